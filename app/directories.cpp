@@ -1,0 +1,40 @@
+#include "app/directories.h"
+
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+wxString ExecutableDirectory()
+{
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+}
+
+wxString FindDocumentationDirectory(const wxString& executableDirectory)
+{
+    const wxString parent = executableDirectory.BeforeLast('/');
+    const wxString candidates[] = {
+        parent + "/doc",
+        executableDirectory + "/doc",
+        parent + "/share/lumidrop/doc",
+    };
+    for (const wxString& candidate : candidates) {
+        if (wxFileName::DirExists(candidate))
+            return candidate;
+    }
+    return executableDirectory;
+}
+
+wxString UserDataDirectory()
+{
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    return paths.GetUserConfigDir() + "/lumidrop";
+}
+
+bool EnsureDirectory(const wxString& directory)
+{
+    if (wxFileName::DirExists(directory))
+        return true;
+    // A fresh account may not have ~/.config yet; without it the settings
+    // could never be stored.
+    return wxFileName::Mkdir(directory, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+}

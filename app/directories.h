@@ -1,0 +1,17 @@
+#pragma once
+
+#include <wx/string.h>
+
+// Directory of the running executable.
+wxString ExecutableDirectory();
+
+// Where the tips file and the user guide are looked for: a "doc" directory
+// beside the executable's directory, inside it, or where the install target
+// puts it; else the executable's directory itself.
+wxString FindDocumentationDirectory(const wxString& executableDirectory);
+
+// Per-user directory for lumidrop.ini, following the XDG layout.
+wxString UserDataDirectory();
+
+// Creates a missing directory, with missing parents; false when that fails.
+bool EnsureDirectory(const wxString& directory);

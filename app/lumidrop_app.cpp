@@ -1,0 +1,79 @@
+#include "app/lumidrop_app.h"
+
+#include "app/directories.h"
+#include "app/tips.h"
+#include "scenario/ini_file_object.h"
+#include "ui/main_frame.h"
+
+#include <clocale>
+
+namespace {
+
+LumidropApp* theApp = nullptr;
+
+} // namespace
+
+LumidropApp& App()
+{
+    return *theApp;
+}
+
+void SetApp(LumidropApp* app)
+{
+    theApp = app;
+}
+
+LumidropApp::LumidropApp() = default;
+
+LumidropApp::~LumidropApp()
+{
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+void LumidropApp::PrepareDirectories()
+{
+    executableDirectory = ExecutableDirectory();
+    documentationDirectory = FindDocumentationDirectory(executableDirectory);
+    userDataDirectory = UserDataDirectory();
+    EnsureDirectory(userDataDirectory);
+    settingsFile = std::make_unique<IniFile>("lumidrop.ini", userDataDirectory);
+}
+
+bool LumidropApp::OnInit()
+{
+    SetApp(this);
+    // Files and the boards' texts use a decimal point whatever the user's
+    // locale says.
+    std::setlocale(LC_NUMERIC, "C");
+
+    PrepareDirectories();
+    wxSize size;
+    LoadSettings(size);
+    if (argc > 1)
+        commandLineScenario = argv[1];
+
+    auto* frame = new LumidropFrame("Lumidrop configuration", size);
+    frame->Show(true);
+
+    if (commandLineScenario.empty() && tip >= 0) {
+        frame->Update();
+        ShowTips(frame);
+    }
+    return true;
+}
+
+void LumidropApp::LoadSettings(wxSize& size)
+{
+    size = ReadSettings(*settingsFile, *this);
+}
+
+void LumidropApp::SaveSettings(const wxSize& size)
+{
+    WriteSettings(*settingsFile, *this, size);
+}
+
+void LumidropApp::ShowTips(wxWindow* parent)
+{
+    tip = ShowTipOfTheDay(parent, documentationDirectory + "/lumidrop.tips", tip);
+}

@@ -1,0 +1,3 @@
+#include "app/lumidrop_app.h"
+
+wxIMPLEMENT_APP(LumidropApp);

@@ -1,0 +1,41 @@
+#include "app/settings.h"
+
+#include "scenario/ini_file_object.h"
+#include "scenario/number_text.h"
+
+wxSize ParseFrameSize(const wxString& text)
+{
+    if (text.empty())
+        return wxSize(DEFAULT_FRAME_WIDTH, DEFAULT_FRAME_HEIGHT);
+    const int space = text.Find(' ');
+    const wxString width = space == wxNOT_FOUND ? text : text.Left(space);
+    const wxString height = space == wxNOT_FOUND ? wxString() : text.Mid(space + 1);
+    return wxSize(static_cast<int>(LeadingNumber(width)),
+                  static_cast<int>(LeadingNumber(height)));
+}
+
+wxSize ReadSettings(const IniFile& ini, Settings& settings)
+{
+    settings.com = ini.ReadString("Settings", "com", "");
+    settings.baud = ini.ReadLong("Settings", "baud", 0);
+    settings.autorun = ini.ReadLong("Settings", "autorun", 1) != 0;
+    settings.tip = ini.ReadLong("Settings", "tip", 0);
+    const wxSize size = ParseFrameSize(ini.ReadString("Position", "frame", ""));
+    settings.activedir = ini.ReadString("Session", "activedir", "");
+    settings.copydir = ini.ReadString("Session", "copydir", "");
+    settings.file = ini.ReadString("Session", "file", "");
+    return size;
+}
+
+void WriteSettings(IniFile& ini, const Settings& settings, const wxSize& frameSize)
+{
+    ini.WriteString("Settings", "com", settings.com);
+    ini.WriteLong("Settings", "baud", settings.baud);
+    ini.WriteLong("Settings", "autorun", settings.autorun ? 1 : 0);
+    ini.WriteLong("Settings", "tip", settings.tip);
+    ini.WriteString("Session", "activedir", settings.activedir);
+    ini.WriteString("Session", "copydir", settings.copydir);
+    ini.WriteString("Session", "file", settings.file);
+    ini.WriteString("Position", "frame",
+                    wxString::Format("%d %d", frameSize.GetWidth(), frameSize.GetHeight()));
+}

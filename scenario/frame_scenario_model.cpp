@@ -1,0 +1,25 @@
+// Scenario-wide operations of the main window.
+#include "ui/main_frame.h"
+
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+
+void LumidropFrame::ClearScenario()
+{
+    // Pages go first: their grids' tables read the scenes being dropped.
+    notebook->DeleteAllPages();
+    grids.fill(nullptr);
+    scenario.Clear();
+}
+
+bool LumidropFrame::ConfirmSceneName(const wxString& name)
+{
+    for (size_t page = 0; page < notebook->GetPageCount(); ++page) {
+        if (notebook->GetPageText(page).CmpNoCase(name) == 0)
+            return wxMessageBox("A scene with this name already exists.\nDo you wish to use "
+                                "this name anyway?",
+                                "Duplicate scene name", wxYES_NO | wxICON_QUESTION,
+                                this) == wxYES;
+    }
+    return true;
+}

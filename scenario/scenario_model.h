@@ -1,0 +1,80 @@
+#pragma once
+
+#include "scenario/colour_cube.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+// Columns of a scene row, in grid order.
+enum SceneColumn
+{
+    COLUMN_FROM = 0,
+    COLUMN_TO = 1,
+    COLUMN_COLOUR = 2,
+    COLUMN_BLINK = 3,
+    COLUMN_DESCRIPTION = 4,
+    COLUMN_COUNT = 5
+};
+
+constexpr int MAX_SCENES = 64;
+constexpr int MAX_SAVED_ROWS = 512;
+constexpr int INPUT_COUNT = 4;
+constexpr int CUSTOM_COLOUR_COUNT = 16;
+constexpr int MAX_BLINK = 14;
+constexpr int MAX_FADE = 216;
+constexpr double MAX_HOLD = 120.0;
+constexpr std::array<int, COLUMN_COUNT> DEFAULT_COLUMN_WIDTHS = {40, 40, 42, 40, 300};
+constexpr std::array<int, INPUT_COUNT> DEFAULT_INPUT_FUNCTIONS = {0, 1, 2, 3};
+
+// Input function codes besides "go to scene n" (n >= 0).
+constexpr int INPUT_NEXT = -1;
+constexpr int INPUT_PREVIOUS = -2;
+constexpr int INPUT_PAUSE = -3;
+
+// One grid row: the five cell texts as typed, and the Colour cell's
+// background. The Colour text is " " once the row was given a colour; the
+// background may be set without it (undo restores only the background).
+struct SceneRow
+{
+    std::array<wxString, COLUMN_COUNT> cells;
+    std::optional<Rgb> background;
+
+    const wxString& Text(int column) const { return cells[column]; }
+};
+
+struct Scene
+{
+    wxString name;
+    std::vector<SceneRow> rows = std::vector<SceneRow>(1);
+    int fade = 0;
+    double hold = 0.0;
+    std::array<int, COLUMN_COUNT> widths = DEFAULT_COLUMN_WIDTHS;
+
+    bool ToColumnShown() const { return widths[COLUMN_TO] > 0; }
+};
+
+// The document: scenes in order, the auxiliary input functions and the
+// colour chooser's custom colours. Scene p is notebook page p.
+struct Scenario
+{
+    std::vector<Scene> scenes;
+    std::array<int, INPUT_COUNT> inputFunction = DEFAULT_INPUT_FUNCTIONS;
+    std::array<std::optional<Rgb>, CUSTOM_COLOUR_COUNT> customColours;
+    // The background of a Colour cell that was never given one; the window
+    // sets it from its grids so that saving and sending see what is shown.
+    Rgb defaultBackground{255, 255, 255};
+
+    // Drops every scene and resets the inputs; custom colours stay.
+    void Clear();
+
+    // Colour index of a row as saved and sent: that of its Colour cell's
+    // background.
+    int ColourIndex(const SceneRow& row) const;
+    Rgb Background(const SceneRow& row) const;
+};
+
+// Label of a scene created without a name.
+wxString DefaultSceneName(int position);

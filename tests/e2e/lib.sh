@@ -1,0 +1,33 @@
+# Shared steps of the end-to-end tests: the built program under a virtual
+# display with a fresh home and configuration directory.
+set -euo pipefail
+
+LUMIDROP=$1
+CLOSE_WINDOW=$2
+WORK=$(mktemp -d /tmp/lumidrop-e2e-XXXXXX)
+export HOME=$WORK/home
+export XDG_CONFIG_HOME=$WORK/config
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to $2 seconds for a window whose title matches $1; prints its id.
+wait_for_window() {
+  local title=$1 seconds=${2:-20} id=""
+  for _ in $(seq $((seconds * 10))); do
+    id=$(xdotool search --name "$title" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to $2 seconds for process $1 to end.
+wait_for_exit() {
+  local pid=$1 seconds=${2:-20}
+  for _ in $(seq $((seconds * 10))); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The program's own command, control and event identifiers; standard actions
+// use the toolkit's stock identifiers.
+enum LumidropId
+{
+    ID_SAVE_COPY = 100,
+    ID_INPUT_CONFIGURATION = 105,
+    ID_HIDE_TO_COLUMN = 106,
+    ID_TRANSFER_RUN = 107,
+    ID_STOP = 108,
+    ID_AUTO_TRANSFER = 109,
+    ID_RESET_BOARDS = 110,
+    ID_PROGRAM_BOARDS = 111,
+    ID_ERASE_BOARDS = 112,
+    ID_SET_ALL_FADE = 113,
+    ID_SET_ALL_HOLD = 114,
+    ID_TIMER = 121,
+    ID_COLOUR_REQUEST = 122
+};

@@ -1,0 +1,48 @@
+// The modified mark and the undo of cell values.
+#include "ui/main_frame.h"
+
+#include "scenario/number_text.h"
+#include "ui/scene_table.h"
+
+#include <wx/grid.h>
+#include <wx/notebook.h>
+
+void LumidropFrame::SetModified(bool flag)
+{
+    modified = flag;
+    if (flag) {
+        StopRun();
+        SetStatusText("Modified", 1);
+    } else if (!running) {
+        SetStatusText("", 1);
+    }
+}
+
+void LumidropFrame::OnUndo(wxCommandEvent&)
+{
+    if (undoList.IsEmpty())
+        return;
+    const UndoEntry entry = undoList.Pop();
+
+    // Entries name cells by position; a scene that is gone drops its entry.
+    if (entry.scene >= 0 && entry.scene < SceneCount()) {
+        if (notebook->GetSelection() != entry.scene)
+            notebook->SetSelection(entry.scene);
+        wxGrid* grid = grids[entry.scene];
+        if (grid && entry.row >= 0 && entry.row < grid->GetNumberRows()) {
+            if (entry.column == COLUMN_COLOUR) {
+                long index = 0;
+                ParseWholeNumber(entry.text, &index);
+                SetRowBackground(grid, entry.row, CubeColour(static_cast<int>(index)));
+            } else {
+                grid->SetCellValue(entry.row, entry.column, entry.text);
+            }
+            grid->ForceRefresh();
+        }
+    }
+
+    if (undoList.IsEmpty()) {
+        EnableUndo(false);
+        SetModified(false);
+    }
+}

@@ -1,0 +1,280 @@
+#include "ui/main_frame.h"
+
+#include "app/lumidrop_app.h"
+#include "res/images.h"
+#include "ui/command_ids.h"
+
+#include <wx/button.h>
+#include <wx/grid.h>
+#include <wx/html/htmprint.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+constexpr int TIMER_PERIOD_MS = 100;
+
+wxMenuItem* ItemWithImage(wxMenu* menu, int id, const wxString& label,
+                          const wxString& help, const wxBitmap& image)
+{
+    auto* item = new wxMenuItem(menu, id, label, help);
+    item->SetBitmap(image);
+    return item;
+}
+
+} // namespace
+
+LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size,
+              wxDEFAULT_FRAME_STYLE, "frame")
+{
+    // The scenario and run state start as declared: no scenes, fade and hold
+    // 0, inputs 0 to 3, no custom colours, nothing active.
+    SetIcon(WindowIcon());
+
+    CreateStatusBar(3);
+    const int widths[3] = {-1, 60, 50};
+    SetStatusWidths(3, widths);
+
+    Bind(wxEVT_CLOSE_WINDOW, &LumidropFrame::OnCloseWindow, this);
+
+    BuildMenus();
+    BuildToolBar();
+    EnableUndo(false);
+    Bind(wxEVT_BUTTON, &LumidropFrame::OnColourRequest, this, ID_COLOUR_REQUEST);
+
+    BuildClientArea();
+
+    CreateSceneGrid(0, wxString(), false);
+    Layout();
+
+    notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &LumidropFrame::OnPageChanged, this);
+
+    LumidropApp& app = App();
+    if (!app.commandLineScenario.empty())
+        app.file = app.commandLineScenario;
+    if (!app.file.empty()) {
+        if (LoadScenario()) {
+            SetStatusText("Loaded recent scenario", 0);
+        } else {
+            app.file.clear();
+            SetStatusText("Failed to load recent scenario", 0);
+        }
+    }
+
+    UpdateTitle();
+    FindCurrentScene();
+    modified = false;
+
+    printing = new wxHtmlEasyPrinting("Lumidrop scenario", this);
+
+    timer.SetOwner(this, ID_TIMER);
+    Bind(wxEVT_TIMER, &LumidropFrame::OnTimer, this, ID_TIMER);
+    timer.Start(TIMER_PERIOD_MS);
+    paused = false;
+    keepAliveTicks = 0;
+
+    if (!app.commandLineScenario.empty()) {
+        wxCommandEvent run(wxEVT_MENU, ID_TRANSFER_RUN);
+        OnTransferRun(run);
+    } else {
+        AutoTransmit(-1);
+    }
+}
+
+LumidropFrame::~LumidropFrame()
+{
+    timer.Stop();
+    delete printing;
+}
+
+void LumidropFrame::BuildMenus()
+{
+    auto* fileMenu = new wxMenu;
+    fileMenu->Append(wxID_NEW, "", "");
+    fileMenu->Append(wxID_OPEN, "", "");
+    fileMenu->Append(wxID_SAVE, "", "");
+    fileMenu->Append(wxID_SAVEAS, "", "");
+    fileMenu->Append(ID_SAVE_COPY, "Save &Copy as...", "Save a copy of this scenario");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(wxID_REVERT_TO_SAVED, "", "");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(wxID_PRINT, "", "");
+    fileMenu->Append(wxID_PREVIEW, "", "");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(wxID_EXIT, "", "");
+
+    editMenu = new wxMenu;
+    editMenu->Append(wxID_ADD, "&Add scene", "Add another scene to this scenario");
+    editMenu->Append(wxID_DELETE, "&Delete scene", "Delete this scene");
+    editMenu->Append(wxID_EDIT, "&Rename scene", "Rename this scene");
+    editMenu->Append(wxID_DUPLICATE, "D&uplicate scene", "Duplicate this scene");
+    editMenu->AppendSeparator();
+    editMenu->Append(wxID_UNDO, "Undo\tCtrl-Z", "Undo the recent changes");
+    editMenu->AppendSeparator();
+    editMenu->AppendCheckItem(ID_HIDE_TO_COLUMN, "&Hide \"To\" column",
+                              "Hide (or show) the \"To\" column in the grid");
+    editMenu->Append(ID_INPUT_CONFIGURATION, "&Input configuration",
+                     "Configure the functions of the auxiliary inputs");
+
+    auto* controlMenu = new wxMenu;
+    controlMenu->Append(ItemWithImage(controlMenu, ID_TRANSFER_RUN, "&Transfer / run\tF5",
+                                      "Run the scenario, take \"hold\" times into account",
+                                      ToolImageRun()));
+    controlMenu->Append(ItemWithImage(controlMenu, ID_STOP, "&Stop\tShift+F5",
+                                      "Stop the scenario", ToolImageStop()));
+    controlMenu->Append(wxID_BACKWARD, "Pre&vious scene\tPgUp", "Move to the previous scene");
+    controlMenu->Append(wxID_FORWARD, "&Next scene\tPgDn", "Move to the next scene");
+    controlMenu->AppendSeparator();
+    controlMenu->Append(ID_RESET_BOARDS, "&Reset Lumidrops",
+                        "Reset the Lumidrops and the serial port");
+    controlMenu->Append(ID_PROGRAM_BOARDS, "&Program Lumidrops",
+                        "Store the scenario in the Lumidrops' ROM");
+    controlMenu->Append(ID_ERASE_BOARDS, "&Clear (erase) Lumidrops' program",
+                        "Erase the Lumidrop's ROM (containing the scenario and settings)");
+    controlMenu->AppendSeparator();
+    controlMenu->Append(wxID_PROPERTIES, "S&ettings\tF2",
+                        "Set program configuration and options");
+
+    auto* helpMenu = new wxMenu;
+    helpMenu->Append(wxID_HELP, "&User Guide", "Display the User Guide");
+    helpMenu->Append(wxID_HELP_PROCEDURES, "&Tips",
+                     "Display the usage tips (\"tip of the day\")");
+    helpMenu->AppendSeparator();
+    helpMenu->Append(wxID_ABOUT, "", "");
+
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(fileMenu, "&File");
+    menuBar->Append(editMenu, "&Edit");
+    menuBar->Append(controlMenu, "&Control");
+    menuBar->Append(helpMenu, "&Help");
+    SetMenuBar(menuBar);
+
+    BindCommands();
+}
+
+void LumidropFrame::BindCommands()
+{
+    using Handler = void (LumidropFrame::*)(wxCommandEvent&);
+    const struct
+    {
+        int id;
+        Handler handler;
+    } commands[] = {
+        {wxID_NEW, &LumidropFrame::OnNew},
+        {wxID_OPEN, &LumidropFrame::OnOpen},
+        {wxID_SAVE, &LumidropFrame::OnSave},
+        {wxID_SAVEAS, &LumidropFrame::OnSaveAs},
+        {ID_SAVE_COPY, &LumidropFrame::OnSaveCopy},
+        {wxID_REVERT_TO_SAVED, &LumidropFrame::OnRevert},
+        {wxID_PRINT, &LumidropFrame::OnPrint},
+        {wxID_PREVIEW, &LumidropFrame::OnPreview},
+        {wxID_EXIT, &LumidropFrame::OnExit},
+        {wxID_ADD, &LumidropFrame::OnAddScene},
+        {wxID_DELETE, &LumidropFrame::OnDeleteScene},
+        {wxID_EDIT, &LumidropFrame::OnRenameScene},
+        {wxID_DUPLICATE, &LumidropFrame::OnDuplicateScene},
+        {wxID_UNDO, &LumidropFrame::OnUndo},
+        {ID_HIDE_TO_COLUMN, &LumidropFrame::OnHideToColumn},
+        {ID_INPUT_CONFIGURATION, &LumidropFrame::OnInputConfiguration},
+        {ID_TRANSFER_RUN, &LumidropFrame::OnTransferRun},
+        {ID_STOP, &LumidropFrame::OnStop},
+        {wxID_BACKWARD, &LumidropFrame::OnPreviousScene},
+        {wxID_FORWARD, &LumidropFrame::OnNextScene},
+        {ID_RESET_BOARDS, &LumidropFrame::OnResetBoards},
+        {ID_PROGRAM_BOARDS, &LumidropFrame::OnProgramBoards},
+        {ID_ERASE_BOARDS, &LumidropFrame::OnEraseBoards},
+        {wxID_PROPERTIES, &LumidropFrame::OnSettings},
+        {wxID_HELP, &LumidropFrame::OnUserGuide},
+        {wxID_HELP_PROCEDURES, &LumidropFrame::OnTips},
+        {wxID_ABOUT, &LumidropFrame::OnAbout},
+        {ID_AUTO_TRANSFER, &LumidropFrame::OnAutoTransfer},
+    };
+    // Menu items and tools send the same command event, so one binding per
+    // identifier serves both.
+    for (const auto& command : commands)
+        Bind(wxEVT_MENU, command.handler, this, command.id);
+}
+
+void LumidropFrame::BuildToolBar()
+{
+    wxToolBar* toolBar = CreateToolBar();
+    toolBar->AddTool(wxID_NEW, "", ToolImageNew(), "New file...");
+    toolBar->AddTool(wxID_OPEN, "", ToolImageOpen(), "Open file...");
+    toolBar->AddTool(wxID_SAVE, "", ToolImageSave(), "Save current file");
+    toolBar->AddSeparator();
+    toolBar->AddTool(wxID_UNDO, "", ToolImageUndo(), "Undo recent change");
+    toolBar->AddSeparator();
+    toolBar->AddTool(ID_TRANSFER_RUN, "", ToolImageRun(), wxNullBitmap, wxITEM_NORMAL,
+                     "Transfer the scene(s)",
+                     "Run the scenario, take \"hold\" times into account");
+    toolBar->AddTool(ID_STOP, "", ToolImageStop(), wxNullBitmap, wxITEM_NORMAL,
+                     "Stop the scenario", "Stop running the scenario");
+    toolBar->AddCheckTool(ID_AUTO_TRANSFER, "Auto transfer", ToolImageAutoTransfer(),
+                          wxNullBitmap, "Automatically transfer changes",
+                          "Transfer the current scene after every change, but "
+                          "ignore \"hold\" times (i.e. do not switch scenes)");
+    toolBar->ToggleTool(ID_AUTO_TRANSFER, App().autorun);
+    toolBar->Realize();
+}
+
+void LumidropFrame::BuildClientArea()
+{
+    notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_TOP);
+
+    auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
+    timeRow->Add(new wxStaticText(this, wxID_ANY, "Fade time"), 0,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    fadeField = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(40, -1),
+                               wxTE_RIGHT);
+    timeRow->Add(fadeField, 0, wxEXPAND);
+    setAllFadeButton = new wxButton(this, ID_SET_ALL_FADE, "Set All", wxDefaultPosition,
+                                    wxDefaultSize, wxBU_EXACTFIT);
+    timeRow->Add(setAllFadeButton, 0);
+    timeRow->Add(new wxStaticText(this, wxID_ANY, "Hold time"), 0,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT, 16);
+    holdField = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(40, -1),
+                               wxTE_RIGHT);
+    timeRow->Add(holdField, 0, wxEXPAND);
+    setAllHoldButton = new wxButton(this, ID_SET_ALL_HOLD, "Set All", wxDefaultPosition,
+                                    wxDefaultSize, wxBU_EXACTFIT);
+    timeRow->Add(setAllHoldButton, 0);
+    timeRow->AddStretchSpacer(1);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(notebook, 1, wxEXPAND);
+    column->Add(timeRow, 0, wxEXPAND);
+    SetSizer(column);
+
+    setAllFadeButton->Bind(wxEVT_BUTTON, &LumidropFrame::OnSetAllFade, this);
+    setAllHoldButton->Bind(wxEVT_BUTTON, &LumidropFrame::OnSetAllHold, this);
+}
+
+void LumidropFrame::EnableUndo(bool enable)
+{
+    if (editMenu)
+        editMenu->Enable(wxID_UNDO, enable);
+    if (GetToolBar())
+        GetToolBar()->EnableTool(wxID_UNDO, enable);
+}
+
+bool LumidropFrame::IsAutoTransferOn() const
+{
+    return GetToolBar() && GetToolBar()->GetToolState(ID_AUTO_TRANSFER);
+}
+
+void LumidropFrame::SetAutoTransfer(bool on)
+{
+    if (GetToolBar())
+        GetToolBar()->ToggleTool(ID_AUTO_TRANSFER, on);
+}
+
+void LumidropFrame::OnTimer(wxTimerEvent&)
+{
+    TimerTick();
+}

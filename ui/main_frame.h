@@ -1,0 +1,161 @@
+#pragma once
+
+#include "scenario/scenario_model.h"
+#include "ui/undo_list.h"
+
+#include <array>
+#include <cstdint>
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+class wxButton;
+class wxGrid;
+class wxGridEvent;
+class wxGridSizeEvent;
+class wxBookCtrlEvent;
+class wxHtmlEasyPrinting;
+class wxMenu;
+class wxNotebook;
+class wxTextCtrl;
+class wxToolBar;
+
+// The program's only top-level window. It owns the scenario, shows each
+// scene as a notebook page holding the scene's grid, and holds the run state.
+class LumidropFrame : public wxFrame
+{
+public:
+    LumidropFrame(const wxString& title, const wxSize& size);
+    ~LumidropFrame() override;
+
+    // --- Scenario state ---------------------------------------------------
+    Scenario scenario;
+    std::array<wxGrid*, MAX_SCENES> grids{};
+    int currentScene = -1;
+    bool modified = false;
+    int64_t fileTime = -1;
+    UndoList undoList;
+
+    // --- Run state ----------------------------------------------------------
+    int activeScene = -1;
+    bool running = false;
+    bool paused = false;
+    double holdElapsed = 0.0;
+    int keepAliveTicks = 0;
+    int fileCheckTicks = 0;
+    unsigned char inputState = 0x0F;
+    bool pageChangeStopsRun = true;
+
+    // The grid and row of a posted colour request.
+    wxGrid* colourGrid = nullptr;
+    int colourRow = 0;
+
+    // --- Windows ------------------------------------------------------------
+    wxNotebook* notebook = nullptr;
+    wxMenu* editMenu = nullptr;
+    wxTextCtrl* fadeField = nullptr;
+    wxTextCtrl* holdField = nullptr;
+    wxButton* setAllFadeButton = nullptr;
+    wxButton* setAllHoldButton = nullptr;
+    wxTimer timer;
+    wxHtmlEasyPrinting* printing = nullptr;
+
+    int SceneCount() const { return static_cast<int>(scenario.scenes.size()); }
+    Scene& SceneAt(int position) { return scenario.scenes.at(position); }
+
+    // --- Scenario model -----------------------------------------------------
+    void ClearScenario();
+    bool ConfirmSceneName(const wxString& name);
+
+    // --- Scene grid ---------------------------------------------------------
+    void CreateSceneGrid(int slot, const wxString& name, bool hideTo);
+    void SetRowEditors(wxGrid* grid, int row);
+    int FindCurrentScene();
+    bool ChooseRowColour(wxGrid* grid, int row);
+    void ApplyTimeFields();
+    // Stores a value being typed in the selected page's grid and closes its
+    // editor, so that the model holds it.
+    void TakeOverCellEditor();
+    void ShowSceneFields(int position);
+    void SelectPageQuietly(int position);
+
+    // --- Undo and change tracking -------------------------------------------
+    void SetModified(bool flag);
+    void EnableUndo(bool enable);
+
+    // --- Run state ----------------------------------------------------------
+    void StopRun();
+    bool IsAutoTransferOn() const;
+    void SetAutoTransfer(bool on);
+
+    // --- Scenario files -----------------------------------------------------
+    bool LoadScenario();
+    bool WriteScenario();
+    bool SaveScenario(bool force, bool askName, bool asCopy);
+    void UpdateTitle();
+
+    // --- Board protocol and playback ----------------------------------------
+    bool OpenBoardLink(const wxString& statusText);
+    bool TransmitScene(int scene, bool quiet);
+    void EraseBoardRom();
+    bool AutoTransmit(int scene);
+    // One timer tick; the wxTimer only calls this.
+    void TimerTick();
+
+    // --- Handlers -----------------------------------------------------------
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnSaveCopy(wxCommandEvent& event);
+    void OnRevert(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnPreview(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+
+    void OnAddScene(wxCommandEvent& event);
+    void OnDeleteScene(wxCommandEvent& event);
+    void OnRenameScene(wxCommandEvent& event);
+    void OnDuplicateScene(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnHideToColumn(wxCommandEvent& event);
+    void OnInputConfiguration(wxCommandEvent& event);
+
+    void OnTransferRun(wxCommandEvent& event);
+    void OnStop(wxCommandEvent& event);
+    void OnAutoTransfer(wxCommandEvent& event);
+    void OnPreviousScene(wxCommandEvent& event);
+    void OnNextScene(wxCommandEvent& event);
+    void OnResetBoards(wxCommandEvent& event);
+    void OnProgramBoards(wxCommandEvent& event);
+    void OnEraseBoards(wxCommandEvent& event);
+    void OnSettings(wxCommandEvent& event);
+
+    void OnUserGuide(wxCommandEvent& event);
+    void OnTips(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+
+    void OnSetAllFade(wxCommandEvent& event);
+    void OnSetAllHold(wxCommandEvent& event);
+    void OnColourRequest(wxCommandEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
+    void OnTimer(wxTimerEvent& event);
+
+    void OnCellLeftClick(wxGridEvent& event);
+    void OnCellRightClick(wxGridEvent& event);
+    void OnEditorShown(wxGridEvent& event);
+    void OnCellChange(wxGridEvent& event);
+    void OnColumnResized(wxGridSizeEvent& event);
+
+private:
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildClientArea();
+    void BindCommands();
+
+    // Guards against a change event that arrives while a row is appended.
+    bool appendingRow = false;
+    // The Exit command has already run the save step and asked.
+    bool closeRequestedByExit = false;
+};

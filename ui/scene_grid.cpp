@@ -1,0 +1,405 @@
+// The scene grids: creation, the value checks while editing, the colour
+// chooser and the fade and hold fields under the notebook.
+#include "ui/main_frame.h"
+
+#include "scenario/number_text.h"
+#include "ui/command_ids.h"
+#include "ui/scene_table.h"
+
+#include <cmath>
+
+#include <wx/colordlg.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+const char* const MODIFIED_MESSAGE = "Modified scenario (unsaved changes)";
+
+wxGrid* GridOf(wxEvent& event)
+{
+    return static_cast<wxGrid*>(event.GetEventObject());
+}
+
+bool IsPositiveWholeNumber(const wxString& text)
+{
+    long value = 0;
+    return ParseWholeNumber(text, &value) && value >= 1;
+}
+
+} // namespace
+
+void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
+{
+    Scene scene;
+    scene.name = name.empty() ? DefaultSceneName(slot) : name;
+    scenario.scenes.push_back(scene);
+
+    auto* grid = new wxGrid(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxVSCROLL, "grid");
+    grid->SetTable(new SceneTable(scenario, slot), true, wxGrid::wxGridSelectCells);
+    grids[slot] = grid;
+    if (slot == 0)
+        scenario.defaultBackground = FromWxColour(grid->GetDefaultCellBackgroundColour());
+
+    grid->EnableEditing(true);
+    grid->EnableGridLines(true);
+    grid->EnableDragGridSize(false);
+    grid->SetMargins(0, 0);
+    grid->EnableDragColMove(false);
+    grid->EnableDragColSize(true);
+    grid->EnableDragRowSize(true);
+    grid->SetRowLabelSize(0);
+    grid->SetColLabelSize(20);
+    grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    grid->SetRowLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
+    grid->SetColMinimalAcceptableWidth(0);
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        grid->SetColSize(column, DEFAULT_COLUMN_WIDTHS[column]);
+    grid->SetColFormatNumber(COLUMN_FROM);
+    grid->SetColFormatNumber(COLUMN_TO);
+    grid->SetColFormatNumber(COLUMN_BLINK);
+    grid->AutoSizeRows();
+
+    grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &LumidropFrame::OnCellLeftClick, this);
+    grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &LumidropFrame::OnCellRightClick, this);
+    grid->Bind(wxEVT_GRID_EDITOR_SHOWN, &LumidropFrame::OnEditorShown, this);
+    grid->Bind(wxEVT_GRID_CELL_CHANGED, &LumidropFrame::OnCellChange, this);
+    grid->Bind(wxEVT_GRID_COL_SIZE, &LumidropFrame::OnColumnResized, this);
+
+    SetRowEditors(grid, 0);
+
+    if (hideTo) {
+        editMenu->Check(ID_HIDE_TO_COLUMN, true);
+        SetSceneColumnWidth(grid, COLUMN_TO, 0);
+        grid->SetColLabelValue(COLUMN_FROM, "ID");
+    } else {
+        editMenu->Check(ID_HIDE_TO_COLUMN, false);
+    }
+
+    notebook->AddPage(grid, scenario.scenes[slot].name, false);
+    notebook->Layout();
+    Layout();
+    Refresh();
+}
+
+void LumidropFrame::SetRowEditors(wxGrid* grid, int row)
+{
+    for (int column : {COLUMN_FROM, COLUMN_TO, COLUMN_BLINK})
+        grid->SetCellEditor(row, column, new wxGridCellNumberEditor());
+}
+
+int LumidropFrame::FindCurrentScene()
+{
+    wxWindow* page = notebook->GetCurrentPage();
+    int slot = 0;
+    while (slot < MAX_SCENES && (page == nullptr || grids[slot] != page))
+        ++slot;
+    currentScene = slot;
+    return slot;
+}
+
+void LumidropFrame::TakeOverCellEditor()
+{
+    auto* grid = static_cast<wxGrid*>(notebook->GetCurrentPage());
+    if (grid && grid->IsCellEditControlEnabled())
+        grid->DisableCellEditControl();
+}
+
+void LumidropFrame::OnColumnResized(wxGridSizeEvent& event)
+{
+    wxGrid* grid = GridOf(event);
+    const int column = event.GetRowOrCol();
+    if (column >= 0 && column < COLUMN_COUNT)
+        TableOf(grid).GetScene().widths[column] = grid->GetColSize(column);
+    event.Skip();
+}
+
+void LumidropFrame::OnEditorShown(wxGridEvent& event)
+{
+    wxGrid* grid = GridOf(event);
+    const int row = event.GetRow();
+    const int column = event.GetCol();
+
+    StopRun();
+    const wxString current =
+        column == COLUMN_COLOUR
+            ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
+            : grid->GetCellValue(row, column);
+    undoList.SetPending({FindCurrentScene(), row, column, current});
+
+    if (column == COLUMN_COLOUR) {
+        // The colour dialog must not open inside the grid's own editor
+        // handling, so it is asked for by a posted event.
+        colourGrid = grid;
+        colourRow = row;
+        wxCommandEvent request(wxEVT_BUTTON, ID_COLOUR_REQUEST);
+        wxPostEvent(this, request);
+        return;
+    }
+    event.Skip();
+}
+
+void LumidropFrame::OnCellLeftClick(wxGridEvent& event)
+{
+    StopRun();
+    if (event.GetCol() != COLUMN_COLOUR) {
+        event.Skip();
+        return;
+    }
+    wxGrid* grid = GridOf(event);
+    const int row = event.GetRow();
+    undoList.SetPending({FindCurrentScene(), row, COLUMN_COLOUR,
+                         wxString::Format("%d", CubeIndex(RowBackground(grid, row)))});
+    ChooseRowColour(grid, row);
+}
+
+void LumidropFrame::OnColourRequest(wxCommandEvent&)
+{
+    wxGrid* grid = colourGrid;
+    if (!grid || colourRow >= grid->GetNumberRows())
+        return;
+    if (grid->IsCellEditControlEnabled()) {
+        // Whatever was typed to open the editor is not a colour: drop it.
+        wxGridCellEditor* editor = grid->GetCellEditor(colourRow, COLUMN_COLOUR);
+        editor->Reset();
+        editor->DecRef();
+        grid->DisableCellEditControl();
+    }
+    grid->SetCellValue(colourRow, COLUMN_COLOUR, " ");
+    ChooseRowColour(grid, colourRow);
+}
+
+bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
+{
+    wxColourData data;
+    data.SetChooseFull(true);
+    for (int i = 0; i < CUSTOM_COLOUR_COUNT; ++i) {
+        if (scenario.customColours[i])
+            data.SetCustomColour(i, ToWxColour(*scenario.customColours[i]));
+    }
+    data.SetColour(ToWxColour(RowBackground(grid, row)));
+
+    wxColourDialog dialog(this, &data);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+
+    const wxColourData& chosen = dialog.GetColourData();
+    const int index = CubeIndex(FromWxColour(chosen.GetColour()));
+    grid->SetCellValue(row, COLUMN_COLOUR, " ");
+    SetRowBackground(grid, row, CubeColour(index));
+
+    undoList.Commit({FindCurrentScene(), row, COLUMN_COLOUR, wxString::Format("%d", index)});
+    EnableUndo(true);
+
+    for (int i = 0; i < CUSTOM_COLOUR_COUNT; ++i) {
+        const wxColour custom = chosen.GetCustomColour(i);
+        // Entries the user left white keep the stored colour.
+        if (!custom.IsOk() || (custom.Red() == 255 && custom.Green() == 255 &&
+                               custom.Blue() == 255))
+            continue;
+        scenario.customColours[i] = CubeColour(CubeIndex(FromWxColour(custom)));
+    }
+
+    if (grid->GetCellValue(row, COLUMN_FROM).empty()) {
+        if (row > 0) {
+            wxString previous = grid->GetCellValue(row - 1, COLUMN_TO);
+            if (previous.empty())
+                previous = grid->GetCellValue(row - 1, COLUMN_FROM);
+            long number = 0;
+            if (ParseWholeNumber(previous, &number) && number > 0)
+                grid->SetCellValue(row, COLUMN_FROM, wxString::Format("%ld", number + 1));
+        } else {
+            grid->SetCellValue(row, COLUMN_FROM, "1");
+        }
+    }
+
+    if (row == grid->GetNumberRows() - 1) {
+        grid->InsertRows(row + 1);
+        SetRowEditors(grid, row + 1);
+        grid->Refresh();
+    }
+
+    SetModified(true);
+    AutoTransmit(-1);
+    return true;
+}
+
+void LumidropFrame::OnCellChange(wxGridEvent& event)
+{
+    wxGrid* grid = GridOf(event);
+    const int row = event.GetRow();
+    const int column = event.GetCol();
+
+    StopRun();
+    const wxString value =
+        column == COLUMN_COLOUR
+            ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
+            : grid->GetCellValue(row, column);
+    undoList.Commit({FindCurrentScene(), row, column, value});
+    EnableUndo(true);
+
+    if (grid->GetCellValue(row, COLUMN_COLOUR).empty()) {
+        grid->SetCellValue(row, COLUMN_COLOUR, " ");
+        SetRowBackground(grid, row, Rgb{0, 0, 0});
+    }
+
+    if (column == COLUMN_FROM || column == COLUMN_TO) {
+        if (!value.empty() && !IsPositiveWholeNumber(value)) {
+            const wxString first = editMenu->IsChecked(ID_HIDE_TO_COLUMN)
+                ? "Invalid numeric valid value for the Lumidrop \"ID\" number."
+                : "Invalid numeric valid value for the \"From\" or \"To\" number.";
+            wxMessageBox(first + "\nThis must be a positive non-zero number, without "
+                                 "fractional part.",
+                         "Error", wxOK | wxICON_ERROR, this);
+        }
+    } else if (column == COLUMN_BLINK && !value.empty()) {
+        long blink = 0;
+        if (!ParseWholeNumber(value, &blink) || blink < 0)
+            wxMessageBox("Not a (valid) numeric value for the blink interval.", "Error",
+                         wxOK | wxICON_ERROR, this);
+        else if (blink > MAX_BLINK)
+            wxMessageBox(wxString::Format("Value for the blink speed is too high (max = %d).",
+                                          MAX_BLINK),
+                         "Error", wxOK | wxICON_ERROR, this);
+    }
+
+    if (row == grid->GetNumberRows() - 1 && !appendingRow) {
+        appendingRow = true;
+        grid->InsertRows(row + 1);
+        SetRowEditors(grid, row + 1);
+        grid->Refresh();
+        appendingRow = false;
+    }
+
+    SetModified(true);
+    SetStatusText(MODIFIED_MESSAGE, 0);
+    AutoTransmit(-1);
+    event.Skip();
+}
+
+void LumidropFrame::OnHideToColumn(wxCommandEvent&)
+{
+    auto* grid = static_cast<wxGrid*>(notebook->GetCurrentPage());
+    if (!grid)
+        return;
+    TakeOverCellEditor();
+
+    const bool hide = editMenu->IsChecked(ID_HIDE_TO_COLUMN);
+    if (hide) {
+        bool toColumnEmpty = true;
+        for (int row = 0; row < grid->GetNumberRows() && toColumnEmpty; ++row)
+            toColumnEmpty = grid->GetCellValue(row, COLUMN_TO).Strip(wxString::both).empty();
+        if (!toColumnEmpty &&
+            wxMessageBox("The \"To\" column is not empty. Are you sure that you want to "
+                         "hide it?",
+                         "Warning", wxYES_NO | wxICON_QUESTION) != wxYES) {
+            editMenu->Check(ID_HIDE_TO_COLUMN, false);
+            return;
+        }
+        SetSceneColumnWidth(grid, COLUMN_TO, 0);
+        grid->SetColLabelValue(COLUMN_FROM, "ID");
+    } else {
+        SetSceneColumnWidth(grid, COLUMN_TO, DEFAULT_COLUMN_WIDTHS[COLUMN_TO]);
+        grid->SetColLabelValue(COLUMN_FROM, "From");
+    }
+    grid->ForceRefresh();
+}
+
+void LumidropFrame::ApplyTimeFields()
+{
+    if (currentScene < 0 || currentScene >= SceneCount())
+        return;
+    Scene& scene = SceneAt(currentScene);
+    bool changed = false;
+
+    long fade = 0;
+    if (!ParseWholeNumber(fadeField->GetValue(), &fade))
+        fade = 0;
+    if (fade != scene.fade) {
+        if (fade < 0 || fade > MAX_FADE)
+            wxMessageBox(wxString::Format("Value for the fade interval is out of range (max = %d).",
+                                          MAX_FADE),
+                         "Error", wxOK | wxICON_ERROR, this);
+        scene.fade = static_cast<int>(fade);
+        changed = true;
+    }
+
+    double hold = 0.0;
+    if (!ParseRealNumber(holdField->GetValue(), &hold))
+        hold = 0.0;
+    if (std::fabs(scene.hold - hold) > 0.05) {
+        if (hold < 0 || hold > MAX_HOLD)
+            wxMessageBox("Value for the hold time is out of range (max = 120 seconds).", "Error",
+                         wxOK | wxICON_ERROR, this);
+        const long halfSeconds = static_cast<long>(2 * hold + 0.5);
+        const double rounded = halfSeconds * 0.5;
+        if (std::fabs(rounded - hold) >= 0.1)
+            wxMessageBox("Value for the hold time is rounded to a multiple of 0.5 seconds.",
+                         "Warning", wxOK | wxICON_INFORMATION, this);
+        scene.hold = rounded;
+        holdField->ChangeValue(wxString::Format("%.1f", rounded));
+        changed = true;
+    }
+
+    if (changed) {
+        SetModified(true);
+        SetStatusText(MODIFIED_MESSAGE, 0);
+        AutoTransmit(-1);
+    }
+}
+
+void LumidropFrame::OnSetAllFade(wxCommandEvent&)
+{
+    StopRun();
+    ApplyTimeFields();
+    if (currentScene < 0 || currentScene >= SceneCount())
+        return;
+    for (int position = 0; position < SceneCount(); ++position)
+        SceneAt(position).fade = SceneAt(currentScene).fade;
+    AutoTransmit(-1);
+    SetModified(true);
+}
+
+void LumidropFrame::OnSetAllHold(wxCommandEvent&)
+{
+    StopRun();
+    ApplyTimeFields();
+    if (currentScene < 0 || currentScene >= SceneCount())
+        return;
+    for (int position = 0; position < SceneCount(); ++position)
+        SceneAt(position).hold = SceneAt(currentScene).hold;
+    SetModified(true);
+}
+
+void LumidropFrame::ShowSceneFields(int position)
+{
+    if (position < 0 || position >= SceneCount())
+        return;
+    const Scene& scene = SceneAt(position);
+    fadeField->ChangeValue(wxString::Format("%d", scene.fade));
+    holdField->ChangeValue(FormatSeconds(scene.hold));
+    editMenu->Check(ID_HIDE_TO_COLUMN, !scene.ToColumnShown());
+}
+
+void LumidropFrame::OnPageChanged(wxBookCtrlEvent& event)
+{
+    if (pageChangeStopsRun)
+        StopRun();
+    ApplyTimeFields();
+    currentScene = event.GetSelection();
+    ShowSceneFields(currentScene);
+    AutoTransmit(-1);
+    event.Skip();
+}
+
+void LumidropFrame::SelectPageQuietly(int position)
+{
+    pageChangeStopsRun = false;
+    notebook->SetSelection(position);
+    pageChangeStopsRun = true;
+}

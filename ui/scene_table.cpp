@@ -1,0 +1,163 @@
+#include "ui/scene_table.h"
+
+SceneTable::SceneTable(Scenario& scenario, int position)
+    : m_scenario(scenario),
+      m_position(position),
+      m_labels{"From", "To", "Colour", "Blink", "Description"}
+{
+}
+
+Scene& SceneTable::GetScene()
+{
+    return m_scenario.scenes.at(m_position);
+}
+
+const Scene& SceneTable::GetScene() const
+{
+    return m_scenario.scenes.at(m_position);
+}
+
+bool SceneTable::ValidRow(int row) const
+{
+    return row >= 0 && row < static_cast<int>(GetScene().rows.size());
+}
+
+int SceneTable::GetNumberRows()
+{
+    return static_cast<int>(GetScene().rows.size());
+}
+
+int SceneTable::GetNumberCols()
+{
+    return COLUMN_COUNT;
+}
+
+wxString SceneTable::GetValue(int row, int col)
+{
+    if (!ValidRow(row) || col < 0 || col >= COLUMN_COUNT)
+        return wxString();
+    return GetScene().rows[row].cells[col];
+}
+
+void SceneTable::SetValue(int row, int col, const wxString& value)
+{
+    if (!ValidRow(row) || col < 0 || col >= COLUMN_COUNT)
+        return;
+    GetScene().rows[row].cells[col] = value;
+}
+
+bool SceneTable::IsEmptyCell(int row, int col)
+{
+    return GetValue(row, col).empty();
+}
+
+bool SceneTable::InsertRows(size_t pos, size_t numRows)
+{
+    auto& rows = GetScene().rows;
+    if (pos > rows.size())
+        return false;
+    rows.insert(rows.begin() + pos, numRows, SceneRow());
+    if (GetView()) {
+        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_INSERTED,
+                                   static_cast<int>(pos), static_cast<int>(numRows));
+        GetView()->ProcessTableMessage(message);
+    }
+    return true;
+}
+
+bool SceneTable::AppendRows(size_t numRows)
+{
+    auto& rows = GetScene().rows;
+    rows.resize(rows.size() + numRows);
+    if (GetView()) {
+        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_APPENDED,
+                                   static_cast<int>(numRows));
+        GetView()->ProcessTableMessage(message);
+    }
+    return true;
+}
+
+bool SceneTable::DeleteRows(size_t pos, size_t numRows)
+{
+    auto& rows = GetScene().rows;
+    if (pos >= rows.size())
+        return false;
+    numRows = std::min(numRows, rows.size() - pos);
+    rows.erase(rows.begin() + pos, rows.begin() + pos + numRows);
+    if (GetView()) {
+        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED,
+                                   static_cast<int>(pos), static_cast<int>(numRows));
+        GetView()->ProcessTableMessage(message);
+    }
+    return true;
+}
+
+wxString SceneTable::GetColLabelValue(int col)
+{
+    if (col < 0 || col >= COLUMN_COUNT)
+        return wxString();
+    return m_labels[col];
+}
+
+void SceneTable::SetColLabelValue(int col, const wxString& label)
+{
+    if (col >= 0 && col < COLUMN_COUNT)
+        m_labels[col] = label;
+}
+
+wxString SceneTable::GetRowLabelValue(int row)
+{
+    return wxString::Format("%d", row + 1);
+}
+
+wxGridCellAttr* SceneTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind)
+{
+    wxGridCellAttr* attr = wxGridTableBase::GetAttr(row, col, kind);
+    if (col != COLUMN_COLOUR || !ValidRow(row) || !GetScene().rows[row].background)
+        return attr;
+
+    // A coloured Colour cell shows its colour centred; editors set on the
+    // cell through the attribute provider are kept.
+    wxGridCellAttr* coloured = attr ? attr->Clone() : new wxGridCellAttr;
+    if (attr)
+        attr->DecRef();
+    coloured->SetBackgroundColour(ToWxColour(*GetScene().rows[row].background));
+    coloured->SetAlignment(wxALIGN_CENTRE, wxALIGN_TOP);
+    return coloured;
+}
+
+SceneTable& TableOf(wxGrid* grid)
+{
+    return *static_cast<SceneTable*>(grid->GetTable());
+}
+
+void SetRowBackground(wxGrid* grid, int row, const Rgb& colour)
+{
+    Scene& scene = TableOf(grid).GetScene();
+    if (row < 0 || row >= static_cast<int>(scene.rows.size()))
+        return;
+    scene.rows[row].background = colour;
+    grid->RefreshAttr(row, COLUMN_COLOUR);
+    grid->Refresh();
+}
+
+Rgb RowBackground(wxGrid* grid, int row)
+{
+    return FromWxColour(grid->GetCellBackgroundColour(row, COLUMN_COLOUR));
+}
+
+void SetSceneColumnWidth(wxGrid* grid, int column, int width)
+{
+    TableOf(grid).GetScene().widths[column] = width;
+    grid->SetColSize(column, width);
+}
+
+wxColour ToWxColour(const Rgb& colour)
+{
+    return wxColour(colour.red, colour.green, colour.blue);
+}
+
+Rgb FromWxColour(const wxColour& colour)
+{
+    return Rgb{colour.Red(), colour.Green(), colour.Blue()};
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "scenario/scenario_model.h"
+
+#include <array>
+
+#include <wx/grid.h>
+
+// Shows one scene of the scenario in a wxGrid: cell texts and the Colour
+// cell's background come from the model, so that saving, sending and
+// printing read what the user sees. Cell editors stay with the grid's own
+// attribute provider.
+class SceneTable : public wxGridTableBase
+{
+public:
+    SceneTable(Scenario& scenario, int position);
+
+    // The scene moves when earlier scenes are deleted.
+    void SetPosition(int position) { m_position = position; }
+    int GetPosition() const { return m_position; }
+    Scene& GetScene();
+    const Scene& GetScene() const;
+
+    int GetNumberRows() override;
+    int GetNumberCols() override;
+    wxString GetValue(int row, int col) override;
+    void SetValue(int row, int col, const wxString& value) override;
+    bool IsEmptyCell(int row, int col) override;
+
+    bool InsertRows(size_t pos = 0, size_t numRows = 1) override;
+    bool AppendRows(size_t numRows = 1) override;
+    bool DeleteRows(size_t pos = 0, size_t numRows = 1) override;
+
+    wxString GetColLabelValue(int col) override;
+    void SetColLabelValue(int col, const wxString& label) override;
+    wxString GetRowLabelValue(int row) override;
+
+    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override;
+
+private:
+    bool ValidRow(int row) const;
+
+    Scenario& m_scenario;
+    int m_position;
+    std::array<wxString, COLUMN_COUNT> m_labels;
+};
+
+// The table behind a scene grid.
+SceneTable& TableOf(wxGrid* grid);
+
+// The Colour cell's background: set in the model and shown at once.
+void SetRowBackground(wxGrid* grid, int row, const Rgb& colour);
+Rgb RowBackground(wxGrid* grid, int row);
+
+// Column widths live in the scene too; change them through here.
+void SetSceneColumnWidth(wxGrid* grid, int column, int width);
+
+wxColour ToWxColour(const Rgb& colour);
+Rgb FromWxColour(const wxColour& colour);
