@@ -42,8 +42,9 @@ private:
 class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage>
 {
 public:
+    // The answer is given as for wxMessageBox: wxYES, wxNO, wxOK or wxCANCEL.
     ExpectMessage(const wxString& message, int answer, const wxString& caption = wxString())
-        : m_message(message), m_answer(answer), m_caption(caption)
+        : m_message(message), m_answer(DialogCode(answer)), m_caption(caption)
     {
     }
 
@@ -51,8 +52,9 @@ protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
         EXPECT_EQ(m_message.utf8_string(), dialog->GetMessage().utf8_string());
-        if (!m_caption.empty())
+        if (!m_caption.empty()) {
             EXPECT_EQ(m_caption.utf8_string(), dialog->GetTitle().utf8_string());
+        }
         return m_answer;
     }
 
@@ -62,6 +64,17 @@ protected:
     }
 
 private:
+    static int DialogCode(int answer)
+    {
+        switch (answer) {
+        case wxYES: return wxID_YES;
+        case wxNO: return wxID_NO;
+        case wxCANCEL: return wxID_CANCEL;
+        case wxOK: return wxID_OK;
+        default: return answer;
+        }
+    }
+
     wxString m_message;
     int m_answer;
     wxString m_caption;

@@ -14,8 +14,6 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-namespace {
-
 class TestApp : public LumidropApp
 {
 public:
@@ -26,6 +24,10 @@ public:
         return true;
     }
 };
+
+wxIMPLEMENT_APP_NO_MAIN(TestApp);
+
+namespace {
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& message)
@@ -58,8 +60,6 @@ std::string MakeTemporaryDirectory()
 }
 
 } // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
 wxColourData ChosenColour(const wxColour& colour)
 {

@@ -1,0 +1,42 @@
+#pragma once
+
+// A real main window for each test, with settings that keep it quiet: no
+// port, no automatic transfer, no scenario file. The periodic timer is
+// stopped so that tests drive ticks themselves.
+#include "support/dialog_testing.h"
+
+#include "app/lumidrop_app.h"
+#include "ui/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/grid.h>
+#include <wx/notebook.h>
+#include <wx/string.h>
+
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the window; tests that need other start-up settings change
+    // App() first and call this again.
+    void CreateFrame();
+    void DestroyFrame();
+
+    wxGrid* Grid(int scene = 0) const { return frame->grids[scene]; }
+    wxString Status(int field) const;
+    wxString Cell(int row, int column, int scene = 0) const;
+
+    // Edits a cell as the user does: the editor opens (the editor-shown
+    // event), the text is typed, the editor closes (the change event).
+    void TypeIntoCell(int row, int column, const wxString& text, int scene = 0);
+
+    // Lets posted events (such as the colour request) arrive.
+    static void ProcessPendingEvents();
+
+    LumidropFrame* frame = nullptr;
+};
+
+std::string Utf8(const wxString& text);

@@ -1,0 +1,266 @@
+// The main window as it is built.
+#include "support/frame_fixture.h"
+
+#include "res/images.h"
+#include "ui/command_ids.h"
+
+#include <memory>
+
+#include <wx/accel.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+struct MenuItemCase
+{
+    int id;
+    const char* menu;
+    const char* label;       // as shown, without mnemonic and accelerator
+    const char* help;
+    const char* accelerator; // empty: none
+};
+
+const MenuItemCase MENU_ITEMS[] = {
+    // Stock items carry the toolkit's own label, help and accelerator.
+    {wxID_NEW, "File", "New", "Create new document", "Ctrl+N"},
+    {wxID_OPEN, "File", "Open...", "Open an existing document", "Ctrl+O"},
+    {wxID_SAVE, "File", "Save", "Save current document", "Ctrl+S"},
+    {wxID_SAVEAS, "File", "Save As...", "Save current document with a different filename", ""},
+    {ID_SAVE_COPY, "File", "Save Copy as...", "Save a copy of this scenario", ""},
+    {wxID_REVERT_TO_SAVED, "File", "Revert to Saved", "", ""},
+    {wxID_PRINT, "File", "Print...", "", "Ctrl+P"},
+    {wxID_PREVIEW, "File", "Print preview...", "", ""},
+    {wxID_EXIT, "File", "Quit", "Quit this program", ""},
+    {wxID_ADD, "Edit", "Add scene", "Add another scene to this scenario", ""},
+    {wxID_DELETE, "Edit", "Delete scene", "Delete this scene", ""},
+    {wxID_EDIT, "Edit", "Rename scene", "Rename this scene", ""},
+    {wxID_DUPLICATE, "Edit", "Duplicate scene", "Duplicate this scene", ""},
+    {wxID_UNDO, "Edit", "Undo", "Undo the recent changes", "Ctrl+Z"},
+    {ID_HIDE_TO_COLUMN, "Edit", "Hide \"To\" column",
+     "Hide (or show) the \"To\" column in the grid", ""},
+    {ID_INPUT_CONFIGURATION, "Edit", "Input configuration",
+     "Configure the functions of the auxiliary inputs", ""},
+    {ID_TRANSFER_RUN, "Control", "Transfer / run",
+     "Run the scenario, take \"hold\" times into account", "F5"},
+    {ID_STOP, "Control", "Stop", "Stop the scenario", "Shift+F5"},
+    {wxID_BACKWARD, "Control", "Previous scene", "Move to the previous scene", "Page Up"},
+    {wxID_FORWARD, "Control", "Next scene", "Move to the next scene", "Page Down"},
+    {ID_RESET_BOARDS, "Control", "Reset Lumidrops", "Reset the Lumidrops and the serial port", ""},
+    {ID_PROGRAM_BOARDS, "Control", "Program Lumidrops", "Store the scenario in the Lumidrops' ROM",
+     ""},
+    {ID_ERASE_BOARDS, "Control", "Clear (erase) Lumidrops' program",
+     "Erase the Lumidrop's ROM (containing the scenario and settings)", ""},
+    {wxID_PROPERTIES, "Control", "Settings", "Set program configuration and options", "F2"},
+    {wxID_HELP, "Help", "User Guide", "Display the User Guide", ""},
+    {wxID_HELP_PROCEDURES, "Help", "Tips", "Display the usage tips (\"tip of the day\")", ""},
+    {wxID_ABOUT, "Help", "About", "Show about dialog", ""},
+};
+
+std::string AcceleratorOf(wxMenuItem* item)
+{
+    std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+    return accel ? Utf8(accel->ToRawString()) : std::string();
+}
+
+} // namespace
+
+using MainWindowTest = FrameTest;
+
+TEST_F(MainWindowTest, StartsUntitledWithOneEmptyScene)
+{
+    EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
+    EXPECT_EQ("frame", Utf8(frame->GetName()));
+    ASSERT_EQ(1u, frame->notebook->GetPageCount());
+    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ(frame->grids[0], frame->notebook->GetPage(0));
+    EXPECT_EQ(nullptr, frame->grids[1]);
+    EXPECT_EQ(1, Grid()->GetNumberRows());
+    EXPECT_EQ(5, Grid()->GetNumberCols());
+    EXPECT_EQ(0, frame->currentScene);
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ(-1, frame->fileTime);
+    EXPECT_EQ(-1, frame->activeScene);
+    EXPECT_EQ("", Utf8(frame->fadeField->GetValue()));
+    EXPECT_EQ("", Utf8(frame->holdField->GetValue()));
+    EXPECT_EQ("", Utf8(Status(0)));
+    EXPECT_TRUE(frame->GetIcon().IsOk());
+    EXPECT_TRUE(frame->printing != nullptr);
+}
+
+TEST_F(MainWindowTest, MenusHoldEveryCommandWithLabelHelpAndAccelerator)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(4u, bar->GetMenuCount());
+    EXPECT_EQ("&File", Utf8(bar->GetMenuLabel(0)));
+    EXPECT_EQ("&Edit", Utf8(bar->GetMenuLabel(1)));
+    EXPECT_EQ("&Control", Utf8(bar->GetMenuLabel(2)));
+    EXPECT_EQ("&Help", Utf8(bar->GetMenuLabel(3)));
+
+    for (const MenuItemCase& expected : MENU_ITEMS) {
+        SCOPED_TRACE(expected.label);
+        wxMenu* menu = nullptr;
+        wxMenuItem* item = bar->FindItem(expected.id, &menu);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(menu, bar->GetMenu(bar->FindMenu(expected.menu)));
+        EXPECT_EQ(expected.label, Utf8(item->GetItemLabelText()));
+        EXPECT_EQ(expected.help, Utf8(item->GetHelp()));
+        EXPECT_EQ(expected.accelerator, AcceleratorOf(item));
+    }
+
+    EXPECT_TRUE(bar->FindItem(ID_HIDE_TO_COLUMN)->IsCheckable());
+    EXPECT_FALSE(bar->IsChecked(ID_HIDE_TO_COLUMN));
+    EXPECT_FALSE(bar->IsEnabled(wxID_UNDO));
+    EXPECT_TRUE(bar->FindItem(ID_TRANSFER_RUN)->GetBitmap().IsOk());
+    EXPECT_TRUE(bar->FindItem(ID_STOP)->GetBitmap().IsOk());
+}
+
+TEST_F(MainWindowTest, ToolBarHoldsToolsInOrderWithTheirHelp)
+{
+    struct ToolCase
+    {
+        int id;
+        const char* shortHelp;
+        const char* longHelp;
+    };
+    const ToolCase tools[] = {
+        {wxID_NEW, "New file...", ""},
+        {wxID_OPEN, "Open file...", ""},
+        {wxID_SAVE, "Save current file", ""},
+        {wxID_SEPARATOR, "", ""},
+        {wxID_UNDO, "Undo recent change", ""},
+        {wxID_SEPARATOR, "", ""},
+        {ID_TRANSFER_RUN, "Transfer the scene(s)",
+         "Run the scenario, take \"hold\" times into account"},
+        {ID_STOP, "Stop the scenario", "Stop running the scenario"},
+        {ID_AUTO_TRANSFER, "Automatically transfer changes",
+         "Transfer the current scene after every change, but ignore \"hold\" times (i.e. do not "
+         "switch scenes)"},
+    };
+    wxToolBar* toolBar = frame->GetToolBar();
+    ASSERT_NE(nullptr, toolBar);
+    ASSERT_EQ(std::size(tools), toolBar->GetToolsCount());
+    for (size_t position = 0; position < std::size(tools); ++position) {
+        const wxToolBarToolBase* tool = toolBar->GetToolByPos(static_cast<int>(position));
+        SCOPED_TRACE(position);
+        if (tools[position].id == wxID_SEPARATOR) {
+            EXPECT_TRUE(tool->IsSeparator());
+            continue;
+        }
+        EXPECT_EQ(tools[position].id, tool->GetId());
+        EXPECT_EQ(tools[position].shortHelp, Utf8(tool->GetShortHelp()));
+        EXPECT_EQ(tools[position].longHelp, Utf8(tool->GetLongHelp()));
+        EXPECT_EQ(wxSize(16, 16), tool->GetNormalBitmap().GetSize());
+    }
+    const wxToolBarToolBase* autoTransfer = toolBar->FindById(ID_AUTO_TRANSFER);
+    EXPECT_TRUE(autoTransfer->CanBeToggled());
+    EXPECT_EQ("Auto transfer", Utf8(autoTransfer->GetLabel()));
+    EXPECT_FALSE(toolBar->GetToolEnabled(wxID_UNDO));
+}
+
+TEST_F(MainWindowTest, AutoTransferToolFollowsTheSetting)
+{
+    EXPECT_FALSE(frame->IsAutoTransferOn());
+    App().autorun = true;
+    CreateFrame();
+    EXPECT_TRUE(frame->IsAutoTransferOn());
+}
+
+TEST_F(MainWindowTest, StatusBarHasThreeFieldsOfTheirWidths)
+{
+    wxStatusBar* bar = frame->GetStatusBar();
+    ASSERT_EQ(3, bar->GetFieldsCount());
+    EXPECT_EQ(-1, bar->GetStatusWidth(0));
+    EXPECT_EQ(60, bar->GetStatusWidth(1));
+    EXPECT_EQ(50, bar->GetStatusWidth(2));
+}
+
+TEST_F(MainWindowTest, ExtraHeightGoesToTheNotebookAndTheTimeRowStaysLeft)
+{
+    frame->SetSize(480, 320);
+    frame->Layout();
+    const int notebookHeight = frame->notebook->GetSize().GetHeight();
+    const int fieldHeight = frame->fadeField->GetSize().GetHeight();
+    const int fadeX = frame->fadeField->GetPosition().x;
+
+    frame->SetSize(800, 600);
+    frame->Layout();
+    EXPECT_EQ(notebookHeight + 280, frame->notebook->GetSize().GetHeight());
+    EXPECT_EQ(fieldHeight, frame->fadeField->GetSize().GetHeight());
+    EXPECT_EQ(fadeX, frame->fadeField->GetPosition().x);
+    EXPECT_EQ(40, frame->fadeField->GetSize().GetWidth());
+    EXPECT_LT(frame->holdField->GetPosition().x, 400);
+}
+
+TEST_F(MainWindowTest, TimerRunsEveryTenthOfASecond)
+{
+    // The fixture stops it for the tests; as built it is running.
+    auto* built = new LumidropFrame("Lumidrop configuration", wxSize(480, 320));
+    EXPECT_TRUE(built->timer.IsRunning());
+    EXPECT_EQ(100, built->timer.GetInterval());
+    EXPECT_FALSE(built->timer.IsOneShot());
+    EXPECT_EQ(ID_TIMER, built->timer.GetId());
+    built->timer.Stop();
+    built->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+TEST_F(MainWindowTest, SceneGridIsSetUpAsAScene)
+{
+    wxGrid* grid = Grid();
+    const char* labels[] = {"From", "To", "Colour", "Blink", "Description"};
+    const int widths[] = {40, 40, 42, 40, 300};
+    for (int column = 0; column < 5; ++column) {
+        EXPECT_EQ(labels[column], Utf8(grid->GetColLabelValue(column)));
+        EXPECT_EQ(widths[column], grid->GetColSize(column));
+    }
+    EXPECT_EQ(0, grid->GetRowLabelSize());
+    EXPECT_EQ(20, grid->GetColLabelSize());
+    EXPECT_EQ(0, grid->GetColMinimalAcceptableWidth());
+    EXPECT_TRUE(grid->IsEditable());
+    EXPECT_FALSE(grid->CanDragColMove());
+    EXPECT_TRUE(grid->CanDragColSize(0));
+    EXPECT_EQ("grid", Utf8(grid->GetName()));
+    for (int column : {0, 1, 3}) {
+        wxGridCellEditor* editor = grid->GetCellEditor(0, column);
+        EXPECT_NE(nullptr, dynamic_cast<wxGridCellNumberEditor*>(editor)) << column;
+        editor->DecRef();
+    }
+}
+
+TEST_F(MainWindowTest, ConfirmSceneNameAsksOnlyForAnExistingNameIgnoringCase)
+{
+    EXPECT_TRUE(frame->ConfirmSceneName("Finale"));
+    bool answer = true;
+    const char* question =
+        "A scene with this name already exists.\nDo you wish to use this name anyway?";
+    wxTEST_DIALOG(answer = frame->ConfirmSceneName("scene 1"),
+                  ExpectMessage(question, wxNO, "Duplicate scene name"));
+    EXPECT_FALSE(answer);
+    wxTEST_DIALOG(answer = frame->ConfirmSceneName("SCENE 1"), ExpectMessage(question, wxYES));
+    EXPECT_TRUE(answer);
+}
+
+TEST_F(MainWindowTest, ClearScenarioResetsScenesAndInputsButKeepsCustomColours)
+{
+    frame->scenario.inputFunction = {-1, -2, -3, 5};
+    frame->scenario.customColours[3] = Rgb{255, 40, 40};
+    frame->SceneAt(0).fade = 7;
+    frame->modified = true;
+
+    frame->ClearScenario();
+
+    EXPECT_EQ(0u, frame->notebook->GetPageCount());
+    EXPECT_EQ(0, frame->SceneCount());
+    for (wxGrid* grid : frame->grids)
+        EXPECT_EQ(nullptr, grid);
+    EXPECT_EQ((std::array<int, 4>{0, 1, 2, 3}), frame->scenario.inputFunction);
+    ASSERT_TRUE(frame->scenario.customColours[3].has_value());
+    EXPECT_EQ((Rgb{255, 40, 40}), *frame->scenario.customColours[3]);
+    EXPECT_TRUE(frame->modified);
+
+    frame->CreateSceneGrid(0, "", false);
+    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ(0, frame->SceneAt(0).fade);
+}

@@ -1,0 +1,458 @@
+// Editing scene grids: typing, the value checks, the colour chooser, the To
+// column and the fade and hold fields.
+#include "support/frame_fixture.h"
+
+#include "ui/command_ids.h"
+#include "ui/scene_table.h"
+
+#include <wx/colordlg.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+const char* const FROM_TO_MESSAGE =
+    "Invalid numeric valid value for the \"From\" or \"To\" number.\nThis must be a positive "
+    "non-zero number, without fractional part.";
+const char* const ID_MESSAGE =
+    "Invalid numeric valid value for the Lumidrop \"ID\" number.\nThis must be a positive "
+    "non-zero number, without fractional part.";
+const char* const BLINK_NOT_NUMBER = "Not a (valid) numeric value for the blink interval.";
+const char* const BLINK_TOO_HIGH = "Value for the blink speed is too high (max = 14).";
+const char* const HOLD_RANGE = "Value for the hold time is out of range (max = 120 seconds).";
+const char* const HOLD_ROUNDED = "Value for the hold time is rounded to a multiple of 0.5 seconds.";
+const char* const FADE_RANGE = "Value for the fade interval is out of range (max = 216).";
+const char* const HIDE_QUESTION =
+    "The \"To\" column is not empty. Are you sure that you want to hide it?";
+
+} // namespace
+
+class SceneGridTest : public FrameTest
+{
+protected:
+    void AddScene() { frame->CreateSceneGrid(frame->SceneCount(), "", false); }
+    bool HideToChecked() { return frame->GetMenuBar()->IsChecked(ID_HIDE_TO_COLUMN); }
+    void ToggleHideTo()
+    {
+        wxMenuBar* bar = frame->GetMenuBar();
+        bar->Check(ID_HIDE_TO_COLUMN, !bar->IsChecked(ID_HIDE_TO_COLUMN));
+        wxCommandEvent command(wxEVT_MENU, ID_HIDE_TO_COLUMN);
+        frame->OnHideToColumn(command);
+    }
+    void Command(void (LumidropFrame::*handler)(wxCommandEvent&), int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        (frame->*handler)(command);
+    }
+    Rgb Background(int row, int scene = 0) { return RowBackground(Grid(scene), row); }
+    void ChooseColour(int row, const wxColourData& data)
+    {
+        wxTEST_DIALOG(frame->ChooseRowColour(Grid(), row), wxExpectModal<wxColourDialog>(data));
+    }
+};
+
+TEST_F(SceneGridTest, TypingAnIdGivesTheRowBlackAndOneNewRow)
+{
+    TypeIntoCell(0, COLUMN_FROM, "5");
+
+    EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_EQ(2, Grid()->GetNumberRows());
+    EXPECT_EQ(" ", Utf8(Cell(0, COLUMN_COLOUR)));
+    EXPECT_EQ((Rgb{0, 0, 0}), Background(0));
+    EXPECT_EQ("", Utf8(Cell(1, COLUMN_FROM)));
+    EXPECT_EQ("", Utf8(Cell(1, COLUMN_COLOUR)));
+    EXPECT_EQ("Modified", Utf8(Status(1)));
+    EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
+    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+    // The model holds what the grid shows.
+    EXPECT_EQ("5", Utf8(frame->SceneAt(0).rows[0].cells[COLUMN_FROM]));
+    EXPECT_EQ(2u, frame->SceneAt(0).rows.size());
+
+    // Editing the first row again appends nothing; the last row does.
+    TypeIntoCell(0, COLUMN_DESCRIPTION, "front");
+    EXPECT_EQ(2, Grid()->GetNumberRows());
+    TypeIntoCell(1, COLUMN_FROM, "6");
+    EXPECT_EQ(3, Grid()->GetNumberRows());
+    wxGridCellEditor* editor = Grid()->GetCellEditor(2, COLUMN_BLINK);
+    EXPECT_NE(nullptr, dynamic_cast<wxGridCellNumberEditor*>(editor));
+    editor->DecRef();
+}
+
+TEST_F(SceneGridTest, NumericEditorRefusesTextAndReportsNothing)
+{
+    const struct
+    {
+        int column;
+        const char* typed;
+    } refused[] = {{COLUMN_FROM, "abc"}, {COLUMN_FROM, "2.5"}, {COLUMN_TO, "3x"},
+                   {COLUMN_BLINK, "fast"}, {COLUMN_FROM, ""}};
+    for (const auto& entry : refused) {
+        SCOPED_TRACE(entry.typed);
+        TypeIntoCell(0, entry.column, entry.typed);
+        EXPECT_EQ("", Utf8(Cell(0, entry.column)));
+        EXPECT_EQ(1, Grid()->GetNumberRows());
+        EXPECT_FALSE(frame->modified);
+        EXPECT_EQ("", Utf8(Status(1)));
+    }
+}
+
+TEST_F(SceneGridTest, RetypingTheSameNumberIsNoChange)
+{
+    TypeIntoCell(0, COLUMN_FROM, "7");
+    frame->SetModified(false);
+    TypeIntoCell(0, COLUMN_FROM, "7");
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ(2, Grid()->GetNumberRows());
+}
+
+TEST_F(SceneGridTest, ChecksShowTheirMessageAndKeepTheValue)
+{
+    const struct
+    {
+        int column;
+        const char* typed;
+        const char* message; // nullptr: passes
+    } cases[] = {
+        {COLUMN_FROM, "-3", FROM_TO_MESSAGE}, {COLUMN_FROM, "0", FROM_TO_MESSAGE},
+        {COLUMN_TO, "0", FROM_TO_MESSAGE},    {COLUMN_FROM, "12", nullptr},
+        {COLUMN_BLINK, "15", BLINK_TOO_HIGH}, {COLUMN_BLINK, "14", nullptr},
+        {COLUMN_BLINK, "-1", BLINK_NOT_NUMBER}, {COLUMN_BLINK, "0", nullptr},
+    };
+    int row = 0;
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.typed);
+        if (entry.message) {
+            wxTEST_DIALOG(TypeIntoCell(row, entry.column, entry.typed),
+                          ExpectMessage(entry.message, wxOK, "Error"));
+        } else {
+            TypeIntoCell(row, entry.column, entry.typed);
+        }
+        EXPECT_EQ(entry.typed, Utf8(Cell(row, entry.column)));
+        ++row; // a fresh, empty cell each time
+    }
+}
+
+TEST_F(SceneGridTest, IdWordingWhileToIsHidden)
+{
+    ToggleHideTo();
+    ASSERT_TRUE(HideToChecked());
+    wxTEST_DIALOG(TypeIntoCell(0, COLUMN_FROM, "0"), ExpectMessage(ID_MESSAGE, wxOK, "Error"));
+    EXPECT_EQ("0", Utf8(Cell(0, COLUMN_FROM)));
+}
+
+TEST_F(SceneGridTest, ColourChooserSnapsToTheCube)
+{
+    ChooseColour(0, ChosenColour(wxColour(200, 30, 30)));
+
+    EXPECT_EQ((Rgb{212, 40, 40}), Background(0));
+    EXPECT_EQ(144, frame->scenario.ColourIndex(frame->SceneAt(0).rows[0]));
+    EXPECT_EQ(" ", Utf8(Cell(0, COLUMN_COLOUR)));
+    EXPECT_EQ("1", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_EQ(2, Grid()->GetNumberRows());
+    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+    wxGridCellAttr* attr = Grid()->GetOrCreateCellAttr(0, COLUMN_COLOUR);
+    int horizontal = 0, vertical = 0;
+    attr->GetAlignment(&horizontal, &vertical);
+    attr->DecRef();
+    EXPECT_EQ(wxALIGN_CENTRE, horizontal);
+}
+
+TEST_F(SceneGridTest, CancelledColourChooserChangesNothing)
+{
+    wxTEST_DIALOG(EXPECT_FALSE(frame->ChooseRowColour(Grid(), 0)),
+                  wxExpectModal<wxColourDialog>(wxColourData(), wxID_CANCEL));
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_EQ(1, Grid()->GetNumberRows());
+    EXPECT_FALSE(frame->modified);
+}
+
+TEST_F(SceneGridTest, CustomColoursAreKeptSnappedAndWhiteLeavesThemAlone)
+{
+    frame->scenario.customColours[1] = Rgb{40, 83, 255};
+    wxColourData data = ChosenColour(wxColour(10, 10, 10));
+    data.SetCustomColour(0, wxColour(250, 45, 45));
+    // Entry 1 stays white in the dialog: the stored colour must survive.
+    wxExpectModal<wxColourDialog> expectation(data);
+    wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 0), expectation);
+
+    ASSERT_TRUE(frame->scenario.customColours[0].has_value());
+    EXPECT_EQ((Rgb{255, 83, 83}), *frame->scenario.customColours[0]);
+    ASSERT_TRUE(frame->scenario.customColours[1].has_value());
+    EXPECT_EQ((Rgb{40, 83, 255}), *frame->scenario.customColours[1]);
+    EXPECT_FALSE(frame->scenario.customColours[2].has_value());
+    // The dialog was offered the stored custom colours and the row's colour.
+    EXPECT_EQ(wxColour(40, 83, 255), expectation.offered.GetCustomColour(1));
+    EXPECT_TRUE(expectation.offered.GetChooseFull());
+}
+
+TEST_F(SceneGridTest, ColourFillsInTheNextFreeId)
+{
+    const struct
+    {
+        const char* previousFrom;
+        const char* previousTo;
+        const char* expected;
+    } cases[] = {{"10", "12", "13"}, {"7", "", "8"}, {"", "", ""}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.expected);
+        SetUp();
+        Grid()->AppendRows(1);
+        Grid()->SetCellValue(0, COLUMN_FROM, entry.previousFrom);
+        Grid()->SetCellValue(0, COLUMN_TO, entry.previousTo);
+        ChooseColour(1, ChosenColour(*wxRED));
+        EXPECT_EQ(entry.expected, Utf8(Cell(1, COLUMN_FROM)));
+    }
+    // A From already there is kept.
+    SetUp();
+    Grid()->SetCellValue(0, COLUMN_FROM, "40");
+    ChooseColour(0, ChosenColour(*wxRED));
+    EXPECT_EQ("40", Utf8(Cell(0, COLUMN_FROM)));
+}
+
+TEST_F(SceneGridTest, EditorOnAColourCellOpensTheChooser)
+{
+    Grid()->SetGridCursor(0, COLUMN_COLOUR);
+    Grid()->EnableCellEditControl(true);
+    wxTEST_DIALOG(ProcessPendingEvents(), wxExpectModal<wxColourDialog>(ChosenColour(*wxBLUE)));
+    EXPECT_FALSE(Grid()->IsCellEditControlEnabled());
+    EXPECT_EQ((Rgb{40, 40, 255}), Background(0));
+    EXPECT_EQ(" ", Utf8(Cell(0, COLUMN_COLOUR)));
+    EXPECT_EQ("1", Utf8(Cell(0, COLUMN_FROM)));
+    // The pending undo value was the colour before: undo restores it.
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ(CubeColour(CubeIndex(frame->scenario.defaultBackground)), Background(0));
+}
+
+TEST_F(SceneGridTest, HidingToAsksOnlyWhenToHoldsSomething)
+{
+    ToggleHideTo();
+    EXPECT_EQ(0, Grid()->GetColSize(COLUMN_TO));
+    EXPECT_EQ("ID", Utf8(Grid()->GetColLabelValue(COLUMN_FROM)));
+    EXPECT_FALSE(frame->SceneAt(0).ToColumnShown());
+    EXPECT_FALSE(frame->modified);
+
+    ToggleHideTo();
+    EXPECT_EQ(40, Grid()->GetColSize(COLUMN_TO));
+    EXPECT_EQ("From", Utf8(Grid()->GetColLabelValue(COLUMN_FROM)));
+
+    Grid()->SetCellValue(0, COLUMN_TO, "9");
+    wxTEST_DIALOG(ToggleHideTo(), ExpectMessage(HIDE_QUESTION, wxNO, "Warning"));
+    EXPECT_FALSE(HideToChecked());
+    EXPECT_EQ(40, Grid()->GetColSize(COLUMN_TO));
+
+    wxTEST_DIALOG(ToggleHideTo(), ExpectMessage(HIDE_QUESTION, wxYES, "Warning"));
+    EXPECT_TRUE(HideToChecked());
+    EXPECT_EQ(0, Grid()->GetColSize(COLUMN_TO));
+}
+
+TEST_F(SceneGridTest, HoldIsRoundedToHalfSeconds)
+{
+    const struct
+    {
+        const char* typed;
+        double stored;
+        const char* shown;
+        const char* firstMessage;
+        const char* secondMessage;
+    } cases[] = {
+        {"2.2", 2.0, "2.0", HOLD_ROUNDED, nullptr},
+        {"2.25", 2.5, "2.5", HOLD_ROUNDED, nullptr},
+        {"1.55", 1.5, "1.5", nullptr, nullptr},
+        {"130", 130.0, "130.0", HOLD_RANGE, nullptr},
+        {"-3", -2.5, "-2.5", HOLD_RANGE, HOLD_ROUNDED},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.typed);
+        SetUp();
+        frame->holdField->ChangeValue(entry.typed);
+        if (entry.secondMessage) {
+            wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(entry.firstMessage, wxOK),
+                          ExpectMessage(entry.secondMessage, wxOK));
+        } else if (entry.firstMessage) {
+            wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(entry.firstMessage, wxOK));
+        } else {
+            frame->ApplyTimeFields();
+        }
+        EXPECT_DOUBLE_EQ(entry.stored, frame->SceneAt(0).hold);
+        EXPECT_EQ(entry.shown, Utf8(frame->holdField->GetValue()));
+        EXPECT_TRUE(frame->modified);
+        EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
+    }
+}
+
+TEST_F(SceneGridTest, HoldWithinAVeryLittleOfTheStoredValueIsNoChange)
+{
+    frame->SceneAt(0).hold = 2.0;
+    frame->holdField->ChangeValue("2.04");
+    frame->ApplyTimeFields();
+    EXPECT_DOUBLE_EQ(2.0, frame->SceneAt(0).hold);
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ("2.04", Utf8(frame->holdField->GetValue()));
+}
+
+TEST_F(SceneGridTest, FadeIsTakenOverWithItsRangeCheck)
+{
+    frame->fadeField->ChangeValue("abc");
+    frame->ApplyTimeFields();
+    EXPECT_EQ(0, frame->SceneAt(0).fade);
+    EXPECT_FALSE(frame->modified);
+
+    frame->fadeField->ChangeValue("12");
+    frame->ApplyTimeFields();
+    EXPECT_EQ(12, frame->SceneAt(0).fade);
+    EXPECT_TRUE(frame->modified);
+
+    frame->fadeField->ChangeValue("300");
+    wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(FADE_RANGE, wxOK, "Error"));
+    EXPECT_EQ(300, frame->SceneAt(0).fade);
+
+    frame->fadeField->ChangeValue("12x");
+    frame->ApplyTimeFields();
+    EXPECT_EQ(0, frame->SceneAt(0).fade);
+}
+
+TEST_F(SceneGridTest, SetAllCopiesTheSelectedScenesValues)
+{
+    AddScene();
+    AddScene();
+    frame->notebook->SetSelection(1);
+    frame->holdField->ChangeValue("3.5");
+    Command(&LumidropFrame::OnSetAllHold, ID_SET_ALL_HOLD);
+    for (int scene = 0; scene < 3; ++scene)
+        EXPECT_DOUBLE_EQ(3.5, frame->SceneAt(scene).hold) << scene;
+    EXPECT_TRUE(frame->modified);
+
+    frame->fadeField->ChangeValue("20");
+    Command(&LumidropFrame::OnSetAllFade, ID_SET_ALL_FADE);
+    for (int scene = 0; scene < 3; ++scene)
+        EXPECT_EQ(20, frame->SceneAt(scene).fade) << scene;
+}
+
+TEST_F(SceneGridTest, PageChangeTakesOverTheFieldsAndShowsTheNewScene)
+{
+    AddScene();
+    frame->SceneAt(1).fade = 9;
+    frame->SceneAt(1).hold = 2.5;
+    frame->fadeField->ChangeValue("4");
+
+    frame->notebook->SetSelection(1);
+    EXPECT_EQ(4, frame->SceneAt(0).fade);
+    EXPECT_EQ(1, frame->currentScene);
+    EXPECT_EQ("9", Utf8(frame->fadeField->GetValue()));
+    EXPECT_EQ("2.5", Utf8(frame->holdField->GetValue()));
+
+    ToggleHideTo();
+    frame->notebook->SetSelection(0);
+    EXPECT_FALSE(HideToChecked());
+    EXPECT_EQ("4", Utf8(frame->fadeField->GetValue()));
+    EXPECT_EQ("0", Utf8(frame->holdField->GetValue()));
+    frame->notebook->SetSelection(1);
+    EXPECT_TRUE(HideToChecked());
+}
+
+TEST_F(SceneGridTest, PageChosenByTheUserEndsARunButNotWhenTheProgramChoosesIt)
+{
+    AddScene();
+    frame->activeScene = 0;
+    frame->running = true;
+    frame->SelectPageQuietly(1);
+    EXPECT_TRUE(frame->running);
+    frame->notebook->SetSelection(0);
+    EXPECT_FALSE(frame->running);
+    EXPECT_EQ(-1, frame->activeScene);
+}
+
+TEST_F(SceneGridTest, UndoRestoresValuesOneByOne)
+{
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    TypeIntoCell(0, COLUMN_FROM, "6");
+    TypeIntoCell(0, COLUMN_FROM, "7");
+    const char* expected[] = {"6", "5", ""};
+    for (const char* value : expected) {
+        EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+        Command(&LumidropFrame::OnUndo, wxID_UNDO);
+        EXPECT_EQ(value, Utf8(Cell(0, COLUMN_FROM)));
+    }
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+    EXPECT_FALSE(frame->GetToolBar()->GetToolEnabled(wxID_UNDO));
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ("", Utf8(Status(1)));
+    // Undo neither removes the appended row nor the black colour.
+    EXPECT_EQ(2, Grid()->GetNumberRows());
+}
+
+TEST_F(SceneGridTest, UndoSelectsTheSceneOfTheEdit)
+{
+    AddScene();
+    TypeIntoCell(0, COLUMN_DESCRIPTION, "first");
+    frame->notebook->SetSelection(1);
+    TypeIntoCell(0, COLUMN_DESCRIPTION, "second", 1);
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_DESCRIPTION, 1)));
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ(0, frame->notebook->GetSelection());
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_DESCRIPTION, 0)));
+}
+
+TEST_F(SceneGridTest, UndoOfAColourRestoresTheBackgroundOnly)
+{
+    TypeIntoCell(0, COLUMN_FROM, "3"); // black, index 0
+    frame->undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    ChooseColour(0, ChosenColour(wxColour(255, 255, 0)));
+    EXPECT_EQ((Rgb{255, 255, 40}), Background(0));
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ((Rgb{40, 40, 40}), Background(0));
+    EXPECT_EQ(" ", Utf8(Cell(0, COLUMN_COLOUR)));
+}
+
+TEST_F(SceneGridTest, UndoEntryOfAVanishedSceneIsDropped)
+{
+    TypeIntoCell(0, COLUMN_DESCRIPTION, "kept");
+    TypeIntoCell(0, COLUMN_DESCRIPTION, "changed");
+    // An entry naming a scene that no longer exists, on top of the history.
+    frame->undoList.SetPending({4, 0, COLUMN_DESCRIPTION, "ghost"});
+    frame->undoList.Commit({4, 0, COLUMN_DESCRIPTION, "other"});
+
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ("changed", Utf8(Cell(0, COLUMN_DESCRIPTION)));
+    EXPECT_EQ(1u, frame->notebook->GetPageCount());
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ("kept", Utf8(Cell(0, COLUMN_DESCRIPTION)));
+}
+
+TEST_F(SceneGridTest, StopRunShowsModifiedAgainWhenModified)
+{
+    frame->SetModified(true);
+    frame->activeScene = 1;
+    frame->running = true;
+    frame->paused = true;
+    frame->holdElapsed = 1.5;
+    frame->SetStatusText("Running", 1);
+    frame->SetStatusText("2.5", 2);
+
+    frame->StopRun();
+    EXPECT_EQ(-1, frame->activeScene);
+    EXPECT_FALSE(frame->running);
+    EXPECT_TRUE(frame->paused);
+    EXPECT_DOUBLE_EQ(0.0, frame->holdElapsed);
+    EXPECT_EQ("Modified", Utf8(Status(1)));
+    EXPECT_EQ("", Utf8(Status(2)));
+
+    // Nothing active: nothing changes, not even the status bar.
+    frame->SetStatusText("x", 1);
+    frame->StopRun();
+    EXPECT_EQ("x", Utf8(Status(1)));
+}
+
+TEST_F(SceneGridTest, ClearingModifiedDuringARunLeavesRunningShown)
+{
+    frame->SetModified(true);
+    frame->activeScene = 0;
+    frame->running = true;
+    frame->SetStatusText("Running", 1);
+    frame->SetModified(false);
+    EXPECT_EQ("Running", Utf8(Status(1)));
+}
