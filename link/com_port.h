@@ -1,0 +1,10 @@
+#pragma once
+
+// Serial device back end of the link (termios). Same shape as the link
+// operations; results as there.
+
+int com_open(const char* name, unsigned baud);
+void com_close();
+bool com_isopen();
+unsigned com_write(const unsigned char* buffer, unsigned count);
+void com_break();

@@ -1,0 +1,168 @@
+#include "link/ftdi_port.h"
+
+#include "link/ftdi_api.h"
+#include "link/link.h"
+#include "link/wait.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const int kBreakMilliseconds = 200;
+const unsigned char kAllPinsHigh = 0xFF;
+const unsigned kInvalidHandleInputs = 0xFF;
+const unsigned kPinMask = 0x0F;
+const unsigned kDefaultChunkBytes = 4096;
+const unsigned kSlowestRate = 300;
+
+ftdi_context* g_context = nullptr;
+
+// The adapter's position in the device list: the number after the first "("
+// of the name, minus 1; a name without "(" means the first adapter.
+// -1 when the name gives no usable position.
+int DeviceIndexFromName(const char* name)
+{
+    const char* parenthesis = std::strchr(name, '(');
+    if (parenthesis == nullptr)
+        return 0;
+    errno = 0;
+    const long number = std::strtol(parenthesis + 1, nullptr, 10);
+    if (errno != 0 || number < 1 || number > INT_MAX)
+        return -1;
+    return static_cast<int>(number - 1);
+}
+
+libusb_device* DeviceAt(ftdi_device_list* list, int found, int index)
+{
+    if (index >= found)
+        return nullptr;
+    for (int position = 0; list != nullptr; ++position, list = list->next) {
+        if (position == index)
+            return list->dev;
+    }
+    return nullptr;
+}
+
+// libftdi writes in chunks and gives up on a chunk after usb_write_timeout
+// ms; at low rates a whole chunk takes longer than the default 5 s.
+int WriteTimeoutFor(const ftdi_context& context, unsigned baud)
+{
+    const unsigned chunk = context.writebuffer_chunksize != 0
+                               ? context.writebuffer_chunksize
+                               : kDefaultChunkBytes;
+    const unsigned long long rate = std::max(baud, kSlowestRate);
+    // 10 bits per byte on an 8N1 line, twice over, plus a second of slack.
+    const unsigned long long chunkMilliseconds = chunk * 10ULL * 1000ULL / rate;
+    const unsigned long long timeout = 2 * chunkMilliseconds + 1000;
+    const unsigned long long current =
+        context.usb_write_timeout > 0 ? context.usb_write_timeout : 0;
+    return static_cast<int>(std::min<unsigned long long>(
+        std::max(timeout, current), INT_MAX));
+}
+
+} // namespace
+
+int ftdi_open(const char* name, unsigned baud)
+{
+    ftdi_close();
+    if (name == nullptr)
+        return LINK_CANNOT_OPEN;
+    const int index = DeviceIndexFromName(name);
+    if (index < 0)
+        return LINK_CANNOT_OPEN;
+
+    const FtdiApi& api = CurrentFtdiApi();
+    ftdi_context* context = api.ftdi_new();
+    if (context == nullptr)
+        return LINK_CANNOT_OPEN;
+    // Give the kernel's serial driver (and /dev/ttyUSBn) back after closing.
+    context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+
+    ftdi_device_list* list = nullptr;
+    const int found = api.ftdi_usb_find_all(context, &list, 0, 0);
+    libusb_device* device = DeviceAt(list, found, index);
+    // The device belongs to the list, which must stay until the open is done.
+    const int opened = device != nullptr ? api.ftdi_usb_open_dev(context, device) : -1;
+    if (list != nullptr)
+        api.ftdi_list_free(&list);
+    if (device == nullptr || opened < 0) {
+        api.ftdi_free(context);
+        return LINK_CANNOT_OPEN;
+    }
+
+    // Once the device is open the set-up statuses are not examined.
+    api.ftdi_usb_reset(context);
+    api.ftdi_set_baudrate(context, static_cast<int>(std::min<unsigned>(baud, INT_MAX)));
+    api.ftdi_set_line_property(context, BITS_8, STOP_BIT_1, NONE);
+    api.ftdi_setflowctrl(context, SIO_DISABLE_FLOW_CTRL);
+    api.ftdi_setdtr_rts(context, 0, 0);
+    context->usb_write_timeout = WriteTimeoutFor(*context, baud);
+    g_context = context;
+    return 0;
+}
+
+void ftdi_close()
+{
+    if (g_context == nullptr)
+        return;
+    const FtdiApi& api = CurrentFtdiApi();
+    api.ftdi_tcioflush(g_context);
+    api.ftdi_usb_close(g_context);
+    api.ftdi_free(g_context);
+    g_context = nullptr;
+}
+
+bool ftdi_isopen()
+{
+    return g_context != nullptr;
+}
+
+unsigned ftdi_write(const unsigned char* buffer, unsigned count)
+{
+    if (g_context == nullptr || buffer == nullptr || count == 0)
+        return 0;
+    const FtdiApi& api = CurrentFtdiApi();
+    unsigned written = 0;
+    while (written < count) {
+        const int piece = static_cast<int>(std::min<unsigned>(count - written, INT_MAX));
+        const int n = api.ftdi_write_data(g_context, buffer + written, piece);
+        if (n <= 0)
+            return 0;
+        written += static_cast<unsigned>(n);
+    }
+    return written;
+}
+
+void ftdi_break()
+{
+    if (g_context == nullptr)
+        return;
+    // The line settings travel with each break call.
+    const FtdiApi& api = CurrentFtdiApi();
+    api.ftdi_set_line_property2(g_context, BITS_8, STOP_BIT_1, NONE, BREAK_ON);
+    WaitMilliseconds(kBreakMilliseconds);
+    api.ftdi_set_line_property2(g_context, BITS_8, STOP_BIT_1, NONE, BREAK_OFF);
+}
+
+unsigned ftdi_inputs(unsigned directions, unsigned values)
+{
+    if (g_context == nullptr)
+        return kInvalidHandleInputs;
+    directions &= kPinMask;
+    values &= kPinMask;
+    const FtdiApi& api = CurrentFtdiApi();
+    api.ftdi_set_bitmode(g_context, kAllPinsHigh, BITMODE_CBUS);
+    api.ftdi_set_bitmode(g_context,
+                         static_cast<unsigned char>((directions << 4) | values),
+                         BITMODE_CBUS);
+    // A failed read must not look like closed switches (which read low), or
+    // the run would react to inputs nobody touched.
+    unsigned char pins = kAllPinsHigh;
+    if (api.ftdi_read_pins(g_context, &pins) < 0)
+        pins = kAllPinsHigh;
+    return (directions | pins) & kPinMask;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// FTDI adapter back end of the link (libftdi1, through the table of
+// link/ftdi_api.h). Same shape as the link operations; results as there.
+
+int ftdi_open(const char* name, unsigned baud);
+void ftdi_close();
+bool ftdi_isopen();
+unsigned ftdi_write(const unsigned char* buffer, unsigned count);
+void ftdi_break();
+unsigned ftdi_inputs(unsigned directions, unsigned values);

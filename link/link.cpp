@@ -1,0 +1,100 @@
+#include "link/link.h"
+
+#include "link/com_port.h"
+#include "link/ftdi_port.h"
+
+#include <cstring>
+
+namespace {
+
+const char kFtdiPrefix[] = "Lumidrop";
+const unsigned kNoInputs = 0x0F;
+
+int g_kind = LINK_NONE;
+
+bool NamesFtdiAdapter(const char* name)
+{
+    return std::strncmp(name, kFtdiPrefix, sizeof kFtdiPrefix - 1) == 0;
+}
+
+} // namespace
+
+int link_open(const char* name, unsigned baud)
+{
+    // Opening over an open port would leak it, and its lock would keep the
+    // device busy until the program ends.
+    link_close();
+    if (name == nullptr)
+        name = "";
+    if (NamesFtdiAdapter(name)) {
+        g_kind = LINK_FTDI;
+        return ftdi_open(name, baud);
+    }
+    g_kind = LINK_COM;
+    return com_open(name, baud);
+}
+
+void link_close()
+{
+    switch (g_kind) {
+    case LINK_COM:
+        com_close();
+        break;
+    case LINK_FTDI:
+        ftdi_close();
+        break;
+    default:
+        break;
+    }
+    g_kind = LINK_NONE;
+}
+
+bool link_isopen()
+{
+    switch (g_kind) {
+    case LINK_COM:
+        return com_isopen();
+    case LINK_FTDI:
+        return ftdi_isopen();
+    default:
+        return false;
+    }
+}
+
+int link_kind()
+{
+    return g_kind;
+}
+
+unsigned link_write(const unsigned char* buffer, unsigned count)
+{
+    switch (g_kind) {
+    case LINK_COM:
+        return com_write(buffer, count);
+    case LINK_FTDI:
+        return ftdi_write(buffer, count);
+    default:
+        return 0;
+    }
+}
+
+void link_break()
+{
+    switch (g_kind) {
+    case LINK_COM:
+        com_break();
+        break;
+    case LINK_FTDI:
+        ftdi_break();
+        break;
+    default:
+        break;
+    }
+}
+
+unsigned link_inputs(unsigned directions, unsigned values)
+{
+    if (g_kind == LINK_FTDI)
+        return ftdi_inputs(directions, values);
+    return kNoInputs;
+}

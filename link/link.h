@@ -1,0 +1,40 @@
+#pragma once
+
+// The one serial line to the boards, reached either through an ordinary
+// serial port or through a Lumidrop FTDI adapter. At most one port is open at
+// a time; the module keeps it, there is no port object. Transmit only.
+
+enum LinkKind
+{
+    LINK_NONE = 0,
+    LINK_COM = 1,
+    LINK_FTDI = 2
+};
+
+// Result of link_open when the port cannot be opened (0 means open).
+constexpr int LINK_CANNOT_OPEN = 6;
+
+// Opens the port by name: a name whose first 8 characters are "Lumidrop"
+// (case-sensitive) is an FTDI adapter, anything else a serial device. The
+// line is 8N1 at the given rate. Returns 0 or LINK_CANNOT_OPEN; a failed open
+// leaves the kind set until link_close.
+int link_open(const char* name, unsigned baud);
+
+// Closes the port of the current kind; the kind becomes LINK_NONE.
+void link_close();
+
+bool link_isopen();
+
+// Kind chosen by the last link_open, LINK_NONE after link_close.
+int link_kind();
+
+// Number of bytes written; 0 when the write failed or no port is open.
+unsigned link_write(const unsigned char* buffer, unsigned count);
+
+// Holds the line in the break state for 200 ms; nothing when no port is open.
+void link_break();
+
+// State of the four CBUS input lines of an FTDI adapter (bit i = pin i).
+// directions: bit set = pin is an output; values: levels of the outputs.
+// 0x0F when the port is not an FTDI adapter.
+unsigned link_inputs(unsigned directions, unsigned values);
