@@ -1,0 +1,29 @@
+#pragma once
+
+// Whole-file reads and careful whole-file writes on raw bytes. Nothing here
+// shows a message; every function reports by its result.
+
+#include <string>
+
+enum class FileReadResult
+{
+    Read,        // the whole file is in the buffer
+    CannotOpen,  // missing, no permission, ...
+    ReadFailed,  // opened, but reading failed part way (a directory, I/O)
+};
+
+FileReadResult ReadFileBytes(const std::string& path, std::string* bytes);
+
+// Creates a file that does not exist yet with the given contents. An
+// existing file is never touched (false). A file that cannot be fully
+// written and flushed to the disk is removed again (false).
+bool CreateFileWithBytes(const std::string& path, const std::string& bytes);
+
+// Replaces a file's contents so that at every moment either the old or the
+// new contents exist under its name: the bytes go to tempPath (a stale file
+// of that name is removed first), are flushed to the disk, and the
+// temporary file is then renamed over path. The replacement keeps the
+// permission bits of the old file. On any failure the temporary file is
+// removed and path is left as it was.
+bool ReplaceFileWithBytes(const std::string& path, const std::string& tempPath,
+                          const std::string& bytes);

@@ -1,0 +1,70 @@
+#include "scenario/ini_file_object.h"
+
+#include <wx/filefn.h>
+
+#include "scenario/ini_file.h"
+#include "scenario/text_encoding.h"
+
+namespace {
+
+// Size of the buffer a string read uses.
+constexpr int READ_BUFFER_BYTES = 512;
+
+std::string FileSystemName(const wxString& path)
+{
+    const wxCharBuffer native = path.fn_str();
+    if (native.data() != nullptr && (native.data()[0] != '\0' || path.empty()))
+        return native.data();
+    // A name the file-name conversion cannot express: UTF-8 is what the
+    // system's names are in anyway.
+    return EncodeFileText(path);
+}
+
+} // namespace
+
+IniFile::IniFile(const wxString& fileName, const wxString& directory)
+{
+    if (fileName.Find('/') != wxNOT_FOUND)
+    {
+        path = fileName;
+    }
+    else
+    {
+        path = directory.empty() ? wxGetCwd() : directory;
+        if (!path.EndsWith("/"))
+            path += '/';
+        path += fileName;
+    }
+    pathBytes = FileSystemName(path);
+}
+
+wxString IniFile::ReadString(const wxString& section, const wxString& key,
+                             const wxString& defaultValue) const
+{
+    char buffer[READ_BUFFER_BYTES];
+    const int length = IniGetString(EncodeFileText(section).c_str(),
+                                    EncodeFileText(key).c_str(),
+                                    EncodeFileText(defaultValue).c_str(), buffer,
+                                    sizeof buffer, pathBytes.c_str());
+    return DecodeFileText(std::string(buffer, static_cast<std::size_t>(length)));
+}
+
+long IniFile::ReadLong(const wxString& section, const wxString& key,
+                       long defaultValue) const
+{
+    return IniGetLong(EncodeFileText(section).c_str(), EncodeFileText(key).c_str(),
+                      defaultValue, pathBytes.c_str());
+}
+
+bool IniFile::WriteString(const wxString& section, const wxString& key,
+                          const wxString& value)
+{
+    return IniPutString(EncodeFileText(section).c_str(), EncodeFileText(key).c_str(),
+                        EncodeFileText(value).c_str(), pathBytes.c_str()) == 1;
+}
+
+bool IniFile::WriteLong(const wxString& section, const wxString& key, long value)
+{
+    return IniPutLong(EncodeFileText(section).c_str(), EncodeFileText(key).c_str(),
+                      value, pathBytes.c_str()) == 1;
+}

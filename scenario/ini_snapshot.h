@@ -1,0 +1,43 @@
+#pragma once
+
+// A read-only copy of an INI file, read once, that answers lookups exactly
+// as IniGetString and IniGetLong would on the same file (first section of a
+// name, first key in it, the same line pieces, separators, comments and
+// quotes) without scanning the file again for every key.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class IniSnapshot
+{
+public:
+    // Reads and indexes the file. False when it cannot be read; the snapshot
+    // is then empty and every lookup gives its default, as a read of a
+    // missing file does.
+    bool Load(const std::string& path);
+
+    // Indexes text already in memory.
+    void LoadText(std::string_view text);
+
+    // The value of key in section; false when the section or key is missing.
+    bool GetString(const std::string& section, const std::string& key,
+                   std::string* value) const;
+
+    std::string GetString(const std::string& section, const std::string& key,
+                          const std::string& defaultValue) const;
+
+    // As IniGetLong: defaultValue for a missing or empty value, else the
+    // number at the start of its first 63 bytes.
+    long GetLong(const std::string& section, const std::string& key,
+                 long defaultValue) const;
+
+private:
+    // Keys by folded name, each the first occurrence in its section.
+    using KeyValues = std::unordered_map<std::string, std::string>;
+
+    std::vector<KeyValues> sections;
+    // Folded section name to its first section.
+    std::unordered_map<std::string, std::size_t> sectionIndex;
+};

@@ -1,0 +1,94 @@
+#include "scenario/text_encoding.h"
+
+namespace {
+
+// Windows-1252 at 0x80..0x9F; the five unassigned bytes keep their C1
+// control code points so that no byte is lost.
+const wchar_t WINDOWS_1252_HIGH[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+wxString DecodeWindows1252(const std::string& bytes)
+{
+    wxString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && byte < 0xA0)
+            text += wxUniChar(WINDOWS_1252_HIGH[byte - 0x80]);
+        else
+            text += wxUniChar(static_cast<unsigned>(byte));
+    }
+    return text;
+}
+
+} // namespace
+
+bool IsValidUtf8(const std::string& bytes)
+{
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size)
+    {
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        unsigned char low = 0x80;  // bounds of the second byte: these
+        unsigned char high = 0xBF; // exclude overlong forms, surrogates and
+                                   // code points above U+10FFFF
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        }
+        else
+            return false;
+        if (size - i < length)
+            return false;
+        const unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
+        if (second < low || second > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k)
+        {
+            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+            if (next < 0x80 || next > 0xBF)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+wxString DecodeFileText(const std::string& bytes)
+{
+    if (IsValidUtf8(bytes))
+        return wxString::FromUTF8(bytes.data(), bytes.size());
+    return DecodeWindows1252(bytes);
+}
+
+std::string EncodeFileText(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}
