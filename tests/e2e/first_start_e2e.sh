@@ -3,22 +3,21 @@
 # close as a window manager would send it writes all the settings.
 source "$(dirname "$0")/lib.sh"
 
-# The settings hold tip -1 so that no tip dialog covers the window.
-mkdir -p "$XDG_CONFIG_HOME/lumidrop"
-printf '[Settings]\ntip=-1\n' > "$XDG_CONFIG_HOME/lumidrop/lumidrop.ini"
-
-run() {
-  "$LUMIDROP" > "$WORK/out.log" 2>&1 &
-  local pid=$!
-  local id
-  id=$(wait_for_window "^Lumidrop - \[Untitled\]$") || { kill $pid; cat "$WORK/out.log"; fail "no window titled 'Lumidrop - [Untitled]'"; }
-  "$CLOSE_WINDOW" "$id"
-  wait_for_exit $pid || { kill $pid; fail "program did not end after the close request"; }
-  wait $pid || fail "program exited with an error"
-}
-export -f run wait_for_window wait_for_exit fail
-export LUMIDROP CLOSE_WINDOW WORK
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c run
+"$LUMIDROP" > "$WORK/out.log" 2>&1 &
+pid=$!
+id=$(wait_for_window "^Lumidrop - \[Untitled\]$") ||
+  { kill $pid; cat "$WORK/out.log"; fail "no window titled 'Lumidrop - [Untitled]'"; }
+# The first start offers the tip of the day; close it as a user would.
+tip=$(wait_for_window "^Tip of the Day$") ||
+  { kill $pid; fail "no tip of the day at the first start"; }
+"$CLOSE_WINDOW" "$tip"
+for _ in $(seq 50); do
+  xdotool search --name "^Tip of the Day$" >/dev/null 2>&1 || break
+  sleep 0.1
+done
+"$CLOSE_WINDOW" "$id"
+wait_for_exit $pid || { kill $pid; fail "program did not end after the close request"; }
+wait $pid || fail "program exited with an error"
 
 ini="$XDG_CONFIG_HOME/lumidrop/lumidrop.ini"
 [ -f "$ini" ] || fail "no $ini after close"
@@ -28,6 +27,7 @@ done
 for key in com baud autorun tip activedir copydir file frame; do
   grep -q "^$key=" "$ini" || fail "key $key missing"
 done
-grep -qx "tip=-1" "$ini" || fail "tip setting not kept"
+# The box stayed ticked: the next start continues after the tip shown.
+grep -qE "^tip=[1-9][0-9]*$" "$ini" || fail "next tip not stored: $(grep '^tip=' "$ini")"
 grep -qx "autorun=1" "$ini" || fail "autorun default not written as 1"
 echo "first start: ok"

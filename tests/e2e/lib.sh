@@ -2,9 +2,16 @@
 # display with a fresh home and configuration directory.
 set -euo pipefail
 
+# Each test runs itself again inside its own virtual display.
+if [ -z "${LUMIDROP_E2E_DISPLAY:-}" ]; then
+  export LUMIDROP_E2E_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
 LUMIDROP=$1
 CLOSE_WINDOW=$2
 WORK=$(mktemp -d /tmp/lumidrop-e2e-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
 export HOME=$WORK/home
 export XDG_CONFIG_HOME=$WORK/config
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"

@@ -1,0 +1,195 @@
+// The persisted settings: defaults, parsing and what is written at close.
+#include "app/directories.h"
+#include "app/settings.h"
+#include "scenario/ini_file_object.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <wx/filename.h>
+
+namespace {
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/lumidrop-settings-XXXXXX";
+        directory = mkdtemp(pattern);
+        path = directory + "/lumidrop.ini";
+    }
+    void TearDown() override { wxFileName::Rmdir(directory, wxPATH_RMDIR_RECURSIVE); }
+
+    void WriteFile(const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string ReadFile()
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    wxSize Read(Settings& settings)
+    {
+        IniFile ini("lumidrop.ini", directory);
+        return ReadSettings(ini, settings);
+    }
+
+    std::string directory;
+    std::string path;
+};
+
+TEST_F(SettingsTest, MissingFileGivesTheDefaults)
+{
+    Settings settings;
+    settings.autorun = false;
+    settings.tip = 7;
+    const wxSize size = Read(settings);
+    EXPECT_EQ(wxSize(480, 320), size);
+    EXPECT_EQ("", settings.com.utf8_string());
+    EXPECT_EQ(0, settings.baud);
+    EXPECT_TRUE(settings.autorun);
+    EXPECT_EQ(0, settings.tip);
+    EXPECT_EQ("", settings.file.utf8_string());
+    EXPECT_EQ("", settings.activedir.utf8_string());
+    EXPECT_EQ("", settings.copydir.utf8_string());
+}
+
+TEST_F(SettingsTest, FrameSizeIsTwoLeadingNumbers)
+{
+    const struct
+    {
+        const char* text;
+        wxSize size;
+    } cases[] = {{"800 600", {800, 600}}, {"800", {800, 0}},    {"", {480, 320}},
+                 {"wide high", {0, 0}},   {"640x 480", {640, 480}},
+                 // The value arrives without its surrounding blanks.
+                 {" 700 500", {700, 500}}};
+    for (const auto& entry : cases) {
+        WriteFile(std::string("[Position]\nframe=") + entry.text + "\n");
+        Settings settings;
+        EXPECT_EQ(entry.size, Read(settings)) << entry.text;
+    }
+}
+
+TEST_F(SettingsTest, AutorunIsOnForAnyNonZeroNumberAndWhenEmpty)
+{
+    const struct
+    {
+        const char* text;
+        bool on;
+    } cases[] = {{"1", true}, {"0", false}, {"2", true}, {"", true}, {"yes", false}, {"-1", true}};
+    for (const auto& entry : cases) {
+        WriteFile(std::string("[Settings]\nautorun=") + entry.text + "\n");
+        Settings settings;
+        Read(settings);
+        EXPECT_EQ(entry.on, settings.autorun) << entry.text;
+    }
+}
+
+TEST_F(SettingsTest, EveryKeyIsReadFromItsSection)
+{
+    WriteFile("[Settings]\ncom=/dev/ttyUSB0\nbaud=1\nautorun=0\ntip=-1\n"
+              "[Session]\nactivedir=/home/a\ncopydir=/home/b\nfile=/home/a/show.cfg\n"
+              "[Position]\nframe=640 400\n");
+    Settings settings;
+    EXPECT_EQ(wxSize(640, 400), Read(settings));
+    EXPECT_EQ("/dev/ttyUSB0", settings.com.utf8_string());
+    EXPECT_EQ(1, settings.baud);
+    EXPECT_FALSE(settings.autorun);
+    EXPECT_EQ(-1, settings.tip);
+    EXPECT_EQ("/home/a", settings.activedir.utf8_string());
+    EXPECT_EQ("/home/b", settings.copydir.utf8_string());
+    EXPECT_EQ("/home/a/show.cfg", settings.file.utf8_string());
+}
+
+TEST_F(SettingsTest, WritingCreatesAllEightKeysThatReadBack)
+{
+    Settings written;
+    written.com = "Lumidrop USB (1)";
+    written.baud = 1;
+    written.autorun = false;
+    written.tip = 4;
+    written.activedir = "/shows";
+    written.copydir = "/backups";
+    written.file = wxString::FromUTF8("/shows/gala \xC3\xA9t\xC3\xA9.cfg");
+    {
+        IniFile ini("lumidrop.ini", directory);
+        WriteSettings(ini, written, wxSize(800, 600));
+    }
+    EXPECT_EQ("[Settings]\ncom=Lumidrop USB (1)\nbaud=1\nautorun=0\ntip=4\n"
+              "\n[Session]\nactivedir=/shows\ncopydir=/backups\nfile=/shows/gala "
+              "\xC3\xA9t\xC3\xA9.cfg\n\n[Position]\nframe=800 600\n",
+              ReadFile());
+
+    Settings read;
+    EXPECT_EQ(wxSize(800, 600), Read(read));
+    EXPECT_EQ(written.com, read.com);
+    EXPECT_EQ(written.baud, read.baud);
+    EXPECT_EQ(written.autorun, read.autorun);
+    EXPECT_EQ(written.tip, read.tip);
+    EXPECT_EQ(written.activedir, read.activedir);
+    EXPECT_EQ(written.copydir, read.copydir);
+    EXPECT_EQ(written.file.utf8_string(), read.file.utf8_string());
+}
+
+TEST_F(SettingsTest, LongStringSettingsComeBackCut)
+{
+    Settings written;
+    written.file = wxString('a', 600);
+    {
+        IniFile ini("lumidrop.ini", directory);
+        WriteSettings(ini, written, wxSize(480, 320));
+    }
+    Settings read;
+    Read(read);
+    // A written key line holds at most 509 bytes: "file=" and 504 of the value.
+    EXPECT_EQ(504u, read.file.length());
+}
+
+TEST_F(SettingsTest, DocumentationDirectoryPrefersTheSiblingDoc)
+{
+    const std::string bin = directory + "/bin";
+    const struct
+    {
+        const char* makeDirectories[2];
+        std::string expected;
+    } cases[] = {
+        {{"/doc", "/bin/doc"}, directory + "/doc"},
+        {{"/bin/doc", nullptr}, bin + "/doc"},
+        {{"/share/lumidrop/doc", nullptr}, directory + "/share/lumidrop/doc"},
+        {{nullptr, nullptr}, bin},
+    };
+    for (const auto& entry : cases) {
+        wxFileName::Rmdir(directory, wxPATH_RMDIR_RECURSIVE);
+        wxFileName::Mkdir(bin, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        for (const char* made : entry.makeDirectories) {
+            if (made)
+                wxFileName::Mkdir(directory + made, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        }
+        EXPECT_EQ(entry.expected, FindDocumentationDirectory(bin).utf8_string());
+    }
+}
+
+TEST_F(SettingsTest, UserDataDirectoryFollowsXdgConfigHome)
+{
+    const char* previous = getenv("XDG_CONFIG_HOME");
+    const std::string saved = previous ? previous : "";
+    setenv("XDG_CONFIG_HOME", (directory + "/cfg").c_str(), 1);
+    const wxString folder = UserDataDirectory();
+    EXPECT_EQ(directory + "/cfg/lumidrop", folder.utf8_string());
+    EXPECT_TRUE(EnsureDirectory(folder));
+    EXPECT_TRUE(wxFileName::DirExists(folder));
+    setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(std::string(getenv("HOME")) + "/.config/lumidrop", UserDataDirectory().utf8_string());
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+} // namespace
