@@ -5,9 +5,15 @@ void LumidropFrame::StopRun()
 {
     if (activeScene < 0)
         return;
-    holdElapsed = 0.0;
+    ResetHold();
     activeScene = -1;
     running = false;
     SetStatusText(modified ? "Modified" : "", 1);
     SetStatusText("", 2);
+}
+
+void LumidropFrame::ResetHold()
+{
+    holdElapsed = 0.0;
+    holdTicks = 0;
 }
