@@ -336,8 +336,9 @@ void LumidropFrame::ApplyTimeFields()
         if (hold < 0 || hold > MAX_HOLD)
             wxMessageBox("Value for the hold time is out of range (max = 120 seconds).", "Error",
                          wxOK | wxICON_ERROR, this);
-        const long halfSeconds = static_cast<long>(2 * hold + 0.5);
-        const double rounded = halfSeconds * 0.5;
+        // Truncated toward zero in floating point: a huge typed value must
+        // not overflow an integer.
+        const double rounded = std::trunc(2 * hold + 0.5) * 0.5;
         if (std::fabs(rounded - hold) >= 0.1)
             wxMessageBox("Value for the hold time is rounded to a multiple of 0.5 seconds.",
                          "Warning", wxOK | wxICON_INFORMATION, this);

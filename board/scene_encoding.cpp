@@ -1,0 +1,99 @@
+#include "board/scene_encoding.h"
+
+#include "scenario/number_text.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+unsigned char LowByte(unsigned long value)
+{
+    return static_cast<unsigned char>(value & 0xFF);
+}
+
+void AppendWrite(BoardWrites& writes, std::initializer_list<unsigned char> bytes)
+{
+    writes.emplace_back(bytes);
+}
+
+void AppendSelect(BoardWrites& writes, const std::array<unsigned char, 5>& message)
+{
+    writes.push_back({message[0]});
+    writes.push_back(BoardBytes(message.begin() + 1, message.end()));
+}
+
+} // namespace
+
+std::array<unsigned char, 5> SelectMessage(long from, long to)
+{
+    // Unsigned arithmetic: IDs far outside the editor's range must wrap, not
+    // overflow, and only the low 14 bits travel anyway.
+    const unsigned long start = static_cast<unsigned long>(from) - 1;
+    const unsigned long count =
+        static_cast<unsigned long>(to) - static_cast<unsigned long>(from) + 1;
+    return {COMMAND_SELECT, LowByte(start & 0x7F), LowByte((start >> 7) & 0x7E),
+            LowByte(count & 0x7F), LowByte((count >> 7) & 0x7E)};
+}
+
+unsigned char HoldByte(double holdSeconds)
+{
+    // Computed in floating point: a hold far outside the editor's range
+    // (read from a file) must still give its low 8 bits, not overflow.
+    const double halfSeconds = std::trunc(holdSeconds * 2 + 0.5);
+    if (!std::isfinite(halfSeconds))
+        return 0;
+    double low = std::fmod(halfSeconds, 256.0);
+    if (low < 0)
+        low += 256.0;
+    return static_cast<unsigned char>(low);
+}
+
+std::array<unsigned char, 3> StoreMessage(double holdSeconds, int sceneNumber)
+{
+    return {COMMAND_STORE, HoldByte(holdSeconds),
+            LowByte(static_cast<unsigned long>(sceneNumber))};
+}
+
+bool RowBoardRange(const SceneRow& row, BoardRange* range)
+{
+    const wxString& fromText = row.Text(COLUMN_FROM);
+    if (fromText.empty())
+        return false;
+    const long from = LeadingNumber(fromText);
+    const wxString& toText = row.Text(COLUMN_TO);
+    const long to = toText.empty() ? from : LeadingNumber(toText);
+    if (from == 0 || to < from)
+        return false;
+    if (range)
+        *range = {from, to};
+    return true;
+}
+
+unsigned char BlinkByte(const wxString& text)
+{
+    long blink = 0;
+    if (text.empty() || !ParseWholeNumber(text, &blink))
+        return 0;
+    return LowByte(static_cast<unsigned long>(blink));
+}
+
+BoardWrites SceneTransmission(const Scenario& scenario, const Scene& scene)
+{
+    BoardWrites writes;
+    AppendSelect(writes, SELECT_ALL_MESSAGE);
+    AppendWrite(writes, {COMMAND_FADE});
+    AppendWrite(writes, {LowByte(static_cast<unsigned long>(scene.fade))});
+
+    for (const SceneRow& row : scene.rows) {
+        BoardRange range;
+        if (!RowBoardRange(row, &range))
+            continue;
+        AppendSelect(writes, SelectMessage(range.from, range.to));
+        AppendWrite(writes, {COMMAND_COLOUR});
+        AppendWrite(writes, {LowByte(static_cast<unsigned long>(scenario.ColourIndex(row)))});
+        AppendWrite(writes, {COMMAND_BLINK});
+        AppendWrite(writes, {BlinkByte(row.Text(COLUMN_BLINK))});
+    }
+    return writes;
+}

@@ -1,0 +1,540 @@
+// The board commands on a real main window, talking to a pseudo-terminal
+// that stands in for the serial port: what reaches the line, in which order,
+// with which pauses, status texts and message boxes.
+#include "support/frame_fixture.h"
+
+#include "link/link.h"
+#include "link/pseudo_terminal.h"
+#include "link/wait.h"
+#include "ui/scene_table.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+namespace {
+
+// Written by the test behind the program's bytes; no scene of these tests
+// sends this byte.
+constexpr unsigned char MARKER = 0xFF;
+// The only pause of that length is the line break.
+constexpr int BREAK_MS = 200;
+
+std::string LineSpeed(int fd)
+{
+    termios line;
+    if (tcgetattr(fd, &line) != 0)
+        return "?";
+    switch (cfgetospeed(&line)) {
+    case B9600: return "9600";
+    case B38400: return "38400";
+    case B115200: return "115200";
+    default: return "other";
+    }
+}
+
+std::string Hex(const std::vector<unsigned char>& bytes)
+{
+    std::string text;
+    for (unsigned char byte : bytes) {
+        char piece[4];
+        std::snprintf(piece, sizeof piece, "%s%02X", text.empty() ? "" : " ", byte);
+        text += piece;
+    }
+    return text;
+}
+
+// The line as the boards see it, with the program's pauses and message boxes
+// in place. At each pause or box a marker byte goes out through the test's
+// own descriptor of the slave, queued behind everything the program wrote,
+// so the master side shows exactly which bytes came before it. Each pause
+// notes the line speed at that moment and whether the busy cursor is shown;
+// a status text is noted at the first pause or box after it changed.
+class LineTimeline
+{
+public:
+    explicit LineTimeline(PseudoTerminal& pty)
+        : pty_(pty), previous_(SetWaitFunction([this](int milliseconds) {
+              std::string event = milliseconds == BREAK_MS
+                                      ? std::string("break")
+                                      : "wait " + std::to_string(milliseconds);
+              event += " @" + LineSpeed(pty_.SlaveFd());
+              if (!wxIsBusy())
+                  event += " without busy cursor";
+              Note(event);
+          }))
+    {
+    }
+    ~LineTimeline() { SetWaitFunction(previous_); }
+    LineTimeline(const LineTimeline&) = delete;
+    LineTimeline& operator=(const LineTimeline&) = delete;
+
+    void SetFrame(wxFrame* frame) { frame_ = frame; }
+
+    void Note(const std::string& event)
+    {
+        const std::string status = frame_ ? Utf8(frame_->GetStatusBar()->GetStatusText(0)) : "";
+        if (status != status_) {
+            status_ = status;
+            events_.push_back("status \"" + status + "\" | " + event);
+        } else {
+            events_.push_back(event);
+        }
+        Mark();
+    }
+
+    // Everything since the last call, as "F8 | wait 500 @9600 | ...".
+    std::string Take()
+    {
+        Mark();
+        const std::size_t markers = events_.size() + 1;
+        std::vector<unsigned char> bytes;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            bytes = pty_.Received();
+            const auto seen = std::count(bytes.begin() + consumed_, bytes.end(), MARKER);
+            if (static_cast<std::size_t>(seen) >= markers ||
+                std::chrono::steady_clock::now() > deadline)
+                break;
+            pty_.WaitForBytes(bytes.size() + 1, std::chrono::seconds(1));
+        }
+
+        std::vector<std::string> tokens;
+        std::vector<unsigned char> segment;
+        std::size_t event = 0;
+        std::size_t position = consumed_;
+        for (; position < bytes.size() && event < markers; ++position) {
+            if (bytes[position] != MARKER) {
+                segment.push_back(bytes[position]);
+                continue;
+            }
+            if (!segment.empty())
+                tokens.push_back(Hex(segment));
+            segment.clear();
+            if (event < events_.size())
+                tokens.push_back(events_[event]);
+            ++event;
+        }
+        if (event < markers)
+            tokens.push_back("(line incomplete)");
+        consumed_ = position;
+        events_.clear();
+        status_.clear();
+
+        std::string text;
+        for (const std::string& token : tokens)
+            text += (text.empty() ? "" : " | ") + token;
+        return text;
+    }
+
+private:
+    void Mark()
+    {
+        if (write(pty_.SlaveFd(), &MARKER, 1) != 1)
+            ADD_FAILURE() << "marker not written";
+    }
+
+    PseudoTerminal& pty_;
+    WaitFunction previous_;
+    wxFrame* frame_ = nullptr;
+    std::vector<std::string> events_;
+    std::string status_;
+    std::size_t consumed_ = 0;
+};
+
+// A message box with its text, caption, OK button, icon and owner; it also
+// takes its place in the line's timeline.
+class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox>
+{
+public:
+    ExpectBox(LineTimeline& line, wxWindow* owner, const wxString& message,
+              const wxString& caption, long icon)
+        : m_line(&line), m_owner(owner), m_message(message), m_caption(caption), m_icon(icon)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(Utf8(m_message), Utf8(dialog->GetMessage()));
+        EXPECT_EQ(Utf8(m_caption), Utf8(dialog->GetTitle()));
+        const long buttonsAndIcon = wxOK | wxCANCEL | wxYES_NO | wxICON_MASK;
+        EXPECT_EQ(wxOK | m_icon, dialog->GetMessageDialogStyle() & buttonsAndIcon);
+        EXPECT_EQ(m_owner, dialog->GetParent());
+        m_line->Note("box " + Utf8(m_caption));
+        return wxID_OK;
+    }
+
+    wxString GetDefaultDescription() const override
+    {
+        return "message box \"" + m_message + "\"";
+    }
+
+private:
+    LineTimeline* m_line;
+    wxWindow* m_owner;
+    wxString m_message;
+    wxString m_caption;
+    long m_icon;
+};
+
+const char* const PORT_FAILED =
+    "Failed to initialize the COM port.\nPlease verify the settings.";
+const char* const PORT_FAILED_AUTO_OFF =
+    "Failed to initialize the COM port.\nPlease verify the settings.\nAuto-transmit has been "
+    "toggled off (to avoid this message being repeated).";
+const char* const SCENE_FAILED = "Failed to transmit scene data (serial transmission error).";
+const char* const COMPLETED = "Completed programming Lumidrops.";
+const char* const MISSING_PORT = "/nonexistent/lumidrop-port";
+
+const char* const RESETTING = "Resetting the Lumidrop boards";
+const char* const OPENING = "Opening COM port";
+
+// The opening sequence as the line sees it, with the status text shown.
+std::string Opening(const std::string& status, long baud)
+{
+    std::string text = "F8 | status \"" + status +
+                       "\" | wait 500 @9600 | break @9600 | wait 500 @9600";
+    if (baud == 1)
+        text += " | F6 02 | wait 100 @9600 | wait 100 @115200";
+    return text;
+}
+
+struct RowCells
+{
+    const char* from;
+    const char* to;
+    int colour;
+    const char* blink;
+};
+
+class BoardProtocolTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        ASSERT_TRUE(pty.Ok());
+        App().com = wxString::FromUTF8(pty.SlaveName());
+        line.SetFrame(frame);
+    }
+
+    void TearDown() override
+    {
+        // The next test starts with the link closed.
+        link_close();
+        FrameTest::TearDown();
+    }
+
+    void Command(void (LumidropFrame::*handler)(wxCommandEvent&))
+    {
+        wxCommandEvent command(wxEVT_MENU);
+        (frame->*handler)(command);
+    }
+
+    ExpectBox Box(const wxString& message, const wxString& caption = "Error",
+                  long icon = wxICON_ERROR)
+    {
+        return ExpectBox(line, frame, message, caption, icon);
+    }
+
+    void AddScene() { frame->CreateSceneGrid(frame->SceneCount(), "", false); }
+
+    void SetRows(int scene, std::initializer_list<RowCells> rows)
+    {
+        wxGrid* grid = Grid(scene);
+        const int missing = static_cast<int>(rows.size()) - grid->GetNumberRows();
+        if (missing > 0)
+            grid->AppendRows(missing);
+        int row = 0;
+        for (const RowCells& cells : rows) {
+            grid->SetCellValue(row, COLUMN_FROM, cells.from);
+            grid->SetCellValue(row, COLUMN_TO, cells.to);
+            grid->SetCellValue(row, COLUMN_COLOUR, " ");
+            grid->SetCellValue(row, COLUMN_BLINK, cells.blink);
+            SetRowBackground(grid, row, CubeColour(cells.colour));
+            ++row;
+        }
+    }
+
+    // Values of a scene that is not the shown one; the shown one's come
+    // from the fields.
+    void SetTimes(int scene, int fade, double hold)
+    {
+        frame->SceneAt(scene).fade = fade;
+        frame->SceneAt(scene).hold = hold;
+    }
+
+    void OpenLinkAndForget()
+    {
+        Command(&LumidropFrame::OnResetBoards);
+        ASSERT_TRUE(link_isopen());
+        line.Take();
+    }
+
+    PseudoTerminal pty;
+    LineTimeline line{pty};
+};
+
+// The worked example: fade 10, boards 1 to 20 in colour 215, board 300 in
+// colour 0 blinking at speed 3.
+const char* const EXAMPLE_BYTES =
+    "F5 00 00 7F 7E F2 0A F5 00 00 14 00 F1 D7 F3 00 F5 2B 02 01 00 F1 00 F3 03";
+
+class OpeningSequenceTest : public BoardProtocolTest, public ::testing::WithParamInterface<long>
+{
+};
+
+TEST_P(OpeningSequenceTest, ResetSendsTheWholeOpeningSequenceEachTime)
+{
+    const long baud = GetParam();
+    App().baud = baud;
+
+    for (int time = 1; time <= 2; ++time) {
+        Command(&LumidropFrame::OnResetBoards);
+        // The second reset closes the open link first, or nothing would go out.
+        EXPECT_EQ(Opening(RESETTING, baud), line.Take()) << "reset " << time;
+        EXPECT_TRUE(link_isopen());
+        EXPECT_EQ(baud == 1 ? "115200" : "9600", LineSpeed(pty.SlaveFd()));
+        EXPECT_EQ(RESETTING, Utf8(Status(0)));
+        EXPECT_FALSE(wxIsBusy());
+    }
+}
+
+TEST_P(OpeningSequenceTest, FirstTransmissionOpensTheLinkThenReusesIt)
+{
+    const long baud = GetParam();
+    App().baud = baud;
+    SetRows(0, {{"1", "20", 215, "0"}, {"300", "", 0, "3"}});
+    frame->fadeField->ChangeValue("10");
+    frame->ApplyTimeFields();
+    frame->activeScene = 0;
+
+    EXPECT_TRUE(frame->TransmitScene(-1, true));
+    EXPECT_EQ(Opening(OPENING, baud) + " | " + EXAMPLE_BYTES, line.Take());
+    EXPECT_EQ(OPENING, Utf8(Status(0)));
+
+    // On the open link: no keep-alive, no break, no pause, status untouched.
+    frame->SetStatusText("Edited", 0);
+    EXPECT_TRUE(frame->TransmitScene(-1, false));
+    EXPECT_EQ(EXAMPLE_BYTES, line.Take());
+    EXPECT_EQ("Edited", Utf8(Status(0)));
+    EXPECT_FALSE(wxIsBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(BaudSettings, OpeningSequenceTest, ::testing::Values(0L, 1L));
+
+TEST_F(BoardProtocolTest, TransmitSendsTheSceneAskedFor)
+{
+    AddScene();
+    SetRows(0, {{"4", "", 9, "1"}});
+    SetRows(1, {{"2", "6", 17, ""}, {"", "", 0, ""}, {"8", "", 30, "7"}});
+    SetTimes(1, 5, 0.0);
+    OpenLinkAndForget();
+    frame->SelectPageQuietly(1);
+    frame->activeScene = 0;
+
+    const char* const scene0 = "F5 00 00 7F 7E F2 00 F5 03 00 01 00 F1 09 F3 01";
+    const char* const scene1 =
+        "F5 00 00 7F 7E F2 05 F5 01 00 05 00 F1 11 F3 00 F5 07 00 01 00 F1 1E F3 07";
+    const struct
+    {
+        int scene;
+        bool sent;
+        const char* bytes;
+    } cases[] = {
+        {-1, true, scene1}, // the selected page
+        {0, true, scene0},
+        {1, true, scene1},
+        {2, false, ""}, // no such scene
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.sent, frame->TransmitScene(c.scene, true)) << c.scene;
+        EXPECT_EQ(c.bytes, line.Take()) << c.scene;
+    }
+}
+
+TEST_F(BoardProtocolTest, NothingIsSentWhileNoSceneIsActive)
+{
+    frame->SetStatusText("Edited", 0);
+    ASSERT_EQ(-1, frame->activeScene);
+    EXPECT_FALSE(frame->TransmitScene(-1, false));
+    EXPECT_FALSE(frame->TransmitScene(0, true));
+    EXPECT_FALSE(link_isopen());
+    EXPECT_EQ("", line.Take());
+    EXPECT_EQ("Edited", Utf8(Status(0)));
+}
+
+struct ProgramCase
+{
+    const char* name;
+    int scenes;
+    std::string expected;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramTest : public BoardProtocolTest, public ::testing::WithParamInterface<ProgramCase>
+{
+};
+
+// Scene 1: board 1 in colour 5 blinking at 2, hold typed into the field just
+// before the command. Scene 2: boards 2 and 3 in colour 7, fade 4, hold 120 s.
+const char* const PROGRAM_SCENE1 = "F5 00 00 7F 7E F2 00 F5 00 00 01 00 F1 05 F3 02";
+const char* const PROGRAM_SCENE2 = "F5 00 00 7F 7E F2 04 F5 01 00 02 00 F1 07 F3 00";
+
+TEST_P(ProgramTest, StoresEverySceneAfterOneErase)
+{
+    const ProgramCase& c = GetParam();
+    SetRows(0, {{"1", "", 5, "2"}});
+    if (c.scenes == 2) {
+        AddScene();
+        SetRows(1, {{"2", "3", 7, ""}});
+        SetTimes(1, 4, 120.0);
+    }
+    // Program closes an open link so that the boards are reset first.
+    OpenLinkAndForget();
+    frame->holdField->ChangeValue("2.5");
+
+    wxTEST_DIALOG(Command(&LumidropFrame::OnProgramBoards),
+                  Box(COMPLETED, "Lumidrop", wxICON_INFORMATION));
+
+    EXPECT_EQ(c.expected, line.Take());
+    EXPECT_TRUE(link_isopen());
+    EXPECT_EQ("Completed programming Lumidrops", Utf8(Status(0)));
+    EXPECT_EQ(c.scenes - 1, frame->notebook->GetSelection());
+    EXPECT_FALSE(wxIsBusy());
+}
+
+const std::string PROGRAM_START = Opening(OPENING, 0) + " | " + PROGRAM_SCENE1 +
+                                  " | wait 100 @9600 | F7 00 DF | status \"Erasing Lumidrop ROM\""
+                                  " | wait 2000 @9600 | " + PROGRAM_SCENE1 +
+                                  " F7 05 01 | status \"Writing scene 1\" | wait 100 @9600";
+const std::string PROGRAM_END =
+    " | status \"Completed programming Lumidrops\" | box Lumidrop | break @9600 | wait 500 @9600";
+const std::string PROGRAM_ONE = PROGRAM_START + PROGRAM_END;
+const std::string PROGRAM_TWO = PROGRAM_START + " | " + PROGRAM_SCENE2 +
+                                " | wait 100 @9600 | F7 F0 02 | status \"Writing scene 2\""
+                                " | wait 100 @9600" + PROGRAM_END;
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ProgramTest,
+                         ::testing::Values(ProgramCase{"OneScene", 1, PROGRAM_ONE},
+                                           ProgramCase{"TwoScenes", 2, PROGRAM_TWO}),
+                         [](const ::testing::TestParamInfo<ProgramCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(BoardProtocolTest, EraseResetsTheBoardsAndErasesTheirRom)
+{
+    App().baud = 1;
+    OpenLinkAndForget();
+    frame->fadeField->ChangeValue("12");
+
+    Command(&LumidropFrame::OnEraseBoards);
+
+    EXPECT_EQ(Opening(RESETTING, 1) +
+                  " | F7 00 DF | status \"Erasing Lumidrop ROM\" | wait 2000 @115200",
+              line.Take());
+    EXPECT_EQ(12, frame->SceneAt(0).fade); // typed values were taken over
+    EXPECT_TRUE(link_isopen());
+    EXPECT_FALSE(wxIsBusy());
+}
+
+TEST_F(BoardProtocolTest, PortThatCannotBeOpenedStopsTheTransmission)
+{
+    const struct
+    {
+        const char* port;
+        bool autoTransfer;
+        bool quiet;
+        const char* message; // nullptr: nothing is shown
+    } cases[] = {
+        {MISSING_PORT, true, true, PORT_FAILED_AUTO_OFF},
+        {MISSING_PORT, true, false, PORT_FAILED_AUTO_OFF},
+        {MISSING_PORT, false, true, PORT_FAILED},
+        {MISSING_PORT, false, false, PORT_FAILED},
+        {"", false, false, PORT_FAILED},
+        {"", true, false, PORT_FAILED_AUTO_OFF},
+        {"", true, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.port) + (c.autoTransfer ? ", auto" : "") +
+                     (c.quiet ? ", quiet" : ""));
+        App().com = c.port;
+        frame->SetAutoTransfer(c.autoTransfer);
+        frame->SetStatusText("Edited", 0);
+        frame->activeScene = 0;
+
+        if (c.message) {
+            bool sent = true;
+            wxTEST_DIALOG(sent = frame->TransmitScene(-1, c.quiet), Box(c.message));
+            EXPECT_FALSE(sent);
+            EXPECT_EQ("status \"Opening COM port\" | box Error", line.Take());
+            EXPECT_FALSE(frame->IsAutoTransferOn());
+        } else {
+            EXPECT_FALSE(frame->TransmitScene(-1, c.quiet));
+            EXPECT_EQ("", line.Take());
+            EXPECT_EQ("Edited", Utf8(Status(0)));
+            EXPECT_EQ(c.autoTransfer, frame->IsAutoTransferOn());
+        }
+        EXPECT_FALSE(link_isopen());
+        EXPECT_FALSE(wxIsBusy());
+    }
+}
+
+TEST_F(BoardProtocolTest, ResetAndEraseReportAPortThatCannotBeOpened)
+{
+    const struct
+    {
+        const char* name;
+        void (LumidropFrame::*handler)(wxCommandEvent&);
+    } commands[] = {
+        {"Reset", &LumidropFrame::OnResetBoards},
+        {"Erase", &LumidropFrame::OnEraseBoards},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        OpenLinkAndForget();
+        App().com = MISSING_PORT;
+        // Only a transmission switches automatic transfer off.
+        frame->SetAutoTransfer(true);
+
+        wxTEST_DIALOG(Command(command.handler), Box(PORT_FAILED));
+
+        EXPECT_EQ("status \"Resetting the Lumidrop boards\" | box Error", line.Take());
+        EXPECT_FALSE(link_isopen());
+        EXPECT_TRUE(frame->IsAutoTransferOn());
+        EXPECT_FALSE(wxIsBusy());
+        App().com = wxString::FromUTF8(pty.SlaveName());
+    }
+}
+
+TEST_F(BoardProtocolTest, ProgramStopsBeforeTheEraseWhenTheFirstSceneFails)
+{
+    AddScene();
+    SetRows(0, {{"1", "", 5, "2"}});
+    App().com = MISSING_PORT;
+
+    wxTEST_DIALOG(Command(&LumidropFrame::OnProgramBoards), Box(PORT_FAILED), Box(SCENE_FAILED));
+
+    EXPECT_EQ("status \"Opening COM port\" | box Error | box Error", line.Take());
+    EXPECT_EQ(OPENING, Utf8(Status(0)));
+    EXPECT_FALSE(link_isopen());
+    EXPECT_EQ(0, frame->notebook->GetSelection());
+    EXPECT_FALSE(wxIsBusy());
+}
+
+} // namespace
