@@ -1,0 +1,123 @@
+#pragma once
+
+// A real main window whose serial port is a pseudo-terminal, with the line
+// recorded as a timeline of bytes, pauses and message boxes.
+#include "board/line_timeline.h"
+
+#include "link/link.h"
+#include "ui/scene_table.h"
+
+#include <initializer_list>
+
+// A message box with its text, caption, OK button, icon and owner; it also
+// takes its place in the line's timeline.
+class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox>
+{
+public:
+    ExpectBox(LineTimeline& line, wxWindow* owner, const wxString& message,
+              const wxString& caption, long icon)
+        : m_line(&line), m_owner(owner), m_message(message), m_caption(caption), m_icon(icon)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(Utf8(m_message), Utf8(dialog->GetMessage()));
+        EXPECT_EQ(Utf8(m_caption), Utf8(dialog->GetTitle()));
+        const long buttonsAndIcon = wxOK | wxCANCEL | wxYES_NO | wxICON_MASK;
+        EXPECT_EQ(wxOK | m_icon, dialog->GetMessageDialogStyle() & buttonsAndIcon);
+        EXPECT_EQ(m_owner, dialog->GetParent());
+        m_line->Note("box " + Utf8(m_caption));
+        return wxID_OK;
+    }
+
+    wxString GetDefaultDescription() const override
+    {
+        return "message box \"" + m_message + "\"";
+    }
+
+private:
+    LineTimeline* m_line;
+    wxWindow* m_owner;
+    wxString m_message;
+    wxString m_caption;
+    long m_icon;
+};
+
+struct RowCells
+{
+    const char* from;
+    const char* to;
+    int colour;
+    const char* blink;
+};
+
+class BoardLinkTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        ASSERT_TRUE(pty.Ok());
+        App().com = wxString::FromUTF8(pty.SlaveName());
+        line.SetFrame(frame);
+    }
+
+    void TearDown() override
+    {
+        // The next test starts with the link closed.
+        link_close();
+        FrameTest::TearDown();
+    }
+
+    void Command(void (LumidropFrame::*handler)(wxCommandEvent&))
+    {
+        wxCommandEvent command(wxEVT_MENU);
+        (frame->*handler)(command);
+    }
+
+    ExpectBox Box(const wxString& message, const wxString& caption = "Error",
+                  long icon = wxICON_ERROR)
+    {
+        return ExpectBox(line, frame, message, caption, icon);
+    }
+
+    void AddScene() { frame->CreateSceneGrid(frame->SceneCount(), "", false); }
+
+    void SetRows(int scene, std::initializer_list<RowCells> rows)
+    {
+        wxGrid* grid = Grid(scene);
+        const int missing = static_cast<int>(rows.size()) - grid->GetNumberRows();
+        if (missing > 0)
+            grid->AppendRows(missing);
+        int row = 0;
+        for (const RowCells& cells : rows) {
+            grid->SetCellValue(row, COLUMN_FROM, cells.from);
+            grid->SetCellValue(row, COLUMN_TO, cells.to);
+            grid->SetCellValue(row, COLUMN_COLOUR, " ");
+            grid->SetCellValue(row, COLUMN_BLINK, cells.blink);
+            SetRowBackground(grid, row, CubeColour(cells.colour));
+            ++row;
+        }
+    }
+
+    // Values of a scene that is not the shown one; the shown one's come
+    // from the fields.
+    void SetTimes(int scene, int fade, double hold)
+    {
+        frame->SceneAt(scene).fade = fade;
+        frame->SceneAt(scene).hold = hold;
+    }
+
+    void OpenLinkAndForget()
+    {
+        Command(&LumidropFrame::OnResetBoards);
+        ASSERT_TRUE(link_isopen());
+        line.Take();
+    }
+
+    PseudoTerminal pty;
+    LineTimeline line{pty};
+};
+

@@ -1,0 +1,148 @@
+#pragma once
+
+// The line as the boards see it, recorded from a pseudo-terminal together
+// with the program's pauses, for tests of the board commands and playback.
+#include "support/frame_fixture.h"
+
+#include "link/pseudo_terminal.h"
+#include "link/wait.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <wx/utils.h>
+
+// Written by the test behind the program's bytes; no scene of these tests
+// sends this byte.
+inline constexpr unsigned char MARKER = 0xFF;
+// The only pause of that length is the line break.
+inline constexpr int BREAK_MS = 200;
+
+inline std::string LineSpeed(int fd)
+{
+    termios line;
+    if (tcgetattr(fd, &line) != 0)
+        return "?";
+    switch (cfgetospeed(&line)) {
+    case B9600: return "9600";
+    case B38400: return "38400";
+    case B115200: return "115200";
+    default: return "other";
+    }
+}
+
+inline std::string Hex(const std::vector<unsigned char>& bytes)
+{
+    std::string text;
+    for (unsigned char byte : bytes) {
+        char piece[4];
+        std::snprintf(piece, sizeof piece, "%s%02X", text.empty() ? "" : " ", byte);
+        text += piece;
+    }
+    return text;
+}
+
+// The line as the boards see it, with the program's pauses and message boxes
+// in place. At each pause or box a marker byte goes out through the test's
+// own descriptor of the slave, queued behind everything the program wrote,
+// so the master side shows exactly which bytes came before it. Each pause
+// notes the line speed at that moment and whether the busy cursor is shown;
+// a status text is noted at the first pause or box after it changed.
+class LineTimeline
+{
+public:
+    explicit LineTimeline(PseudoTerminal& pty)
+        : pty_(pty), previous_(SetWaitFunction([this](int milliseconds) {
+              std::string event = milliseconds == BREAK_MS
+                                      ? std::string("break")
+                                      : "wait " + std::to_string(milliseconds);
+              event += " @" + LineSpeed(pty_.SlaveFd());
+              if (!wxIsBusy())
+                  event += " without busy cursor";
+              Note(event);
+          }))
+    {
+    }
+    ~LineTimeline() { SetWaitFunction(previous_); }
+    LineTimeline(const LineTimeline&) = delete;
+    LineTimeline& operator=(const LineTimeline&) = delete;
+
+    void SetFrame(wxFrame* frame) { frame_ = frame; }
+
+    void Note(const std::string& event)
+    {
+        const std::string status = frame_ ? Utf8(frame_->GetStatusBar()->GetStatusText(0)) : "";
+        if (status != status_) {
+            status_ = status;
+            events_.push_back("status \"" + status + "\" | " + event);
+        } else {
+            events_.push_back(event);
+        }
+        Mark();
+    }
+
+    // Everything since the last call, as "F8 | wait 500 @9600 | ...".
+    std::string Take()
+    {
+        Mark();
+        const std::size_t markers = events_.size() + 1;
+        std::vector<unsigned char> bytes;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            bytes = pty_.Received();
+            const auto seen = std::count(bytes.begin() + consumed_, bytes.end(), MARKER);
+            if (static_cast<std::size_t>(seen) >= markers ||
+                std::chrono::steady_clock::now() > deadline)
+                break;
+            pty_.WaitForBytes(bytes.size() + 1, std::chrono::seconds(1));
+        }
+
+        std::vector<std::string> tokens;
+        std::vector<unsigned char> segment;
+        std::size_t event = 0;
+        std::size_t position = consumed_;
+        for (; position < bytes.size() && event < markers; ++position) {
+            if (bytes[position] != MARKER) {
+                segment.push_back(bytes[position]);
+                continue;
+            }
+            if (!segment.empty())
+                tokens.push_back(Hex(segment));
+            segment.clear();
+            if (event < events_.size())
+                tokens.push_back(events_[event]);
+            ++event;
+        }
+        if (event < markers)
+            tokens.push_back("(line incomplete)");
+        consumed_ = position;
+        events_.clear();
+        status_.clear();
+
+        std::string text;
+        for (const std::string& token : tokens)
+            text += (text.empty() ? "" : " | ") + token;
+        return text;
+    }
+
+private:
+    void Mark()
+    {
+        if (write(pty_.SlaveFd(), &MARKER, 1) != 1)
+            ADD_FAILURE() << "marker not written";
+    }
+
+    PseudoTerminal& pty_;
+    WaitFunction previous_;
+    wxFrame* frame_ = nullptr;
+    std::vector<std::string> events_;
+    std::string status_;
+    std::size_t consumed_ = 0;
+};
+
