@@ -2,11 +2,19 @@
 #include "ui/main_frame.h"
 
 #include "app/lumidrop_app.h"
+#include "ui/file_dialog.h"
 
+#include <wx/event.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
 
 namespace {
+
+const char* const FILE_WILDCARD = "Lumidrop data files|*.cfg;|All files|*";
+const char* const SCENARIO_EXTENSION = "cfg";
 
 bool AskExitAnyway(wxWindow* parent)
 {
@@ -14,6 +22,30 @@ bool AskExitAnyway(wxWindow* parent)
                         "changes.\nContinue?",
                         "Exit & loose changes?", wxYES_NO | wxICON_QUESTION,
                         parent) == wxYES;
+}
+
+// Scenario files always carry their own extension, whatever was chosen.
+wxFileName WithScenarioExtension(const wxString& path)
+{
+    wxFileName name(path);
+    name.MakeAbsolute();
+    name.SetExt(SCENARIO_EXTENSION);
+    return name;
+}
+
+// The dialog asked before overwriting the name that was chosen; when the
+// extension made it another, existing file, that file deserves the same
+// question.
+bool MayReplace(wxWindow* parent, const wxString& chosen, const wxFileName& path)
+{
+    wxFileName asChosen(chosen);
+    asChosen.MakeAbsolute();
+    if (path.GetFullPath() == asChosen.GetFullPath() || !path.Exists())
+        return true;
+    return wxMessageBox(wxString::Format("The file %s already exists.\nDo you want to "
+                                         "replace it?",
+                                         path.GetFullPath()),
+                        "Confirm", wxYES_NO | wxICON_QUESTION, parent) == wxYES;
 }
 
 } // namespace
@@ -25,17 +57,162 @@ void LumidropFrame::UpdateTitle()
                                            : wxFileName(file).GetFullName()));
 }
 
-bool LumidropFrame::SaveScenario(bool, bool, bool)
+bool LumidropFrame::SaveScenario(bool force, bool askName, bool asCopy)
 {
+    TakeOverCellEditor();
+    ApplyTimeFields();
+    if (!modified && !force && !askName)
+        return true;
+
+    LumidropApp& app = App();
+    const wxString previousFile = app.file;
+    const int64_t previousTime = fileTime;
+    if (app.file.empty() || askName) {
+        const wxString directory = asCopy ? app.copydir : app.activedir;
+        const wxString fileName = asCopy ? wxFileName(app.file).GetFullName() : app.file;
+        const wxString chosen =
+            ChooseFilePath(this, "Save file...", directory, fileName, FILE_WILDCARD,
+                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (chosen.empty())
+            return false;
+        const wxFileName path = WithScenarioExtension(chosen);
+        if (!MayReplace(this, chosen, path))
+            return false;
+        app.file = path.GetFullPath();
+        if (asCopy) {
+            app.copydir = path.GetPath();
+        } else {
+            app.activedir = path.GetPath();
+            UpdateTitle();
+        }
+    }
+
+    const bool written = WriteScenario();
+    if (asCopy) {
+        // The copy is not the scenario's own file.
+        app.file = previousFile;
+        fileTime = previousTime;
+    }
+    if (!written)
+        return false;
+
+    undoList.Clear();
+    if (asCopy) {
+        SetStatusText("Saved backup of the scenario", 0);
+    } else {
+        SetModified(false);
+        SetStatusText("Saved scenario", 0);
+    }
     return true;
 }
 
-void LumidropFrame::OnNew(wxCommandEvent&) {}
-void LumidropFrame::OnOpen(wxCommandEvent&) {}
-void LumidropFrame::OnSave(wxCommandEvent&) {}
-void LumidropFrame::OnSaveAs(wxCommandEvent&) {}
-void LumidropFrame::OnSaveCopy(wxCommandEvent&) {}
-void LumidropFrame::OnRevert(wxCommandEvent&) {}
+namespace {
+
+// New and Revert of an untitled scenario: one empty scene "Scene 1".
+void StartEmptyScenario(LumidropFrame& frame)
+{
+    {
+        wxEventBlocker noPageChanges(frame.notebook, wxEVT_NOTEBOOK_PAGE_CHANGED);
+        frame.currentScene = -1;
+        frame.ClearScenario();
+        frame.CreateSceneGrid(0, wxString(), false);
+        frame.notebook->ChangeSelection(0);
+    }
+    frame.FindCurrentScene();
+    frame.fadeField->ChangeValue(wxString());
+    frame.holdField->ChangeValue(wxString());
+    // Undo entries name cells of the scenario that is gone.
+    frame.undoList.Clear();
+    frame.EnableUndo(false);
+}
+
+} // namespace
+
+void LumidropFrame::OnNew(wxCommandEvent&)
+{
+    StopRun();
+    if (!SaveScenario(false, false, false))
+        return;
+    StartEmptyScenario(*this);
+    App().file.clear();
+    fileTime = -1;
+    SetModified(false);
+    UpdateTitle();
+    SetStatusText("New scenario", 0);
+}
+
+void LumidropFrame::OnOpen(wxCommandEvent&)
+{
+    StopRun();
+    if (!SaveScenario(false, false, false))
+        return;
+    LumidropApp& app = App();
+    const wxString chosen = ChooseFilePath(this, "Open file...", app.activedir, wxString(),
+                                           FILE_WILDCARD, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (chosen.empty())
+        return;
+    const wxFileName path = WithScenarioExtension(chosen);
+    app.activedir = path.GetPath();
+
+    // A file picked under "All files" may have no scenario file beside it:
+    // then the open scenario stays as it is, under its own name.
+    const wxString previousFile = app.file;
+    app.file = path.GetFullPath();
+    if (!path.FileExists() || !LoadScenario()) {
+        app.file = previousFile;
+        wxMessageBox(wxString::Format("The scenario file\n%s\ndoes not exist or cannot be "
+                                      "read. The current scenario stays open.",
+                                      path.GetFullPath()),
+                     "Error", wxOK | wxICON_ERROR, this);
+        return;
+    }
+    UpdateTitle();
+    SetModified(false);
+    SetStatusText("Loaded scenario", 0);
+    AutoTransmit(-1);
+}
+
+void LumidropFrame::OnSave(wxCommandEvent&)
+{
+    SaveScenario(false, false, false);
+}
+
+void LumidropFrame::OnSaveAs(wxCommandEvent&)
+{
+    StopRun();
+    SaveScenario(true, true, false);
+}
+
+void LumidropFrame::OnSaveCopy(wxCommandEvent&)
+{
+    StopRun();
+    SaveScenario(true, true, true);
+}
+
+void LumidropFrame::OnRevert(wxCommandEvent&)
+{
+    StopRun();
+    const wxString& file = App().file;
+    if (!file.empty()) {
+        if (!wxFileName::FileExists(file)) {
+            wxMessageBox("The file does not exist. It cannot be reverted to.", "File not found",
+                         wxOK | wxICON_ERROR, this);
+            return;
+        }
+        if (!LoadScenario()) {
+            wxMessageBox(wxString::Format("The scenario file\n%s\ncannot be read. It cannot be "
+                                          "reverted to.",
+                                          file),
+                         "Error", wxOK | wxICON_ERROR, this);
+            return;
+        }
+    } else {
+        StartEmptyScenario(*this);
+    }
+    SetModified(false);
+    SetStatusText("Reloaded saved scenario", 0);
+    AutoTransmit(-1);
+}
 
 void LumidropFrame::OnExit(wxCommandEvent&)
 {

@@ -1,12 +1,120 @@
-// Loading and writing the scenario file.
+// Loading and writing the scenario file: the model is read and written by
+// the scenario reader and writer; here it becomes notebook pages and back.
 #include "ui/main_frame.h"
+
+#include "app/lumidrop_app.h"
+#include "scenario/file_time.h"
+#include "scenario/scenario_reader.h"
+#include "scenario/scenario_writer.h"
+#include "ui/scene_table.h"
+
+#include <algorithm>
+
+#include <wx/event.h>
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/wupdlock.h>
+
+namespace {
+
+// Wider columns than this would only make the grid's sums of widths
+// overflow; a negative width is no width.
+constexpr int MAX_SHOWN_COLUMN_WIDTH = 10000;
+
+std::string FileSystemPath(const wxString& file)
+{
+    const wxCharBuffer path = file.fn_str();
+    return path.data() ? std::string(path.data()) : std::string();
+}
+
+// Fills the page just created for a scene with the scene as read: rows go
+// in through the grid so that it knows their number; their contents are
+// the model's.
+void FillScenePage(LumidropFrame& frame, int position, Scene& loaded)
+{
+    wxGrid* grid = frame.grids[position];
+    Scene& scene = frame.SceneAt(position);
+    grid->BeginBatch();
+    // The read rows end with the empty row every grid has, and so does the
+    // new page: the read rows go in before it.
+    const int rowCount = static_cast<int>(loaded.rows.size()) - 1;
+    if (rowCount > 0)
+        grid->InsertRows(0, rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+        scene.rows[row] = std::move(loaded.rows[row]);
+        frame.SetRowEditors(grid, row);
+    }
+    scene.fade = loaded.fade;
+    scene.hold = loaded.hold;
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        SetSceneColumnWidth(grid, column,
+                            std::clamp(loaded.widths[column], 0, MAX_SHOWN_COLUMN_WIDTH));
+    grid->SetColLabelValue(COLUMN_FROM, scene.ToColumnShown() ? "From" : "ID");
+    grid->EndBatch();
+}
+
+} // namespace
 
 bool LumidropFrame::LoadScenario()
 {
-    return false;
+    const wxString file = App().file;
+    if (file.empty() || !wxFileName::FileExists(file))
+        return false;
+    const int64_t time = FileModificationTime(file);
+
+    Scenario loaded;
+    loaded.customColours = scenario.customColours;
+    loaded.defaultBackground = scenario.defaultBackground;
+    if (!ReadScenarioFile(FileSystemPath(file), loaded))
+        return false;
+    fileTime = time;
+
+    {
+        wxWindowUpdateLocker noRepaints(this);
+        // The pages come and go as a whole: no page-change handling may
+        // take the fields of a scene that is gone over into a new one.
+        wxEventBlocker noPageChanges(notebook, wxEVT_NOTEBOOK_PAGE_CHANGED);
+        currentScene = -1;
+        ClearScenario();
+        // Scenes are appended one by one; growing the vector would copy the
+        // rows of every scene filled so far.
+        scenario.scenes.reserve(loaded.scenes.size());
+        for (int position = 0; position < static_cast<int>(loaded.scenes.size()); ++position) {
+            Scene& scene = loaded.scenes[position];
+            CreateSceneGrid(position, scene.name, !scene.ToColumnShown());
+            FillScenePage(*this, position, scene);
+        }
+        scenario.inputFunction = loaded.inputFunction;
+        scenario.customColours = loaded.customColours;
+        notebook->ChangeSelection(0);
+    }
+
+    // Undo entries name cells of the scenario that is gone.
+    undoList.Clear();
+    EnableUndo(false);
+
+    FindCurrentScene();
+    ShowSceneFields(currentScene);
+    return true;
 }
 
 bool LumidropFrame::WriteScenario()
 {
-    return false;
+    for (wxGrid* grid : grids) {
+        if (grid && grid->IsCellEditControlEnabled())
+            grid->DisableCellEditControl();
+    }
+
+    const wxString file = App().file;
+    std::string reason;
+    if (!WriteScenarioFile(FileSystemPath(file), scenario, &reason)) {
+        wxMessageBox(wxString::Format("The scenario could not be saved to the file\n%s\n\n%s",
+                                      file, wxString(reason.c_str(), wxConvLibc)),
+                     "Error", wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    fileTime = FileModificationTime(file);
+    return true;
 }

@@ -1,0 +1,269 @@
+#include "scenario/scenario_reader.h"
+
+#include "scenario/file_bytes.h"
+#include "scenario/ini_snapshot.h"
+#include "scenario/number_text.h"
+#include "scenario/text_encoding.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int HIGHEST_COLOUR_INDEX = CUBE_COLOUR_COUNT - 1;
+
+std::string Numbered(const char* prefix, int number)
+{
+    return prefix + std::to_string(number);
+}
+
+// The cells' numbers as "%d" gives them, without the toolkit's formatting,
+// which costs more than the rest of a row.
+wxString DecimalText(int number)
+{
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", number);
+    return wxString::FromAscii(digits, static_cast<std::size_t>(length));
+}
+
+int ToInt(long value)
+{
+    return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+// Length of an incomplete UTF-8 sequence at the end of bytes, 0 if none.
+std::size_t IncompleteUtf8Tail(const std::string& bytes)
+{
+    const std::size_t size = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back)
+    {
+        const unsigned char byte = static_cast<unsigned char>(bytes[size - back]);
+        if (byte < 0x80)
+            return 0;
+        if (byte >= 0xC0)
+        {
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            return length > back ? back : 0;
+        }
+    }
+    return 0;
+}
+
+bool HasHighBytes(std::string_view bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+// Names and descriptions as written by this program are UTF-8; a line cut
+// into 511-byte pieces may end in the middle of a letter, which alone must
+// not turn the whole text into Windows-1252 letters. The cut letter is
+// dropped instead. Texts that are not UTF-8 elsewhere are Windows-1252.
+wxString DecodeReadText(std::string_view text)
+{
+    if (!HasHighBytes(text))
+        return wxString::FromAscii(text.data(), text.size());
+    const std::string bytes(text);
+    if (!IsValidUtf8(bytes))
+    {
+        const std::size_t tail = IncompleteUtf8Tail(bytes);
+        if (tail > 0)
+        {
+            const std::string head = bytes.substr(0, bytes.size() - tail);
+            if (HasHighBytes(head) && IsValidUtf8(head))
+                return DecodeFileText(head);
+        }
+    }
+    return DecodeFileText(bytes);
+}
+
+// Numbers are ASCII; other bytes simply make a value no number.
+wxString NumberText(const std::string& bytes)
+{
+    return HasHighBytes(bytes) ? wxString() : wxString::FromAscii(bytes.data(), bytes.size());
+}
+
+void ReadTimes(const IniSnapshot& file, const std::string& section, Scene& scene)
+{
+    long fade = 0;
+    if (ParseWholeNumber(NumberText(file.GetString(section, "fade", "")), &fade))
+        scene.fade = static_cast<int>(fade);
+    double hold = 0.0;
+    if (ParseRealNumber(NumberText(file.GetString(section, "hold", "")), &hold))
+        scene.hold = hold;
+}
+
+// "to-column" first, then "columns" width by width: each width is the number
+// at the start of the text before the next single space.
+void ReadColumns(const IniSnapshot& file, const std::string& section, Scene& scene)
+{
+    if (file.GetLong(section, "to-column", 1) == 0)
+        scene.widths[COLUMN_TO] = 0;
+    std::string rest = file.GetString(section, "columns", "");
+    for (int column = 0; column < COLUMN_COUNT && !rest.empty(); ++column)
+    {
+        const std::size_t space = rest.find(' ');
+        const std::string width = rest.substr(0, space);
+        scene.widths[column] = ToInt(std::strtol(width.c_str(), nullptr, 10));
+        rest = space == std::string::npos ? std::string() : rest.substr(space + 1);
+    }
+}
+
+bool IsAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+wxString DescriptionOf(const std::string& value)
+{
+    std::size_t position = std::string::npos;
+    for (int separator = 0; separator < 3; ++separator)
+    {
+        position = value.find(';', position == std::string::npos ? 0 : position + 1);
+        if (position == std::string::npos)
+            return wxString();
+    }
+    // Blanks are ASCII in every encoding the file may use, so they can go
+    // before the text is decoded.
+    std::string_view description = std::string_view(value).substr(position + 1);
+    while (!description.empty() && IsAsciiSpace(description.front()))
+        description.remove_prefix(1);
+    while (!description.empty() && IsAsciiSpace(description.back()))
+        description.remove_suffix(1);
+    return DecodeReadText(description);
+}
+
+struct Range
+{
+    int from = 0;
+    int to = 0;
+    int colour = 0;
+    int blink = 0;
+    std::string value;
+};
+
+// Ranges are numbered from 1 without gaps; the first missing or unusable
+// one ends the scene's rows. The ranges go into a pool kept from scene to
+// scene, so that their texts reuse their memory instead of being freed and
+// allocated again for every scene. Returns the number of ranges read.
+std::size_t ReadRangeValues(const IniSnapshot& file, const std::string& section,
+                            std::vector<Range>& pool)
+{
+    std::size_t count = 0;
+    for (int k = 1;; ++k)
+    {
+        if (count == pool.size())
+            pool.emplace_back();
+        Range& range = pool[count];
+        if (!file.GetString(section, Numbered("range", k), &range.value))
+            break;
+        range.from = range.to = range.colour = range.blink = 0;
+        std::sscanf(range.value.c_str(), "%d : %d ; %d ; %d", &range.from, &range.to,
+                    &range.colour, &range.blink);
+        if (range.from < 1 || range.to < range.from || range.colour < 0 ||
+            range.colour > HIGHEST_COLOUR_INDEX)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+void ReadRanges(const IniSnapshot& file, const std::string& section, std::vector<Range>& pool,
+                Scene& scene)
+{
+    const std::size_t count = ReadRangeValues(file, section, pool);
+    // Rows are only built once their number is known: growing a vector of
+    // rows would copy every text again and again.
+    scene.rows.clear();
+    scene.rows.resize(count + 1);
+    const wxString colourText = wxS(" ");
+    for (std::size_t r = 0; r < count; ++r)
+    {
+        const Range& range = pool[r];
+        SceneRow& row = scene.rows[r];
+        row.cells[COLUMN_FROM] = DecimalText(range.from);
+        if (range.to > range.from)
+            row.cells[COLUMN_TO] = DecimalText(range.to);
+        row.cells[COLUMN_COLOUR] = colourText;
+        row.background = CubeColour(range.colour);
+        if (range.blink > 0)
+            row.cells[COLUMN_BLINK] = DecimalText(range.blink);
+        row.cells[COLUMN_DESCRIPTION] = DescriptionOf(range.value);
+    }
+}
+
+void ReadInputs(const IniSnapshot& file, Scenario& scenario)
+{
+    for (int n = 1; n <= INPUT_COUNT; ++n)
+        scenario.inputFunction[n - 1] = ToInt(file.GetLong("Inputs", Numbered("input", n), n - 1));
+}
+
+void ReadPalette(const IniSnapshot& file, Scenario& scenario)
+{
+    std::string value;
+    for (int n = 1; n <= CUSTOM_COLOUR_COUNT; ++n)
+    {
+        if (!file.GetString("Palette", Numbered("colour", n), &value))
+            continue;
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+        if (std::sscanf(value.c_str(), "%d %d %d", &red, &green, &blue) != 3 || red < 0 ||
+            green < 0 || blue < 0)
+            continue;
+        scenario.customColours[n - 1] =
+            Rgb{static_cast<unsigned char>(red & 0xFF), static_cast<unsigned char>(green & 0xFF),
+                static_cast<unsigned char>(blue & 0xFF)};
+    }
+}
+
+void ReadScenario(const IniSnapshot& file, Scenario& scenario)
+{
+    scenario.scenes.clear();
+    scenario.scenes.reserve(MAX_SCENES);
+    std::vector<Range> rangePool;
+    for (int s = 1; s <= MAX_SCENES; ++s)
+    {
+        const std::string section = Numbered("Scene", s);
+        const std::string name = file.GetString(section, "name", "");
+        if (name.empty() && s > 1)
+            continue;
+        Scene scene;
+        scene.name = name.empty() ? wxString("Scene 1") : DecodeReadText(name);
+        ReadTimes(file, section, scene);
+        ReadColumns(file, section, scene);
+        ReadRanges(file, section, rangePool, scene);
+        scenario.scenes.push_back(std::move(scene));
+    }
+    ReadInputs(file, scenario);
+    ReadPalette(file, scenario);
+}
+
+} // namespace
+
+bool ReadScenarioFile(const std::string& path, Scenario& scenario, std::string* error)
+{
+    std::string text;
+    if (ReadFileBytes(path, &text) != FileReadResult::Read)
+    {
+        const int reason = errno;
+        if (error)
+            *error = std::strerror(reason);
+        return false;
+    }
+    ReadScenarioText(text, scenario);
+    return true;
+}
+
+void ReadScenarioText(std::string_view text, Scenario& scenario)
+{
+    IniSnapshot file;
+    file.LoadText(text);
+    ReadScenario(file, scenario);
+}

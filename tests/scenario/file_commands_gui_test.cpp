@@ -1,0 +1,481 @@
+// The File commands on a real main window: the save step, New, Open, Save,
+// Save As, Save Copy, Revert, Exit and the close request, with the file
+// dialogs answered through the file dialog hook and message boxes through
+// the toolkit's testing hooks.
+#include "support/frame_fixture.h"
+
+#include "scenario/file_time.h"
+#include "scenario/ini_file_object.h"
+#include "scenario/scenario_writer.h"
+#include "tests/scenario/ini_test_files.h"
+#include "ui/command_ids.h"
+#include "ui/file_dialog.h"
+
+#include <vector>
+
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+const char* const WILDCARD = "Lumidrop data files|*.cfg;|All files|*";
+const char* const EXIT_QUESTION =
+    "The file was not saved. If you continue, you will\nloose recent changes.\nContinue?";
+
+// Answers the program's file dialogs in turn and records what each asked;
+// an empty answer is a cancelled dialog.
+class FileDialogScript
+{
+public:
+    explicit FileDialogScript(std::vector<wxString> answers = {})
+        : answers(std::move(answers))
+    {
+        previous = SetFileDialogHook([this](const FileDialogRequest& request) {
+            requests.push_back(request);
+            if (requests.size() > this->answers.size()) {
+                ADD_FAILURE() << "unexpected file dialog " << Utf8(request.title);
+                return wxString();
+            }
+            return this->answers[requests.size() - 1];
+        });
+    }
+    ~FileDialogScript() { SetFileDialogHook(previous); }
+
+    std::vector<FileDialogRequest> requests;
+
+private:
+    std::vector<wxString> answers;
+    FileDialogHook previous;
+};
+
+// The real file dialog, answered by the testing hook: checks what it was
+// made with, then chooses a path.
+class AnswerFileDialog : public wxExpectModalBase<wxFileDialog, AnswerFileDialog>
+{
+public:
+    explicit AnswerFileDialog(const wxString& path) : path(path) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        EXPECT_EQ("filedlg", Utf8(dialog->GetName()));
+        EXPECT_EQ("Open file...", Utf8(dialog->GetMessage()));
+        EXPECT_EQ(WILDCARD, Utf8(dialog->GetWildcard()));
+        dialog->SetPath(path);
+        return wxID_OK;
+    }
+
+private:
+    wxString path;
+};
+
+} // namespace
+
+class FileCommandsTest : public FrameTest
+{
+protected:
+    void Command(void (LumidropFrame::*handler)(wxCommandEvent&), int id = wxID_ANY)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        (frame->*handler)(command);
+    }
+    wxString PathOf(const std::string& name) { return wxString::FromUTF8(directory.File(name)); }
+
+    // A saved scenario named show.cfg with one row, not modified.
+    void SavedScenario()
+    {
+        TypeIntoCell(0, COLUMN_FROM, "5");
+        App().file = PathOf("show.cfg");
+        frame->UpdateTitle();
+        ASSERT_TRUE(frame->SaveScenario(false, false, false));
+        ASSERT_FALSE(frame->modified);
+    }
+    std::string FileText(const wxString& path) { return ReadTextFile(Utf8(path)); }
+    bool WindowClosed() { return wxPendingDelete.Member(frame); }
+    // Lets a window that closed go, so that the fixture does not close it again.
+    void ForgetClosedWindow()
+    {
+        wxTheApp->ProcessIdle();
+        frame = nullptr;
+    }
+
+    TempDirectory directory;
+};
+
+TEST_F(FileCommandsTest, SaveWithoutChangesDoesNothing)
+{
+    App().file = PathOf("show.cfg");
+    FileDialogScript dialogs;
+
+    Command(&LumidropFrame::OnSave, wxID_SAVE);
+
+    EXPECT_FALSE(wxFileExists(App().file));
+    EXPECT_EQ("", Utf8(Status(0)));
+    EXPECT_TRUE(dialogs.requests.empty());
+}
+
+TEST_F(FileCommandsTest, SaveOfNamedScenarioWritesWithoutAsking)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_TO, "9");
+    FileDialogScript dialogs;
+
+    Command(&LumidropFrame::OnSave, wxID_SAVE);
+
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(App().file));
+    EXPECT_NE(std::string::npos, FileText(App().file).find("range1=5:9;"));
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ("", Utf8(Status(1)));
+    EXPECT_EQ("Saved scenario", Utf8(Status(0)));
+    EXPECT_EQ(FileModificationTime(App().file), frame->fileTime);
+}
+
+TEST_F(FileCommandsTest, SaveTakesOverTheFadeAndHoldFields)
+{
+    App().file = PathOf("show.cfg");
+    frame->fadeField->ChangeValue("12");
+    frame->holdField->ChangeValue("1.5");
+
+    Command(&LumidropFrame::OnSave, wxID_SAVE);
+
+    EXPECT_NE(std::string::npos, FileText(App().file).find("fade=12\nhold=1.5\n"));
+    EXPECT_FALSE(frame->modified);
+}
+
+TEST_F(FileCommandsTest, SaveAsGivesTheCfgExtensionAndTitle)
+{
+    App().activedir = PathOf("");
+    FileDialogScript dialogs({PathOf("show.txt")});
+
+    Command(&LumidropFrame::OnSaveAs, wxID_SAVEAS);
+
+    ASSERT_EQ(1u, dialogs.requests.size());
+    const FileDialogRequest& request = dialogs.requests[0];
+    EXPECT_EQ("Save file...", Utf8(request.title));
+    EXPECT_EQ(Utf8(PathOf("")), Utf8(request.directory));
+    EXPECT_EQ("", Utf8(request.fileName));
+    EXPECT_EQ(WILDCARD, Utf8(request.wildcard));
+    EXPECT_EQ(wxFD_SAVE | wxFD_OVERWRITE_PROMPT, request.style);
+    EXPECT_EQ(frame, request.parent);
+
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+    EXPECT_EQ(directory.Path(), Utf8(App().activedir));
+    EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(App().file));
+    EXPECT_FALSE(wxFileExists(PathOf("show.txt")));
+    EXPECT_EQ("Saved scenario", Utf8(Status(0)));
+}
+
+TEST_F(FileCommandsTest, SaveAsOfferstheCurrentFileAndAsksBeforeReplacingAnother)
+{
+    SavedScenario();
+    const std::string otherText = "[Scene1]\nname=Other\n";
+    WriteTextFile(directory.File("other.cfg"), otherText);
+    TypeIntoCell(0, COLUMN_FROM, "6");
+    FileDialogScript dialogs({PathOf("other.txt")});
+
+    const wxString question =
+        "The file " + PathOf("other.cfg") + " already exists.\nDo you want to replace it?";
+    wxTEST_DIALOG(Command(&LumidropFrame::OnSaveAs, wxID_SAVEAS),
+                  ExpectMessage(question, wxNO, "Confirm"));
+
+    ASSERT_EQ(1u, dialogs.requests.size());
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(dialogs.requests[0].fileName));
+    EXPECT_EQ(otherText, FileText(PathOf("other.cfg")));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+    EXPECT_TRUE(frame->modified);
+}
+
+TEST_F(FileCommandsTest, SaveCopyLeavesTitleFileAndModifiedMark)
+{
+    SavedScenario();
+    const std::string savedText = FileText(App().file);
+    const int64_t savedTime = frame->fileTime;
+    TypeIntoCell(0, COLUMN_TO, "8");
+    App().copydir = PathOf("");
+    FileDialogScript dialogs({PathOf("backup")});
+
+    Command(&LumidropFrame::OnSaveCopy, ID_SAVE_COPY);
+
+    ASSERT_EQ(1u, dialogs.requests.size());
+    EXPECT_EQ("show.cfg", Utf8(dialogs.requests[0].fileName));
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("backup.cfg")));
+    EXPECT_EQ(savedText, FileText(App().file));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+    EXPECT_EQ(savedTime, frame->fileTime);
+    EXPECT_EQ(directory.Path(), Utf8(App().copydir));
+    EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
+    EXPECT_TRUE(frame->modified);
+    EXPECT_EQ("Modified", Utf8(Status(1)));
+    EXPECT_EQ("Saved backup of the scenario", Utf8(Status(0)));
+    EXPECT_TRUE(frame->undoList.IsEmpty());
+
+    // The next save goes to the scenario's own file.
+    Command(&LumidropFrame::OnSave, wxID_SAVE);
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
+    EXPECT_EQ(1u, dialogs.requests.size());
+}
+
+TEST_F(FileCommandsTest, SaveClearsTheUndoHistory)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_FROM, "6");
+    ASSERT_FALSE(frame->undoList.IsEmpty());
+
+    Command(&LumidropFrame::OnSave, wxID_SAVE);
+    EXPECT_TRUE(frame->undoList.IsEmpty());
+
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_FALSE(frame->modified);
+}
+
+TEST_F(FileCommandsTest, FailedSaveKeepsModifiedAndReportsTheFile)
+{
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    App().file = PathOf("missing/show.cfg");
+    const wxString message = "The scenario could not be saved to the file\n" + App().file +
+                             "\n\nNo such file or directory";
+
+    bool saved = true;
+    wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
+                  ExpectMessage(message, wxOK, "Error"));
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(frame->modified);
+    EXPECT_FALSE(frame->undoList.IsEmpty());
+    EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
+}
+
+TEST_F(FileCommandsTest, NewOnModifiedUntitledScenarioWithDialogCancelledChangesNothing)
+{
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    FileDialogScript dialogs({""});
+
+    Command(&LumidropFrame::OnNew, wxID_NEW);
+
+    ASSERT_EQ(1u, dialogs.requests.size());
+    EXPECT_EQ("Save file...", Utf8(dialogs.requests[0].title));
+    EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_TRUE(frame->modified);
+    EXPECT_EQ("", Utf8(App().file));
+    EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
+}
+
+TEST_F(FileCommandsTest, NewSavesANamedScenarioFirstThenStartsEmpty)
+{
+    SavedScenario();
+    frame->CreateSceneGrid(1, "Second", true);
+    TypeIntoCell(0, COLUMN_TO, "9");
+    frame->fadeField->ChangeValue("4");
+    const wxString file = App().file;
+    FileDialogScript dialogs;
+
+    Command(&LumidropFrame::OnNew, wxID_NEW);
+
+    EXPECT_NE(std::string::npos, FileText(file).find("range1=5:9;"));
+    EXPECT_NE(std::string::npos, FileText(file).find("[Scene2]\nname=Second\n"));
+    ASSERT_EQ(1u, frame->notebook->GetPageCount());
+    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ(1, Grid()->GetNumberRows());
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_EQ(0, frame->currentScene);
+    EXPECT_EQ("", Utf8(App().file));
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ("", Utf8(frame->fadeField->GetValue()));
+    EXPECT_EQ("", Utf8(frame->holdField->GetValue()));
+    EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_HIDE_TO_COLUMN));
+    EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
+    EXPECT_EQ("New scenario", Utf8(Status(0)));
+    EXPECT_TRUE(dialogs.requests.empty());
+}
+
+TEST_F(FileCommandsTest, ExitOnModifiedUntitledScenarioAsksAndNoKeepsTheWindow)
+{
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    FileDialogScript dialogs({""});
+
+    wxTEST_DIALOG(Command(&LumidropFrame::OnExit, wxID_EXIT),
+                  ExpectMessage(EXIT_QUESTION, wxNO, "Exit & loose changes?"));
+
+    EXPECT_EQ(1u, dialogs.requests.size());
+    EXPECT_FALSE(WindowClosed());
+    EXPECT_TRUE(frame->modified);
+}
+
+TEST_F(FileCommandsTest, ExitOnModifiedUntitledScenarioYesClosesWithoutFurtherDialog)
+{
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    FileDialogScript dialogs({""});
+
+    wxTEST_DIALOG(Command(&LumidropFrame::OnExit, wxID_EXIT),
+                  ExpectMessage(EXIT_QUESTION, wxYES, "Exit & loose changes?"));
+
+    EXPECT_EQ(1u, dialogs.requests.size());
+    EXPECT_TRUE(WindowClosed());
+    ForgetClosedWindow();
+}
+
+TEST_F(FileCommandsTest, CloseBoxOnUnsavedScenarioAsksTheExitQuestion)
+{
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    FileDialogScript dialogs({"", ""});
+
+    bool closed = true;
+    wxTEST_DIALOG(closed = frame->Close(),
+                  ExpectMessage(EXIT_QUESTION, wxNO, "Exit & loose changes?"));
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(WindowClosed());
+
+    wxTEST_DIALOG(frame->Close(), ExpectMessage(EXIT_QUESTION, wxYES, "Exit & loose changes?"));
+    EXPECT_TRUE(WindowClosed());
+    EXPECT_EQ(2u, dialogs.requests.size());
+    ForgetClosedWindow();
+}
+
+TEST_F(FileCommandsTest, CloseSavesANamedScenarioAndRemembersItsFile)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_TO, "7");
+    const wxString file = App().file;
+
+    frame->Close();
+
+    EXPECT_TRUE(WindowClosed());
+    EXPECT_NE(std::string::npos, FileText(file).find("range1=5:7;"));
+    ForgetClosedWindow();
+    ASSERT_TRUE(App().settingsFile);
+    EXPECT_EQ(Utf8(file), Utf8(App().settingsFile->ReadString("Session", "file", "")));
+}
+
+TEST_F(FileCommandsTest, RevertOfUntitledScenarioGivesOneEmptyScene)
+{
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    frame->CreateSceneGrid(1, "Second", false);
+
+    Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED);
+
+    ASSERT_EQ(1u, frame->notebook->GetPageCount());
+    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ(1, Grid()->GetNumberRows());
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ("Reloaded saved scenario", Utf8(Status(0)));
+    EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
+}
+
+TEST_F(FileCommandsTest, RevertReloadsTheSavedFile)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_FROM, "6");
+    frame->SetTitle("changed");
+
+    Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED);
+
+    EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ("Reloaded saved scenario", Utf8(Status(0)));
+    EXPECT_EQ("changed", Utf8(frame->GetTitle()));
+}
+
+TEST_F(FileCommandsTest, RevertAfterTheFileWasDeletedKeepsEverything)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_FROM, "6");
+    wxRemoveFile(App().file);
+
+    wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED),
+                  ExpectMessage("The file does not exist. It cannot be reverted to.", wxOK,
+                                "File not found"));
+
+    EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_TRUE(frame->modified);
+    EXPECT_EQ("Modified", Utf8(Status(1)));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+}
+
+TEST_F(FileCommandsTest, OpenLoadsTheChosenFile)
+{
+    WriteTextFile(directory.File("show.cfg"), "[Scene1]\nname=Opened\nrange1=3:4; 5; 6\n");
+    App().activedir = "/somewhere";
+    FileDialogScript dialogs({PathOf("show.cfg")});
+
+    Command(&LumidropFrame::OnOpen, wxID_OPEN);
+
+    ASSERT_EQ(1u, dialogs.requests.size());
+    const FileDialogRequest& request = dialogs.requests[0];
+    EXPECT_EQ("Open file...", Utf8(request.title));
+    EXPECT_EQ("/somewhere", Utf8(request.directory));
+    EXPECT_EQ("", Utf8(request.fileName));
+    EXPECT_EQ(WILDCARD, Utf8(request.wildcard));
+    EXPECT_EQ(wxFD_OPEN | wxFD_FILE_MUST_EXIST, request.style);
+
+    EXPECT_EQ("Opened", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("3", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+    EXPECT_EQ(directory.Path(), Utf8(App().activedir));
+    EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ("Loaded scenario", Utf8(Status(0)));
+}
+
+TEST_F(FileCommandsTest, OpenOfAPathWithoutScenarioFileKeepsTheCurrentScenario)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_TO, "9");
+    Command(&LumidropFrame::OnSave, wxID_SAVE);
+    WriteTextFile(directory.File("notes.txt"), "[Scene1]\nname=Not a scenario\n");
+    FileDialogScript dialogs({PathOf("notes.txt")});
+
+    const wxString message = "The scenario file\n" + PathOf("notes.cfg") +
+                             "\ndoes not exist or cannot be read. The current scenario stays "
+                             "open.";
+    wxTEST_DIALOG(Command(&LumidropFrame::OnOpen, wxID_OPEN),
+                  ExpectMessage(message, wxOK, "Error"));
+
+    EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_EQ("9", Utf8(Cell(0, COLUMN_TO)));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+    EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
+    EXPECT_EQ("Saved scenario", Utf8(Status(0)));
+}
+
+TEST_F(FileCommandsTest, OpenCancelledAfterTheSaveStepChangesNothingElse)
+{
+    FileDialogScript dialogs({""});
+    Command(&LumidropFrame::OnOpen, wxID_OPEN);
+    EXPECT_EQ(1u, dialogs.requests.size());
+    EXPECT_EQ("", Utf8(Status(0)));
+    EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
+}
+
+TEST_F(FileCommandsTest, StartUpLoadsTheRememberedFile)
+{
+    SavedScenario();
+    CreateFrame();
+    EXPECT_EQ("Loaded recent scenario", Utf8(Status(0)));
+    EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
+    EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_FALSE(frame->modified);
+}
+
+TEST_F(FileCommandsTest, StartUpWithAMissingFileStartsUntitled)
+{
+    App().file = PathOf("missing.cfg");
+    CreateFrame();
+    EXPECT_EQ("Failed to load recent scenario", Utf8(Status(0)));
+    EXPECT_EQ("", Utf8(App().file));
+    EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
+    EXPECT_EQ(1u, frame->notebook->GetPageCount());
+}
+
+TEST(FileDialogTest, RealDialogGivesTheChosenPath)
+{
+    wxString chosen;
+    wxTEST_DIALOG(chosen = ChooseFilePath(nullptr, "Open file...", "/tmp", "", WILDCARD,
+                                          wxFD_OPEN),
+                  AnswerFileDialog("/tmp/some/where/show.cfg"));
+    EXPECT_EQ("/tmp/some/where/show.cfg", Utf8(chosen));
+}
