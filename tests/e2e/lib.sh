@@ -10,6 +10,7 @@ fi
 
 LUMIDROP=$1
 CLOSE_WINDOW=$2
+PTY_CAPTURE=$3
 WORK=$(mktemp -d /tmp/lumidrop-e2e-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 export HOME=$WORK/home

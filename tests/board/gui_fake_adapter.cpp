@@ -1,0 +1,131 @@
+#include "board/fake_adapter.h"
+
+namespace {
+
+libusb_device* const DEVICE = reinterpret_cast<libusb_device*>(0x1);
+
+ftdi_context* New()
+{
+    return new ftdi_context{};
+}
+
+void Free(ftdi_context* context)
+{
+    delete context;
+}
+
+int FindAll(ftdi_context*, ftdi_device_list** list, int, int)
+{
+    *list = new ftdi_device_list{nullptr, DEVICE};
+    return 1;
+}
+
+void ListFree(ftdi_device_list** list)
+{
+    while (*list) {
+        ftdi_device_list* next = (*list)->next;
+        delete *list;
+        *list = next;
+    }
+}
+
+int GetStrings2(ftdi_context*, libusb_device*, char*, int, char*, int, char*, int)
+{
+    return 0;
+}
+
+int OpenDev(ftdi_context*, libusb_device*)
+{
+    return 0;
+}
+
+int Succeed(ftdi_context*)
+{
+    return 0;
+}
+
+int SetBaudrate(ftdi_context*, int)
+{
+    return 0;
+}
+
+int SetLineProperty(ftdi_context*, ftdi_bits_type, ftdi_stopbits_type, ftdi_parity_type)
+{
+    return 0;
+}
+
+int SetLineProperty2(ftdi_context*, ftdi_bits_type, ftdi_stopbits_type, ftdi_parity_type,
+                     ftdi_break_type)
+{
+    return 0;
+}
+
+int SetFlowCtrl(ftdi_context*, int)
+{
+    return 0;
+}
+
+int SetDtrRts(ftdi_context*, int, int)
+{
+    return 0;
+}
+
+int WriteData(ftdi_context*, const unsigned char* buffer, int size)
+{
+    FakeAdapter().written.insert(FakeAdapter().written.end(), buffer, buffer + size);
+    return size;
+}
+
+int SetBitmode(ftdi_context*, unsigned char, unsigned char)
+{
+    return 0;
+}
+
+int ReadPins(ftdi_context*, unsigned char* pins)
+{
+    FakeAdapterState& adapter = FakeAdapter();
+    ++adapter.reads;
+    if (!adapter.readings.empty()) {
+        adapter.pins = adapter.readings.front();
+        adapter.readings.pop_front();
+    }
+    *pins = adapter.pins;
+    return 0;
+}
+
+} // namespace
+
+FakeAdapterState& FakeAdapter()
+{
+    static FakeAdapterState state;
+    return state;
+}
+
+FakeAdapterInstalled::FakeAdapterInstalled()
+{
+    FakeAdapter() = FakeAdapterState();
+    FtdiApi api = LibFtdiApi();
+    api.ftdi_new = New;
+    api.ftdi_free = Free;
+    api.ftdi_usb_find_all = FindAll;
+    api.ftdi_list_free = ListFree;
+    api.ftdi_usb_get_strings2 = GetStrings2;
+    api.ftdi_usb_open_dev = OpenDev;
+    api.ftdi_usb_reset = Succeed;
+    api.ftdi_set_baudrate = SetBaudrate;
+    api.ftdi_set_line_property = SetLineProperty;
+    api.ftdi_set_line_property2 = SetLineProperty2;
+    api.ftdi_setflowctrl = SetFlowCtrl;
+    api.ftdi_setdtr_rts = SetDtrRts;
+    api.ftdi_write_data = WriteData;
+    api.ftdi_tcioflush = Succeed;
+    api.ftdi_usb_close = Succeed;
+    api.ftdi_set_bitmode = SetBitmode;
+    api.ftdi_read_pins = ReadPins;
+    previous_ = SetFtdiApi(api);
+}
+
+FakeAdapterInstalled::~FakeAdapterInstalled()
+{
+    SetFtdiApi(previous_);
+}

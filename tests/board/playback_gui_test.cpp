@@ -1,0 +1,494 @@
+// Running the scenario from the PC: holds, stepping, the keep-alive, the
+// outside-change check and the auxiliary inputs, driven tick by tick.
+#include "board/board_fixture.h"
+#include "board/fake_adapter.h"
+#include "link/wait_recorder.h"
+
+#include "ui/command_ids.h"
+
+#include <fstream>
+
+#include <wx/filename.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+// What one scene of these tests sends: fade 0 and board `id` in colour 0.
+std::string SceneBytes(int id)
+{
+    char text[80];
+    std::snprintf(text, sizeof text,
+                  "F5 00 00 7F 7E F2 00 F5 %02X 00 01 00 F1 00 F3 00", id - 1);
+    return text;
+}
+
+class PlaybackTest : public BoardLinkTest
+{
+protected:
+    // Scenes with the given holds; scene p holds board p + 1.
+    void MakeScenes(std::initializer_list<double> holds)
+    {
+        int scene = 0;
+        for (double hold : holds) {
+            if (scene > 0)
+                AddScene();
+            const std::string id = std::to_string(scene + 1);
+            SetRows(scene, {{id.c_str(), "", 0, ""}});
+            frame->SceneAt(scene).hold = hold;
+            ++scene;
+        }
+        frame->ShowSceneFields(0);
+    }
+
+    void Run()
+    {
+        Command(&LumidropFrame::OnTransferRun);
+        ASSERT_TRUE(frame->running);
+    }
+
+    void Ticks(int count)
+    {
+        for (int tick = 0; tick < count; ++tick)
+            frame->TimerTick();
+    }
+
+    // Ticks until the run leaves the active scene; the number of ticks, or
+    // -1 when it stays for `limit` ticks.
+    int TicksToAdvance(int limit)
+    {
+        const int start = frame->activeScene;
+        for (int tick = 1; tick <= limit; ++tick) {
+            frame->TimerTick();
+            if (frame->activeScene != start)
+                return tick;
+        }
+        return -1;
+    }
+
+    // The line without the keep-alive bytes of the timer.
+    std::string TakeScenes()
+    {
+        std::string text = line.Take();
+        for (std::string::size_type at; (at = text.find("F8 ")) != std::string::npos;)
+            text.erase(at, 3);
+        for (std::string::size_type at; (at = text.find(" F8")) != std::string::npos;)
+            text.erase(at, 3);
+        return text == "F8" ? "" : text;
+    }
+};
+
+TEST_F(PlaybackTest, RunAdvancesByHoldAndStaysOnAZeroHold)
+{
+    MakeScenes({2.0, 0.0, 3.0});
+    OpenLinkAndForget();
+    Run();
+    EXPECT_EQ(SceneBytes(1), TakeScenes());
+    EXPECT_EQ("Transferred the scene to the serial port", Utf8(Status(0)));
+    EXPECT_EQ("Running", Utf8(Status(1)));
+    EXPECT_FALSE(frame->IsAutoTransferOn());
+
+    EXPECT_EQ(20, TicksToAdvance(100));
+    EXPECT_EQ(1, frame->activeScene);
+    EXPECT_EQ(1, frame->notebook->GetSelection());
+    EXPECT_TRUE(frame->running);
+    EXPECT_EQ(SceneBytes(2), TakeScenes());
+
+    EXPECT_EQ(-1, TicksToAdvance(200));
+    EXPECT_EQ("", TakeScenes());
+    EXPECT_EQ("", Utf8(Status(2)));
+}
+
+TEST_F(PlaybackTest, LastSceneWrapsToTheFirst)
+{
+    MakeScenes({0.5, 0.5});
+    OpenLinkAndForget();
+    frame->notebook->SetSelection(1);
+    Run();
+    EXPECT_EQ(5, TicksToAdvance(10));
+    EXPECT_EQ(0, frame->activeScene);
+    EXPECT_EQ(SceneBytes(2) + " " + SceneBytes(1), TakeScenes());
+}
+
+TEST_F(PlaybackTest, HoldsEndOnTheTickOfTheirTenthsOfASecond)
+{
+    const struct
+    {
+        double hold;
+        int ticks;
+    } cases[] = {{0.5, 5}, {1.0, 10}, {2.0, 20}, {3.0, 30}, {5.0, 50}, {10.0, 100},
+                 {120.0, 1200}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.hold);
+        SetUp();
+        MakeScenes({entry.hold, 0.0});
+        OpenLinkAndForget();
+        Run();
+        EXPECT_EQ(entry.ticks, TicksToAdvance(entry.ticks + 5));
+        link_close();
+    }
+}
+
+TEST_F(PlaybackTest, CountdownShowsHalfSecondStepsAndFreezesWhilePaused)
+{
+    MakeScenes({2.0, 0.0});
+    OpenLinkAndForget();
+    Run();
+    std::vector<std::string> shown;
+    for (int tick = 1; tick <= 12; ++tick) {
+        frame->TimerTick();
+        shown.push_back(Utf8(Status(2)));
+    }
+    const std::vector<std::string> expected = {"",    "",    "",    "",    "1.5", "1.5",
+                                               "1.5", "1.5", "1.5", "1.0", "1.0", "1.0"};
+    EXPECT_EQ(expected, shown);
+
+    frame->paused = true;
+    Ticks(30);
+    EXPECT_EQ("1.0", Utf8(Status(2)));
+    EXPECT_EQ(0, frame->activeScene);
+    frame->paused = false;
+    EXPECT_EQ(8, TicksToAdvance(20));
+    // A new scene shows its full hold at once; a zero hold shows nothing.
+    EXPECT_EQ("", Utf8(Status(2)));
+}
+
+TEST_F(PlaybackTest, NextAndPreviousDuringARunResendAndRestartTheHold)
+{
+    MakeScenes({2.0, 3.0, 1.0});
+    OpenLinkAndForget();
+    Run();
+    Ticks(15);
+    TakeScenes();
+
+    Command(&LumidropFrame::OnNextScene);
+    EXPECT_TRUE(frame->running);
+    EXPECT_EQ(1, frame->activeScene);
+    EXPECT_EQ(SceneBytes(2), TakeScenes());
+    EXPECT_EQ(30, TicksToAdvance(40));
+
+    Command(&LumidropFrame::OnPreviousScene);
+    Command(&LumidropFrame::OnPreviousScene);
+    EXPECT_EQ(0, frame->activeScene);
+    Command(&LumidropFrame::OnPreviousScene);
+    EXPECT_EQ(2, frame->activeScene);
+    EXPECT_EQ(2, frame->notebook->GetSelection());
+    EXPECT_EQ(SceneBytes(3) + " " + SceneBytes(2) + " " + SceneBytes(1) + " " + SceneBytes(3),
+              TakeScenes());
+}
+
+TEST_F(PlaybackTest, SteppingWithoutARunOnlyMovesThePage)
+{
+    MakeScenes({1.0, 1.0});
+    OpenLinkAndForget();
+    Command(&LumidropFrame::OnNextScene);
+    EXPECT_EQ(1, frame->notebook->GetSelection());
+    Command(&LumidropFrame::OnNextScene);
+    EXPECT_EQ(0, frame->notebook->GetSelection());
+    EXPECT_EQ("", TakeScenes());
+}
+
+TEST_F(PlaybackTest, KeepAliveGoesOutEveryTenthTickWhileTheLinkIsOpen)
+{
+    Ticks(30);
+    EXPECT_EQ("", line.Take());
+
+    OpenLinkAndForget();
+    Ticks(9);
+    EXPECT_EQ("", line.Take());
+    Ticks(1);
+    EXPECT_EQ("F8", line.Take());
+    Ticks(20);
+    EXPECT_EQ("F8 F8", line.Take());
+
+    link_close();
+    Ticks(20);
+    EXPECT_EQ("", line.Take());
+}
+
+TEST_F(PlaybackTest, StopEndsTheRun)
+{
+    MakeScenes({1.0, 1.0});
+    OpenLinkAndForget();
+    Run();
+    Command(&LumidropFrame::OnStop);
+    EXPECT_FALSE(frame->running);
+    EXPECT_EQ(-1, frame->activeScene);
+    EXPECT_EQ(-1, TicksToAdvance(30));
+    EXPECT_EQ("", Utf8(Status(1)));
+}
+
+TEST_F(PlaybackTest, AutoTransferSendsAfterAnEdit)
+{
+    OpenLinkAndForget();
+    frame->SetAutoTransfer(true);
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    EXPECT_EQ(0, frame->activeScene);
+    EXPECT_FALSE(frame->running);
+    EXPECT_EQ("F5 00 00 7F 7E F2 00 F5 04 00 01 00 F1 00 F3 00", TakeScenes());
+
+    frame->SetAutoTransfer(false);
+    TypeIntoCell(0, COLUMN_FROM, "6");
+    EXPECT_EQ("", TakeScenes());
+}
+
+TEST_F(PlaybackTest, AutoTransferToggleSendsWhenSwitchedOn)
+{
+    MakeScenes({0.0});
+    OpenLinkAndForget();
+    frame->GetToolBar()->ToggleTool(ID_AUTO_TRANSFER, true);
+    Command(&LumidropFrame::OnAutoTransfer);
+    EXPECT_EQ(SceneBytes(1), TakeScenes());
+    frame->GetToolBar()->ToggleTool(ID_AUTO_TRANSFER, false);
+    Command(&LumidropFrame::OnAutoTransfer);
+    EXPECT_EQ("", TakeScenes());
+}
+
+TEST_F(PlaybackTest, FailedAutomaticTransferSwitchesTheToggleOff)
+{
+    App().com = "/nonexistent/lumidrop-port";
+    frame->SetAutoTransfer(true);
+    wxTEST_DIALOG(TypeIntoCell(0, COLUMN_FROM, "5"),
+                  ExpectMessage("Failed to initialize the COM port.\nPlease verify the settings."
+                                "\nAuto-transmit has been toggled off (to avoid this message "
+                                "being repeated).",
+                                wxOK, "Error"));
+    EXPECT_FALSE(frame->IsAutoTransferOn());
+    // Off now: the next edit asks nothing.
+    TypeIntoCell(0, COLUMN_FROM, "6");
+}
+
+TEST_F(PlaybackTest, NoPortConfiguredMakesAutomaticTransferQuiet)
+{
+    App().com.clear();
+    frame->SetAutoTransfer(true);
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    EXPECT_TRUE(frame->IsAutoTransferOn());
+    EXPECT_FALSE(link_isopen());
+}
+
+// --- The scenario file changed by another program --------------------------
+
+class OutsideChangeTest : public PlaybackTest
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::SetUp();
+        path = "/tmp/lumidrop-outside-change.cfg";
+        WriteScenarioFile("Before");
+        App().file = path;
+        ASSERT_TRUE(frame->LoadScenario());
+        frame->fileCheckTicks = 0;
+    }
+    void TearDown() override
+    {
+        std::remove(path.c_str());
+        PlaybackTest::TearDown();
+    }
+
+    void WriteScenarioFile(const std::string& name)
+    {
+        std::ofstream(path) << "[Scene1]\nname=" << name << "\nhold=1.0\nrange1=1:1; 0; 0\n"
+                            << "[Scene2]\nname=Second\nhold=1.0\nrange1=2:2; 0; 0\n";
+    }
+
+    // Another program saves the file a moment later.
+    void ChangeOutside(const std::string& name)
+    {
+        WriteScenarioFile(name);
+        wxFileName(path).Touch();
+    }
+
+    std::string path;
+};
+
+const char* const CHANGED_QUESTION = "The file was changed outside this application.\nReload?";
+
+TEST_F(OutsideChangeTest, AskedOnceAndReloadedOnYes)
+{
+    ChangeOutside("After");
+    Ticks(49);
+    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    wxTEST_DIALOG(Ticks(1), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"));
+    EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_NE(-1, frame->fileTime);
+    Ticks(50);
+}
+
+TEST_F(OutsideChangeTest, ModifiedScenarioIsWarnedAboutLosingChanges)
+{
+    frame->SetModified(true);
+    ChangeOutside("After");
+    wxTEST_DIALOG(Ticks(50),
+                  ExpectMessage("The file was changed outside this application.\nIf you reload "
+                                "the file, you will loose local changes.\nReload?",
+                                wxNO, "File changed"));
+    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+}
+
+TEST_F(OutsideChangeTest, NoSuppressesFurtherQuestionsUntilTheNextLoad)
+{
+    ChangeOutside("After");
+    wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxNO));
+    EXPECT_EQ(-1, frame->fileTime);
+    ChangeOutside("Again");
+    Ticks(200);
+    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+}
+
+TEST_F(OutsideChangeTest, RunningScenarioIsReloadedWithoutAQuestion)
+{
+    OpenLinkAndForget();
+    Run();
+    ChangeOutside("After");
+    Ticks(50);
+    EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_TRUE(frame->running);
+}
+
+// --- Auxiliary inputs ---------------------------------------------------------
+
+class InputTest : public PlaybackTest
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::SetUp();
+        FakeAdapter() = FakeAdapterState();
+        App().com = "Lumidrop USB (1)";
+        MakeScenes({0.0, 0.0, 0.0, 0.0});
+        frame->scenario.inputFunction = {2, INPUT_NEXT, INPUT_PREVIOUS, INPUT_PAUSE};
+        frame->notebook->SetSelection(1);
+        Run();
+        FakeAdapter().written.clear();
+    }
+
+    // Input n (1 to 4) pressed (its line pulled low) and held.
+    void Press(int input) { FakeAdapter().pins &= ~(1u << (input - 1)); }
+    void Release(int input) { FakeAdapter().pins |= 1u << (input - 1); }
+
+    FakeAdapterInstalled adapter;
+};
+
+TEST_F(InputTest, EachInputFunctionActsOnTheRun)
+{
+    const struct
+    {
+        int input;
+        int startScene;
+        int expectedScene;
+        bool pausedAfter;
+    } cases[] = {
+        {1, 1, 2, false}, // go to scene 2 (position 2)
+        {2, 1, 2, false}, // next
+        {2, 3, 0, false}, // next after the last: first
+        {3, 1, 0, false}, // previous
+        {3, 0, 3, false}, // previous before the first: last
+        {4, 1, 1, true},  // pause
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.input * 10 + entry.startScene);
+        SetUp();
+        frame->activeScene = entry.startScene;
+        Press(entry.input);
+        frame->TimerTick();
+        EXPECT_EQ(entry.expectedScene, frame->activeScene);
+        EXPECT_EQ(entry.pausedAfter, frame->paused);
+        EXPECT_TRUE(frame->running);
+        EXPECT_EQ(wxString::Format("Input %d active", entry.input), Status(0));
+        if (entry.expectedScene != entry.startScene) {
+            EXPECT_EQ(entry.expectedScene, frame->notebook->GetSelection());
+            EXPECT_FALSE(FakeAdapter().written.empty());
+        }
+    }
+}
+
+TEST_F(InputTest, PauseTogglesOnEachPress)
+{
+    Press(4);
+    frame->TimerTick();
+    EXPECT_TRUE(frame->paused);
+    Release(4);
+    frame->TimerTick();
+    EXPECT_TRUE(frame->paused);
+    Press(4);
+    frame->TimerTick();
+    EXPECT_FALSE(frame->paused);
+}
+
+TEST_F(InputTest, RestartOnTheActiveSceneOnlyReports)
+{
+    frame->scenario.inputFunction[0] = 1;
+    Press(1);
+    frame->TimerTick();
+    EXPECT_EQ(1, frame->activeScene);
+    EXPECT_TRUE(FakeAdapter().written.empty());
+    EXPECT_EQ("Input 1 active", Utf8(Status(0)));
+}
+
+TEST_F(InputTest, CodeNamingNoSceneOnlyReports)
+{
+    frame->scenario.inputFunction[0] = 9;
+    Press(1);
+    frame->TimerTick();
+    EXPECT_EQ(1, frame->activeScene);
+    EXPECT_EQ(1, frame->notebook->GetSelection());
+    EXPECT_TRUE(frame->running);
+    EXPECT_EQ("Input 1 active", Utf8(Status(0)));
+}
+
+TEST_F(InputTest, BouncingLineFiresOnce)
+{
+    // Input 2 (next) bounces for 20 ms before it settles low.
+    const unsigned char low = 0x0D, high = 0x0F;
+    FakeAdapter().readings = {low, high, low, high, low};
+    FakeAdapter().pins = low;
+    WaitRecorder waits;
+    frame->TimerTick();
+    EXPECT_EQ(2, frame->activeScene);
+    Ticks(5);
+    EXPECT_EQ(2, frame->activeScene);
+    // Each reading of the debounce waits 5 ms.
+    for (int wait : waits.Waits())
+        EXPECT_EQ(5, wait);
+    EXPECT_GE(waits.Waits().size(), 9u);
+}
+
+TEST_F(InputTest, LinesThatNeverSettleStopTheDebounceAfterAWhile)
+{
+    std::deque<unsigned char> chatter;
+    for (int reading = 0; reading < 1000; ++reading)
+        chatter.push_back(reading % 2 ? 0x0F : 0x0D);
+    FakeAdapter().readings = chatter;
+    WaitRecorder waits;
+    frame->TimerTick();
+    int waited = 0;
+    for (int wait : waits.Waits())
+        waited += wait;
+    EXPECT_LE(waited, 200);
+}
+
+TEST_F(InputTest, LineActiveBeforeTheRunFiresOnTheFirstTick)
+{
+    Command(&LumidropFrame::OnStop);
+    Press(2);
+    Ticks(10);
+    EXPECT_EQ(0x0F, frame->inputState);
+    frame->notebook->SetSelection(1);
+    Run();
+    frame->TimerTick();
+    EXPECT_EQ(2, frame->activeScene);
+}
+
+TEST_F(PlaybackTest, SerialPortInputsNeverFire)
+{
+    MakeScenes({0.0, 0.0});
+    frame->scenario.inputFunction = {1, 1, 1, 1};
+    OpenLinkAndForget();
+    Run();
+    Ticks(30);
+    EXPECT_EQ(0, frame->activeScene);
+    EXPECT_EQ(0x0F, frame->inputState);
+}
+
+} // namespace
