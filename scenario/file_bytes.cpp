@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool WriteAll(int fd, const std::string& bytes)
+bool WriteAllBytes(int fd, const std::string& bytes)
 {
     const char* next = bytes.data();
     std::size_t left = bytes.size();
@@ -27,15 +27,70 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+namespace {
+
 // Writes, flushes to the disk and closes; the descriptor is closed in any
 // case.
 bool WriteAndClose(int fd, const std::string& bytes)
 {
-    bool ok = WriteAll(fd, bytes);
+    bool ok = WriteAllBytes(fd, bytes);
     ok = ok && ::fsync(fd) == 0;
     if (::close(fd) != 0)
         ok = false;
     return ok;
+}
+
+std::string SystemReason(int error)
+{
+    return std::strerror(error);
+}
+
+// The file a save replaces: the target of a symbolic link, so that the link
+// stays a link.
+std::string ReplacedFile(const std::string& path)
+{
+    struct stat status;
+    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+    {
+        if (char* resolved = ::realpath(path.c_str(), nullptr))
+        {
+            std::string target = resolved;
+            std::free(resolved);
+            return target;
+        }
+    }
+    return path;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Permission bits for the new file: those of the file it replaces, or what
+// a plain create would give.
+mode_t NewFileMode(const std::string& path)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        return status.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The rename itself is only durable once the directory is flushed; a
+// filesystem that cannot do that has still replaced the file.
+void FlushDirectory(const std::string& directory)
+{
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -78,27 +133,55 @@ bool CreateFileWithBytes(const std::string& path, const std::string& bytes)
     return false;
 }
 
-bool ReplaceFileWithBytes(const std::string& path, const std::string& tempPath,
-                          const std::string& bytes)
+bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes,
+                          std::string* error, const std::string& tempPath)
 {
-    struct stat original;
-    const bool keepMode =
-        ::stat(path.c_str(), &original) == 0 && S_ISREG(original.st_mode);
-
-    // A temporary file left by an interrupted write is stale; creating the
-    // new one exclusively means never writing through someone else's link.
-    ::unlink(tempPath.c_str());
-    const int fd =
-        ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::string target = tempPath.empty() ? ReplacedFile(path) : path;
+    std::string temporary = tempPath;
+    int fd = -1;
+    if (temporary.empty())
+    {
+        const std::size_t slash = target.rfind('/');
+        temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                    "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+        fd = ::mkstemp(temporary.data());
+    }
+    else
+    {
+        // A temporary file left by an interrupted write is stale; creating
+        // the new one exclusively means never writing through someone
+        // else's link.
+        ::unlink(temporary.c_str());
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
     if (fd < 0)
+    {
+        if (error)
+            *error = SystemReason(errno);
         return false;
+    }
     // Losing the permission bits is no reason to refuse the write.
-    if (keepMode)
-        (void)::fchmod(fd, original.st_mode & 07777);
+    (void)::fchmod(fd, NewFileMode(target));
 
-    if (WriteAndClose(fd, bytes) &&
-        std::rename(tempPath.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(tempPath.c_str());
-    return false;
+    bool ok = WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
+    int reason = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok)
+    {
+        ok = false;
+        reason = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        ok = false;
+        reason = errno;
+    }
+    if (!ok)
+    {
+        ::unlink(temporary.c_str());
+        if (error)
+            *error = SystemReason(reason);
+        return false;
+    }
+    FlushDirectory(DirectoryOf(target));
+    return true;
 }

@@ -19,11 +19,18 @@ FileReadResult ReadFileBytes(const std::string& path, std::string* bytes);
 // written and flushed to the disk is removed again (false).
 bool CreateFileWithBytes(const std::string& path, const std::string& bytes);
 
+// Writes the whole buffer, going on after interrupted and partial writes.
+bool WriteAllBytes(int fd, const std::string& bytes);
+
 // Replaces a file's contents so that at every moment either the old or the
-// new contents exist under its name: the bytes go to tempPath (a stale file
-// of that name is removed first), are flushed to the disk, and the
-// temporary file is then renamed over path. The replacement keeps the
-// permission bits of the old file. On any failure the temporary file is
-// removed and path is left as it was.
-bool ReplaceFileWithBytes(const std::string& path, const std::string& tempPath,
-                          const std::string& bytes);
+// new contents exist under its name: the bytes go to a temporary file in the
+// same directory, are flushed to the disk, and the temporary file is then
+// renamed over the file. With an empty tempPath the temporary file gets a
+// fresh unique name and a symbolic link at path stays a link (its target is
+// replaced); with a given tempPath a stale file of that name is removed
+// first. The replacement keeps the permission bits of the old file. On any
+// failure the temporary file is removed, path is left as it was, and error
+// (when given) holds the system's reason.
+bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes,
+                          std::string* error = nullptr,
+                          const std::string& tempPath = std::string());

@@ -181,8 +181,8 @@ int IniPutString(const char* section, const char* key, const char* value,
         std::string_view(current).substr(0, CHECK_VALUE_BYTES) == value)
         return 1;
 
-    return ReplaceFileWithBytes(fileName, TempFileName(fileName),
-                                RewriteWithKey(text, section, key, value))
+    return ReplaceFileWithBytes(fileName, RewriteWithKey(text, section, key, value),
+                                nullptr, TempFileName(fileName))
                ? 1
                : 0;
 }

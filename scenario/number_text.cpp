@@ -57,8 +57,33 @@ bool ParseRealNumber(const wxString& text, double* value)
 
 long LeadingNumber(const wxString& text)
 {
-    const std::string ascii = AsciiOf(text);
-    return std::strtol(ascii.c_str(), nullptr, 10);
+    // Read straight from the text: saving and sending call this for every
+    // row, and a conversion per cell would dominate.
+    auto c = text.begin();
+    const auto end = text.end();
+    while (c != end && (*c == ' ' || (*c >= '\t' && *c <= '\r')))
+        ++c;
+    bool negative = false;
+    if (c != end && (*c == '+' || *c == '-')) {
+        negative = *c == '-';
+        ++c;
+    }
+    // Accumulated as a negative number, which reaches LONG_MIN exactly; an
+    // overflow saturates as strtol does.
+    long value = 0;
+    bool overflow = false;
+    for (; c != end && *c >= '0' && *c <= '9'; ++c) {
+        const int digit = static_cast<int>((*c).GetValue() - '0');
+        if (value < (LONG_MIN + digit) / 10)
+            overflow = true;
+        else
+            value = value * 10 - digit;
+    }
+    if (overflow)
+        return negative ? LONG_MIN : LONG_MAX;
+    if (negative)
+        return value;
+    return value == LONG_MIN ? LONG_MAX : -value;
 }
 
 wxString FormatSeconds(double seconds)

@@ -4,6 +4,7 @@
 
 #include "scenario/file_time.h"
 #include "scenario/scenario_writer.h"
+#include "tests/scenario/example_scenario.h"
 #include "tests/scenario/ini_test_files.h"
 #include "ui/command_ids.h"
 #include "ui/scene_table.h"
@@ -16,35 +17,6 @@
 
 namespace {
 
-const std::string EXAMPLE_FILE =
-    "# Lumidrop scenario\n"
-    "\n"
-    "[Scene1]\n"
-    "name=Intro\n"
-    "fade=10\n"
-    "hold=2.5\n"
-    "to-column=1\n"
-    "columns=40 40 42 40 300\n"
-    "range1=1:4; 180; 0; front row\n"
-    "range2=5:5; 215; 3\n"
-    "\n"
-    "[Scene2]\n"
-    "name=Finale\n"
-    "fade=0\n"
-    "hold=0.0\n"
-    "to-column=0\n"
-    "columns=40 0 42 40 300\n"
-    "range1=7:7; 0; 14; all dark, fast blink\n"
-    "\n"
-    "[Inputs]\n"
-    "input1=0\n"
-    "input2=-1\n"
-    "input3=-2\n"
-    "input4=-3\n"
-    "\n"
-    "[Palette]\n"
-    "colour1=255 40 40\n"
-    "colour3=40 83 255\n";
 
 bool IsNumberEditor(wxGrid* grid, int row, int column)
 {
@@ -72,7 +44,7 @@ protected:
 
 TEST_F(ScenarioFilesTest, LoadBuildsOnePagePerSceneWithItsRowsAndFields)
 {
-    App().file = FileOf("show.cfg", EXAMPLE_FILE);
+    App().file = FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT);
     ASSERT_TRUE(frame->LoadScenario());
 
     ASSERT_EQ(2u, frame->notebook->GetPageCount());
@@ -168,7 +140,7 @@ TEST_F(ScenarioFilesTest, LoadShowsOnlyWidthsTheGridCanShow)
 
 TEST_F(ScenarioFilesTest, LoadLeavesFieldsTypedForTheOldSceneBehind)
 {
-    App().file = FileOf("show.cfg", EXAMPLE_FILE);
+    App().file = FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT);
     frame->fadeField->ChangeValue("77");
     frame->holdField->ChangeValue("9");
 
@@ -198,7 +170,7 @@ TEST_F(ScenarioFilesTest, LoadDropsTheUndoHistoryOfTheOldScenario)
 {
     TypeIntoCell(0, COLUMN_FROM, "5");
     ASSERT_FALSE(frame->undoList.IsEmpty());
-    App().file = FileOf("show.cfg", EXAMPLE_FILE);
+    App().file = FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT);
 
     ASSERT_TRUE(frame->LoadScenario());
 

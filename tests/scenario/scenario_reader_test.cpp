@@ -10,6 +10,7 @@
 #include "scenario/scenario_reader.h"
 
 #include <wx/debug.h>
+#include "tests/scenario/example_scenario.h"
 #include "tests/scenario/ini_test_files.h"
 
 namespace {
@@ -106,35 +107,6 @@ struct ReaderCase
     std::string expected;
 };
 
-const std::string EXAMPLE_FILE =
-    "# Lumidrop scenario\n"
-    "\n"
-    "[Scene1]\n"
-    "name=Intro\n"
-    "fade=10\n"
-    "hold=2.5\n"
-    "to-column=1\n"
-    "columns=40 40 42 40 300\n"
-    "range1=1:4; 180; 0; front row\n"
-    "range2=5:5; 215; 3\n"
-    "\n"
-    "[Scene2]\n"
-    "name=Finale\n"
-    "fade=0\n"
-    "hold=0.0\n"
-    "to-column=0\n"
-    "columns=40 0 42 40 300\n"
-    "range1=7:7; 0; 14; all dark, fast blink\n"
-    "\n"
-    "[Inputs]\n"
-    "input1=0\n"
-    "input2=-1\n"
-    "input3=-2\n"
-    "input4=-3\n"
-    "\n"
-    "[Palette]\n"
-    "colour1=255 40 40\n"
-    "colour3=40 83 255\n";
 
 const std::string LONG_DESCRIPTION(600, 'd');
 // "range1=1:1; 0; 0; " takes 18 bytes of the 511 of the line's first piece.
@@ -142,7 +114,7 @@ const std::string LONG_DESCRIPTION(600, 'd');
 const std::string CUT_UTF8_DESCRIPTION = "\xC3\xA9" + std::string(490, 'e') + "\xC3\xA9\xC3\xA9";
 
 const ReaderCase READER_CASES[] = {
-    {"ExampleOfTwoScenes", EXAMPLE_FILE,
+    {"ExampleOfTwoScenes", EXAMPLE_SCENARIO_TEXT,
      "scene \"Intro\" fade=10 hold=2.5 widths=40,40,42,40,300\n"
      "  1|4|c180||front row\n"
      "  5||c215|3|\n"

@@ -15,6 +15,7 @@
 
 #include "scenario/scenario_reader.h"
 #include "scenario/scenario_writer.h"
+#include "tests/scenario/example_scenario.h"
 #include "tests/scenario/ini_test_files.h"
 
 namespace {
@@ -50,39 +51,10 @@ Scenario ExampleScenario()
     return scenario;
 }
 
-const std::string EXAMPLE_TEXT =
-    "# Lumidrop scenario\n"
-    "\n"
-    "[Scene1]\n"
-    "name=Intro\n"
-    "fade=10\n"
-    "hold=2.5\n"
-    "to-column=1\n"
-    "columns=40 40 42 40 300\n"
-    "range1=1:4; 180; 0; front row\n"
-    "range2=5:5; 215; 3\n"
-    "\n"
-    "[Scene2]\n"
-    "name=Finale\n"
-    "fade=0\n"
-    "hold=0.0\n"
-    "to-column=0\n"
-    "columns=40 0 42 40 300\n"
-    "range1=7:7; 0; 14; all dark, fast blink\n"
-    "\n"
-    "[Inputs]\n"
-    "input1=0\n"
-    "input2=-1\n"
-    "input3=-2\n"
-    "input4=-3\n"
-    "\n"
-    "[Palette]\n"
-    "colour1=255 40 40\n"
-    "colour3=40 83 255\n";
 
 TEST(ScenarioTextTest, ExampleScenarioGivesExactText)
 {
-    EXPECT_EQ(EXAMPLE_TEXT, ScenarioText(ExampleScenario()));
+    EXPECT_EQ(EXAMPLE_SCENARIO_TEXT, ScenarioText(ExampleScenario()));
 }
 
 TEST(ScenarioTextTest, OnlyContentRowsAreNumberedWithoutGaps)
@@ -255,8 +227,8 @@ TEST(ScenarioRoundTripTest, SaveAndLoadKeepWhatTheFileHolds)
 TEST(ScenarioRoundTripTest, WrittenTextReadAndWrittenAgainIsTheSame)
 {
     Scenario read;
-    ReadScenarioText(EXAMPLE_TEXT, read);
-    EXPECT_EQ(EXAMPLE_TEXT, ScenarioText(read));
+    ReadScenarioText(EXAMPLE_SCENARIO_TEXT, read);
+    EXPECT_EQ(EXAMPLE_SCENARIO_TEXT, ScenarioText(read));
 }
 
 // --- Saves that fail ---------------------------------------------------------
@@ -334,7 +306,7 @@ TEST(ScenarioWriteFailureTest, WriteFailingPartWayLeavesOldFileByteForByte)
     TempDirectory directory;
     const std::string path = directory.File("show.cfg");
     WriteTextFile(path, OLD_FILE_TEXT);
-    ASSERT_GT(EXAMPLE_TEXT.size(), 100u);
+    ASSERT_GT(EXAMPLE_SCENARIO_TEXT.size(), 100u);
 
     std::string error;
     bool written = true;
@@ -361,7 +333,7 @@ TEST(ScenarioWriteTest, ReplacesTheFileKeepingItsPermissionsAndLinks)
     ASSERT_TRUE(WriteScenarioFile(link, ExampleScenario(), &error));
     EXPECT_EQ("", error);
 
-    EXPECT_EQ(EXAMPLE_TEXT, ReadTextFile(target));
+    EXPECT_EQ(EXAMPLE_SCENARIO_TEXT, ReadTextFile(target));
     struct stat status;
     ASSERT_EQ(0, ::lstat(link.c_str(), &status));
     EXPECT_TRUE(S_ISLNK(status.st_mode));
