@@ -3,6 +3,7 @@
 #include "ui/main_frame.h"
 
 #include "scenario/number_text.h"
+#include "ui/colour_cell_renderer.h"
 #include "ui/command_ids.h"
 #include "ui/scene_table.h"
 
@@ -63,6 +64,9 @@ void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
     grid->SetColFormatNumber(COLUMN_FROM);
     grid->SetColFormatNumber(COLUMN_TO);
     grid->SetColFormatNumber(COLUMN_BLINK);
+    auto* colourColumn = new wxGridCellAttr;
+    colourColumn->SetRenderer(new ColourCellRenderer);
+    grid->SetColAttr(COLUMN_COLOUR, colourColumn);
     grid->AutoSizeRows();
 
     grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &LumidropFrame::OnCellLeftClick, this);

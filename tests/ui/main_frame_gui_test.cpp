@@ -2,6 +2,7 @@
 #include "support/frame_fixture.h"
 
 #include "res/images.h"
+#include "ui/colour_cell_renderer.h"
 #include "ui/command_ids.h"
 
 #include <memory>
@@ -222,6 +223,11 @@ TEST_F(MainWindowTest, SceneGridIsSetUpAsAScene)
     EXPECT_FALSE(grid->CanDragColMove());
     EXPECT_TRUE(grid->CanDragColSize(0));
     EXPECT_EQ("grid", Utf8(grid->GetName()));
+    // The Colour cell is framed, so a white row is told from one without a
+    // colour.
+    wxGridCellRenderer* renderer = grid->GetCellRenderer(0, COLUMN_COLOUR);
+    EXPECT_NE(nullptr, dynamic_cast<ColourCellRenderer*>(renderer));
+    renderer->DecRef();
     for (int column : {0, 1, 3}) {
         wxGridCellEditor* editor = grid->GetCellEditor(0, column);
         EXPECT_NE(nullptr, dynamic_cast<wxGridCellNumberEditor*>(editor)) << column;
