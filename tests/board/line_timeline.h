@@ -2,6 +2,7 @@
 
 // The line as the boards see it, recorded from a pseudo-terminal together
 // with the program's pauses, for tests of the board commands and playback.
+#include "support/hex.h"
 #include "support/frame_fixture.h"
 
 #include "link/pseudo_terminal.h"
@@ -37,16 +38,6 @@ inline std::string LineSpeed(int fd)
     }
 }
 
-inline std::string Hex(const std::vector<unsigned char>& bytes)
-{
-    std::string text;
-    for (unsigned char byte : bytes) {
-        char piece[4];
-        std::snprintf(piece, sizeof piece, "%s%02X", text.empty() ? "" : " ", byte);
-        text += piece;
-    }
-    return text;
-}
 
 // The line as the boards see it, with the program's pauses and message boxes
 // in place. At each pause or box a marker byte goes out through the test's

@@ -1,4 +1,5 @@
 // The bytes of a scene as the boards receive them, without a window.
+#include "support/hex.h"
 #include "board/scene_encoding.h"
 
 #include <gtest/gtest.h>
@@ -47,17 +48,6 @@ BoardBytes Flat(const BoardWrites& writes)
     return bytes;
 }
 
-template <typename Bytes>
-std::string Hex(const Bytes& bytes)
-{
-    std::string text;
-    for (unsigned char byte : bytes) {
-        char piece[4];
-        std::snprintf(piece, sizeof piece, "%s%02X", text.empty() ? "" : " ", byte);
-        text += piece;
-    }
-    return text;
-}
 
 std::string SceneHex(const Scene& scene, const Scenario& scenario = Scenario())
 {
