@@ -46,7 +46,7 @@ wxString IniFile::ReadString(const wxString& section, const wxString& key,
                                     EncodeFileText(key).c_str(),
                                     EncodeFileText(defaultValue).c_str(), buffer,
                                     sizeof buffer, pathBytes.c_str());
-    return DecodeFileText(std::string(buffer, static_cast<std::size_t>(length)));
+    return DecodeCutFileText(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
 long IniFile::ReadLong(const wxString& section, const wxString& key,

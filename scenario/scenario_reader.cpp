@@ -35,54 +35,6 @@ int ToInt(long value)
     return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-// Length of an incomplete UTF-8 sequence at the end of bytes, 0 if none.
-std::size_t IncompleteUtf8Tail(const std::string& bytes)
-{
-    const std::size_t size = bytes.size();
-    for (std::size_t back = 1; back <= 3 && back <= size; ++back)
-    {
-        const unsigned char byte = static_cast<unsigned char>(bytes[size - back]);
-        if (byte < 0x80)
-            return 0;
-        if (byte >= 0xC0)
-        {
-            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-            return length > back ? back : 0;
-        }
-    }
-    return 0;
-}
-
-bool HasHighBytes(std::string_view bytes)
-{
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
-}
-
-// Names and descriptions as written by this program are UTF-8; a line cut
-// into 511-byte pieces may end in the middle of a letter, which alone must
-// not turn the whole text into Windows-1252 letters. The cut letter is
-// dropped instead. Texts that are not UTF-8 elsewhere are Windows-1252.
-wxString DecodeReadText(std::string_view text)
-{
-    if (!HasHighBytes(text))
-        return wxString::FromAscii(text.data(), text.size());
-    const std::string bytes(text);
-    if (!IsValidUtf8(bytes))
-    {
-        const std::size_t tail = IncompleteUtf8Tail(bytes);
-        if (tail > 0)
-        {
-            const std::string head = bytes.substr(0, bytes.size() - tail);
-            if (HasHighBytes(head) && IsValidUtf8(head))
-                return DecodeFileText(head);
-        }
-    }
-    return DecodeFileText(bytes);
-}
-
 // Numbers are ASCII; other bytes simply make a value no number.
 wxString NumberText(const std::string& bytes)
 {
@@ -136,7 +88,7 @@ wxString DescriptionOf(const std::string& value)
         description.remove_prefix(1);
     while (!description.empty() && IsAsciiSpace(description.back()))
         description.remove_suffix(1);
-    return DecodeReadText(description);
+    return DecodeCutFileText(description);
 }
 
 struct Range
@@ -235,7 +187,7 @@ void ReadScenario(const IniSnapshot& file, Scenario& scenario)
         if (name.empty() && s > 1)
             continue;
         Scene scene;
-        scene.name = name.empty() ? wxString("Scene 1") : DecodeReadText(name);
+        scene.name = name.empty() ? wxString("Scene 1") : DecodeCutFileText(name);
         ReadTimes(file, section, scene);
         ReadColumns(file, section, scene);
         ReadRanges(file, section, rangePool, scene);

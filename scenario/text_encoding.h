@@ -6,10 +6,19 @@
 // descriptions from old files keep their letters.
 
 #include <string>
+#include <string_view>
 #include <wx/string.h>
 
 bool IsValidUtf8(const std::string& bytes);
 
 wxString DecodeFileText(const std::string& bytes);
 
+// Whether any byte is outside ASCII.
+bool HasHighBytes(std::string_view bytes);
+
 std::string EncodeFileText(const wxString& text);
+
+// As DecodeFileText, for a value that may have been cut at a byte limit: a
+// letter cut in two at the end is dropped rather than turning the whole
+// UTF-8 text into Windows-1252 letters.
+wxString DecodeCutFileText(std::string_view bytes);

@@ -103,6 +103,15 @@ TEST_F(IniFileTest, ReadsAtMost511Bytes)
     EXPECT_EQ(ini.ReadString("S", "k", ""), wxString(wxUniChar('x'), 509));
 }
 
+TEST_F(IniFileTest, LetterCutAtTheByteLimitIsDroppedNotMisread)
+{
+    // "file=", 503 letters and one two-byte letter leave one byte of the
+    // 511 for the first half of the last letter.
+    const std::string kept = std::string(503, 'x') + "\xC3\xA9";
+    WriteTextFile(File(), "[Session]\nfile=" + kept + "\xC3\xA9\n");
+    EXPECT_EQ(kept, ini.ReadString("Session", "file", "").utf8_string());
+}
+
 TEST(IniFileWriteTest, FailureIsReported)
 {
     TempDirectory directory;
