@@ -5,6 +5,7 @@
 #include "scenario/number_text.h"
 #include "ui/colour_cell_renderer.h"
 #include "ui/command_ids.h"
+#include "ui/scene_number_editor.h"
 #include "ui/scene_table.h"
 
 #include <cmath>
@@ -94,7 +95,7 @@ void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
 void LumidropFrame::SetRowEditors(wxGrid* grid, int row)
 {
     for (int column : {COLUMN_FROM, COLUMN_TO, COLUMN_BLINK})
-        grid->SetCellEditor(row, column, new wxGridCellNumberEditor());
+        grid->SetCellEditor(row, column, new SceneNumberEditor());
 }
 
 int LumidropFrame::FindCurrentScene()

@@ -98,6 +98,22 @@ TEST_F(SceneGridTest, NumericEditorRefusesTextAndReportsNothing)
     }
 }
 
+TEST_F(SceneGridTest, CellsKeepTheTextAsTyped)
+{
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    TypeIntoCell(0, COLUMN_TO, "8");
+    TypeIntoCell(0, COLUMN_BLINK, "+3");
+    EXPECT_EQ("+3", Utf8(Cell(0, COLUMN_BLINK)));
+
+    // Emptying a cell leaves it empty: no "0", no message, and the row
+    // stands for board 5 alone again.
+    TypeIntoCell(0, COLUMN_TO, "");
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_TO)));
+    EXPECT_EQ("", Utf8(frame->SceneAt(0).rows[0].cells[COLUMN_TO]));
+    TypeIntoCell(0, COLUMN_BLINK, "");
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_BLINK)));
+}
+
 TEST_F(SceneGridTest, RetypingTheSameNumberIsNoChange)
 {
     TypeIntoCell(0, COLUMN_FROM, "7");
