@@ -3,6 +3,7 @@
 #include "app/directories.h"
 #include "app/tips.h"
 #include "scenario/ini_file_object.h"
+#include "ui/modal_dialogs.h"
 #include "ui/main_frame.h"
 
 #include <clocale>
@@ -43,6 +44,7 @@ void LumidropApp::PrepareDirectories()
 bool LumidropApp::OnInit()
 {
     SetApp(this);
+    CountModalDialogs();
     // Files and the boards' texts use a decimal point whatever the user's
     // locale says.
     std::setlocale(LC_NUMERIC, "C");

@@ -6,6 +6,9 @@
 #include "link/link.h"
 #include "link/wait.h"
 #include "scenario/file_time.h"
+#include "ui/modal_dialogs.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -132,6 +135,14 @@ void LumidropFrame::TimerTick()
         if (link_isopen())
             link_write(&KEEP_ALIVE, 1);
         keepAliveTicks = 0;
+    }
+
+    // A dialog of ours is open and its handler waits in the middle of its
+    // work: a reload or a scene change now would pull the scenario from
+    // under it. Both wait for the first tick after the dialog closed.
+    if (OpenModalDialogs() > 0) {
+        fileCheckTicks = std::min(fileCheckTicks + 1, TICKS_PER_FILE_CHECK - 1);
+        return;
     }
 
     if (++fileCheckTicks >= TICKS_PER_FILE_CHECK) {

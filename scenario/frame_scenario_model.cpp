@@ -9,6 +9,7 @@ void LumidropFrame::ClearScenario()
     // Pages go first: their grids' tables read the scenes being dropped.
     notebook->DeleteAllPages();
     grids.fill(nullptr);
+    colourGrid = nullptr;
     scenario.Clear();
 }
 

@@ -8,6 +8,7 @@
 #include "ui/scene_number_editor.h"
 #include "ui/scene_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/colordlg.h>
@@ -165,8 +166,10 @@ void LumidropFrame::OnCellLeftClick(wxGridEvent& event)
 
 void LumidropFrame::OnColourRequest(wxCommandEvent&)
 {
+    // The scene may have gone (a reload) since the request was posted.
     wxGrid* grid = colourGrid;
-    if (!grid || colourRow >= grid->GetNumberRows())
+    if (!grid || std::find(grids.begin(), grids.end(), grid) == grids.end() ||
+        colourRow >= grid->GetNumberRows())
         return;
     if (grid->IsCellEditControlEnabled()) {
         // Whatever was typed to open the editor is not a colour: drop it.

@@ -336,6 +336,41 @@ TEST_F(OutsideChangeTest, NoSuppressesFurtherQuestionsUntilTheNextLoad)
     EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
 }
 
+const char* const FADE_RANGE = "Value for the fade interval is out of range (max = 216).";
+
+TEST_F(OutsideChangeTest, NoReloadWhileAnotherDialogIsOpen)
+{
+    ChangeOutside("After");
+    frame->fadeField->ChangeValue("300");
+    // The fade box stays open for six seconds of ticks; the scenario its
+    // handler works on must stay in place meanwhile.
+    wxTEST_DIALOG(frame->ApplyTimeFields(),
+                  ExpectMessage(FADE_RANGE, wxOK).WhileOpen([this] {
+                      Ticks(60);
+                      EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+                  }));
+    EXPECT_EQ(300, frame->SceneAt(0).fade);
+    // The check comes with the first tick after the box closed.
+    wxTEST_DIALOG(Ticks(1),
+                  ExpectMessage("The file was changed outside this application.\nIf you reload "
+                                "the file, you will loose local changes.\nReload?",
+                                wxYES, "File changed"));
+    EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
+}
+
+TEST_F(OutsideChangeTest, RunWaitsWhileADialogIsOpenAndTheKeepAliveGoesOn)
+{
+    OpenLinkAndForget();
+    Run();
+    line.Take();
+    frame->fadeField->ChangeValue("300");
+    wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(FADE_RANGE, wxOK).WhileOpen([this] {
+                      Ticks(20);
+                      EXPECT_EQ(0, frame->activeScene);
+                  }));
+    EXPECT_EQ("F8 F8", line.Take());
+}
+
 TEST_F(OutsideChangeTest, RunningScenarioIsReloadedWithoutAQuestion)
 {
     OpenLinkAndForget();

@@ -11,7 +11,10 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
+#include <functional>
 #include <stdexcept>
+
+#include "ui/modal_dialogs.h"
 
 #include "wx/testing.h"
 
@@ -24,6 +27,14 @@ public:
     }
 
 protected:
+    // The dialog counts as open while the test answers it, as it would while
+    // the user does.
+    int Enter(wxDialog* dialog) override
+    {
+        ModalDialogOpen open;
+        return wxTestingModalHook::Enter(dialog);
+    }
+
     void ReportFailure(const wxString& message) override
     {
         ADD_FAILURE_AT(m_file, m_line) << message.utf8_string();
@@ -48,6 +59,16 @@ public:
     {
     }
 
+    // Runs `whileOpen` while the box is open, as the timer's ticks do.
+    // A copy, so that wxTEST_DIALOG keeps it alive as it does any
+    // expectation written in place.
+    ExpectMessage WhileOpen(std::function<void()> whileOpen) const
+    {
+        ExpectMessage expectation(*this);
+        expectation.m_whileOpen = std::move(whileOpen);
+        return expectation;
+    }
+
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
@@ -55,6 +76,8 @@ protected:
         if (!m_caption.empty()) {
             EXPECT_EQ(m_caption.utf8_string(), dialog->GetTitle().utf8_string());
         }
+        if (m_whileOpen)
+            m_whileOpen();
         return m_answer;
     }
 
@@ -78,6 +101,7 @@ private:
     wxString m_message;
     int m_answer;
     wxString m_caption;
+    std::function<void()> m_whileOpen;
 };
 
 // The text entry dialog has no built-in expectation: this one types a value.

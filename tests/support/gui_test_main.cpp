@@ -5,6 +5,7 @@
 #include "support/dialog_testing.h"
 
 #include "app/lumidrop_app.h"
+#include "ui/modal_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ public:
     bool OnInit() override
     {
         SetApp(this);
+        CountModalDialogs();
         PrepareDirectories();
         return true;
     }
