@@ -137,6 +137,14 @@ bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes,
                           std::string* error, const std::string& tempPath)
 {
     const std::string target = tempPath.empty() ? ReplacedFile(path) : path;
+    // Renaming over a file needs only a writable folder; a write-protected
+    // file must stay as it is all the same.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    {
+        if (error)
+            *error = SystemReason(errno);
+        return false;
+    }
     std::string temporary = tempPath;
     int fd = -1;
     if (temporary.empty())

@@ -28,9 +28,10 @@ bool WriteAllBytes(int fd, const std::string& bytes);
 // renamed over the file. With an empty tempPath the temporary file gets a
 // fresh unique name and a symbolic link at path stays a link (its target is
 // replaced); with a given tempPath a stale file of that name is removed
-// first. The replacement keeps the permission bits of the old file. On any
-// failure the temporary file is removed, path is left as it was, and error
-// (when given) holds the system's reason.
+// first. A file that may not be written is not replaced. The replacement
+// keeps the permission bits of the old file. On any failure the temporary
+// file is removed, path is left as it was, and error (when given) holds the
+// system's reason.
 bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes,
                           std::string* error = nullptr,
                           const std::string& tempPath = std::string());
