@@ -121,9 +121,7 @@ void StartEmptyScenario(LumidropFrame& frame)
     frame.FindCurrentScene();
     frame.fadeField->ChangeValue(wxString());
     frame.holdField->ChangeValue(wxString());
-    // Undo entries name cells of the scenario that is gone.
-    frame.undoList.Clear();
-    frame.EnableUndo(false);
+    frame.ClearUndoHistory();
 }
 
 } // namespace
@@ -166,6 +164,8 @@ void LumidropFrame::OnOpen(wxCommandEvent&)
                      "Error", wxOK | wxICON_ERROR, this);
         return;
     }
+    // Undo entries name cells of the scenario that is gone.
+    ClearUndoHistory();
     UpdateTitle();
     SetModified(false);
     SetStatusText("Loaded scenario", 0);
@@ -206,6 +206,7 @@ void LumidropFrame::OnRevert(wxCommandEvent&)
                          "Error", wxOK | wxICON_ERROR, this);
             return;
         }
+        ClearUndoHistory();
     } else {
         StartEmptyScenario(*this);
     }

@@ -91,10 +91,6 @@ bool LumidropFrame::LoadScenario()
         notebook->ChangeSelection(0);
     }
 
-    // Undo entries name cells of the scenario that is gone.
-    undoList.Clear();
-    EnableUndo(false);
-
     FindCurrentScene();
     ShowSceneFields(currentScene);
     return true;

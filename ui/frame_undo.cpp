@@ -46,3 +46,9 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
         SetModified(false);
     }
 }
+
+void LumidropFrame::ClearUndoHistory()
+{
+    undoList.Clear();
+    EnableUndo(false);
+}

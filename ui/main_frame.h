@@ -85,6 +85,8 @@ public:
     // --- Undo and change tracking -------------------------------------------
     void SetModified(bool flag);
     void EnableUndo(bool enable);
+    // For a scenario that replaced the one the undo entries were made in.
+    void ClearUndoHistory();
 
     // --- Run state ----------------------------------------------------------
     void StopRun();

@@ -378,6 +378,8 @@ TEST_F(FileCommandsTest, RevertReloadsTheSavedFile)
     EXPECT_FALSE(frame->modified);
     EXPECT_EQ("Reloaded saved scenario", Utf8(Status(0)));
     EXPECT_EQ("changed", Utf8(frame->GetTitle()));
+    EXPECT_TRUE(frame->undoList.IsEmpty());
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }
 
 TEST_F(FileCommandsTest, RevertAfterTheFileWasDeletedKeepsEverything)
@@ -398,6 +400,8 @@ TEST_F(FileCommandsTest, RevertAfterTheFileWasDeletedKeepsEverything)
 
 TEST_F(FileCommandsTest, OpenLoadsTheChosenFile)
 {
+    TypeIntoCell(0, COLUMN_DESCRIPTION, "edited");
+    frame->SetModified(false);
     WriteTextFile(directory.File("show.cfg"), "[Scene1]\nname=Opened\nrange1=3:4; 5; 6\n");
     App().activedir = "/somewhere";
     FileDialogScript dialogs({PathOf("show.cfg")});
@@ -419,6 +423,8 @@ TEST_F(FileCommandsTest, OpenLoadsTheChosenFile)
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
     EXPECT_FALSE(frame->modified);
     EXPECT_EQ("Loaded scenario", Utf8(Status(0)));
+    EXPECT_TRUE(frame->undoList.IsEmpty());
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }
 
 TEST_F(FileCommandsTest, OpenOfAPathWithoutScenarioFileKeepsTheCurrentScenario)

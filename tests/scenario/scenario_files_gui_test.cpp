@@ -166,16 +166,17 @@ TEST_F(ScenarioFilesTest, LoadOfMissingFileChangesNothing)
     EXPECT_TRUE(frame->modified);
 }
 
-TEST_F(ScenarioFilesTest, LoadDropsTheUndoHistoryOfTheOldScenario)
+TEST_F(ScenarioFilesTest, LoadAloneLeavesTheUndoHistory)
 {
+    // The reload after an outside change is the load alone; Open and Revert
+    // drop the history themselves.
     TypeIntoCell(0, COLUMN_FROM, "5");
-    ASSERT_FALSE(frame->undoList.IsEmpty());
     App().file = FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT);
 
     ASSERT_TRUE(frame->LoadScenario());
 
-    EXPECT_TRUE(frame->undoList.IsEmpty());
-    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+    EXPECT_FALSE(frame->undoList.IsEmpty());
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }
 
 TEST_F(ScenarioFilesTest, WriteTakesOverTheValueBeingTyped)
