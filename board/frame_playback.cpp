@@ -3,6 +3,7 @@
 #include "ui/main_frame.h"
 
 #include "app/lumidrop_app.h"
+#include "board/scene_encoding.h"
 #include "link/link.h"
 #include "link/wait.h"
 #include "scenario/file_time.h"
@@ -16,20 +17,20 @@
 
 namespace {
 
-constexpr int TIMER_PERIOD_MS = 100;
 constexpr int TICKS_PER_KEEP_ALIVE = 10;
 constexpr int TICKS_PER_FILE_CHECK = 50;
-constexpr unsigned char KEEP_ALIVE = 0xF8;
 constexpr int DEBOUNCE_STEP_MS = 5;
 constexpr int DEBOUNCE_STABLE_READINGS = 5;
 // Lines that never settle must not freeze the window: after this long the
 // last reading counts.
 constexpr int DEBOUNCE_LIMIT_MS = 200;
 
-// Hold times in ticks, rounded, so that every hold ends on its own tick.
-int HoldTicks(double hold)
+// Times in whole ticks. The elapsed time is a sum of tenths, which floating
+// point leaves a hair short (ten of them make 0.9999999999999999); compared
+// as rounded ticks every hold ends on its own tick.
+long Ticks(double seconds)
 {
-    return static_cast<int>(std::lround(hold * 10.0));
+    return std::lround(seconds * 10.0);
 }
 
 unsigned ReadInputs()
@@ -89,7 +90,7 @@ void LumidropFrame::OnTransferRun(wxCommandEvent&)
     if (!TransmitScene(-1, false))
         return;
     SetStatusText("Transferred the scene to the serial port", 0);
-    ResetHold();
+    holdElapsed = 0.0;
     // Restarted so that the first hold tick comes a full period later; a
     // stopped timer (as in tests, which tick by hand) stays stopped.
     if (timer.IsRunning())
@@ -106,7 +107,7 @@ void LumidropFrame::MoveRunTo(int target)
     SelectPageQuietly(target);
     if (!TransmitScene(-1, false))
         StopRun();
-    ResetHold();
+    holdElapsed = 0.0;
 }
 
 void LumidropFrame::OnPreviousScene(wxCommandEvent&)
@@ -175,13 +176,11 @@ void LumidropFrame::TimerTick()
     if (activeScene >= count)
         activeScene = count - 1;
 
-    if (!paused) {
-        ++holdTicks;
-        holdElapsed = holdTicks / 10.0;
-    }
+    if (!paused)
+        holdElapsed += 0.1;
 
     double hold = SceneAt(activeScene).hold;
-    if (hold >= 0.1 && HoldTicks(hold) <= holdTicks) {
+    if (hold >= 0.1 && Ticks(hold) <= Ticks(holdElapsed)) {
         MoveRunTo((activeScene + 1) % count);
         if (!running)
             return;
@@ -190,7 +189,7 @@ void LumidropFrame::TimerTick()
 
     hold = SceneAt(activeScene).hold;
     if (hold >= 0.1) {
-        const int remainingTicks = HoldTicks(hold) - holdTicks;
+        const long remainingTicks = Ticks(hold) - Ticks(holdElapsed);
         if (remainingTicks % 10 == 0 || remainingTicks % 10 == 5)
             SetStatusText(wxString::Format("%.1f", remainingTicks / 10.0), 2);
     }

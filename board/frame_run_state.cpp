@@ -5,15 +5,9 @@ void LumidropFrame::StopRun()
 {
     if (activeScene < 0)
         return;
-    ResetHold();
+    holdElapsed = 0.0;
     activeScene = -1;
     running = false;
     SetStatusText(modified ? "Modified" : "", 1);
     SetStatusText("", 2);
-}
-
-void LumidropFrame::ResetHold()
-{
-    holdElapsed = 0.0;
-    holdTicks = 0;
 }

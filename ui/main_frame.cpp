@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int TIMER_PERIOD_MS = 100;
-
 wxMenuItem* ItemWithImage(wxMenu* menu, int id, const wxString& label,
                           const wxString& help, const wxBitmap& image)
 {

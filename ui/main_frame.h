@@ -41,9 +41,6 @@ public:
     bool running = false;
     bool paused = false;
     double holdElapsed = 0.0;
-    // The hold is counted in whole ticks: adding 0.1 s in floating point
-    // would drift a tick late on holds such as 1 s or 120 s.
-    int holdTicks = 0;
     int keepAliveTicks = 0;
     int fileCheckTicks = 0;
     unsigned char inputState = 0x0F;
@@ -106,7 +103,7 @@ public:
     bool AutoTransmit(int scene);
     // One timer tick; the wxTimer only calls this.
     void TimerTick();
-    void ResetHold();
+    static constexpr int TIMER_PERIOD_MS = 100;
     // Makes a scene of a run active: shows its page and sends it.
     void MoveRunTo(int target);
 

@@ -15,9 +15,6 @@ class SceneTable : public wxGridTableBase
 public:
     SceneTable(Scenario& scenario, int position);
 
-    // The scene moves when earlier scenes are deleted.
-    void SetPosition(int position) { m_position = position; }
-    int GetPosition() const { return m_position; }
     Scene& GetScene();
     const Scene& GetScene() const;
 

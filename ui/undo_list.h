@@ -25,9 +25,6 @@ public:
     bool IsEmpty() const { return entries.empty(); }
     void Clear() { entries.clear(); }
 
-    const UndoEntry& Pending() const { return pending; }
-    size_t Size() const { return entries.size(); }
-
 private:
     std::vector<UndoEntry> entries;
     UndoEntry pending;
