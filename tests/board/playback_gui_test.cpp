@@ -451,14 +451,18 @@ TEST_F(InputTest, PauseTogglesOnEachPress)
     EXPECT_FALSE(frame->paused);
 }
 
-TEST_F(InputTest, RestartOnTheActiveSceneOnlyReports)
+TEST_F(InputTest, JumpToTheActiveSceneOnlyReportsAndTheHoldGoesOn)
 {
+    frame->SceneAt(1).hold = 2.0;
     frame->scenario.inputFunction[0] = 1;
+    Ticks(5);
     Press(1);
     frame->TimerTick();
     EXPECT_EQ(1, frame->activeScene);
     EXPECT_TRUE(FakeAdapter().written.empty());
     EXPECT_EQ("Input 1 active", Utf8(Status(0)));
+    EXPECT_NEAR(0.6, frame->holdElapsed, 1e-9);
+    EXPECT_EQ(14, TicksToAdvance(20));
 }
 
 TEST_F(InputTest, CodeNamingNoSceneOnlyReports)
@@ -500,7 +504,9 @@ TEST_F(InputTest, LinesThatNeverSettleStopTheDebounceAfterAWhile)
     int waited = 0;
     for (int wait : waits.Waits())
         waited += wait;
-    EXPECT_LE(waited, 200);
+    EXPECT_EQ(200, waited);
+    // The last reading counts.
+    EXPECT_EQ(FakeAdapter().pins, frame->inputState);
 }
 
 TEST_F(InputTest, LineActiveBeforeTheRunFiresOnTheFirstTick)
