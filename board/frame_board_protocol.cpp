@@ -99,7 +99,7 @@ bool LumidropFrame::TransmitScene(int scene, bool quiet)
             message += AUTO_TRANSFER_OFF_NOTE;
             SetAutoTransfer(false);
         }
-        wxMessageBox(message, "Error", wxOK | wxICON_ERROR, this);
+        ShowMessage(message, "Error", wxICON_ERROR);
         return false;
     }
 

@@ -8,6 +8,7 @@
 #include <wx/grid.h>
 #include <wx/html/htmprint.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -83,6 +84,12 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
     } else {
         AutoTransmit(-1);
     }
+
+    built = true;
+    // The window is shown once its constructor returned; boxes raised while
+    // it was built come after that, over it.
+    if (!deferredMessages.empty())
+        CallAfter(&LumidropFrame::ShowDeferredMessages);
 }
 
 LumidropFrame::~LumidropFrame()
@@ -270,6 +277,23 @@ void LumidropFrame::SetAutoTransfer(bool on)
 {
     if (GetToolBar())
         GetToolBar()->ToggleTool(ID_AUTO_TRANSFER, on);
+}
+
+void LumidropFrame::ShowMessage(const wxString& message, const wxString& caption, long icon)
+{
+    if (!built) {
+        deferredMessages.push_back({message, caption, icon});
+        return;
+    }
+    wxMessageBox(message, caption, wxOK | icon, this);
+}
+
+void LumidropFrame::ShowDeferredMessages()
+{
+    std::vector<DeferredMessage> messages;
+    messages.swap(deferredMessages);
+    for (const DeferredMessage& deferred : messages)
+        ShowMessage(deferred.message, deferred.caption, deferred.icon);
 }
 
 void LumidropFrame::OnTimer(wxTimerEvent&)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -107,6 +108,13 @@ public:
     // Makes a scene of a run active: shows its page and sends it.
     void MoveRunTo(int target);
 
+    // --- Messages -----------------------------------------------------------
+    // A modal message box with an OK button, owned by the window. While the
+    // window is still being built the box waits, and appears over the window
+    // once it is shown.
+    void ShowMessage(const wxString& message, const wxString& caption, long icon);
+    void ShowDeferredMessages();
+
     // --- Handlers -----------------------------------------------------------
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
@@ -163,4 +171,13 @@ private:
     bool appendingRow = false;
     // The Exit command has already run the save step and asked.
     bool closeRequestedByExit = false;
+
+    struct DeferredMessage
+    {
+        wxString message;
+        wxString caption;
+        long icon;
+    };
+    bool built = false;
+    std::vector<DeferredMessage> deferredMessages;
 };
