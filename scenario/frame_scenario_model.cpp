@@ -15,8 +15,9 @@ void LumidropFrame::ClearScenario()
 
 bool LumidropFrame::ConfirmSceneName(const wxString& name)
 {
-    for (size_t page = 0; page < notebook->GetPageCount(); ++page) {
-        if (notebook->GetPageText(page).CmpNoCase(name) == 0)
+    // The names as the model holds them: a tab may show a long name cut.
+    for (const Scene& scene : scenario.scenes) {
+        if (scene.name.CmpNoCase(name) == 0)
             return wxMessageBox("A scene with this name already exists.\nDo you wish to use "
                                 "this name anyway?",
                                 "Duplicate scene name", wxYES_NO | wxICON_QUESTION,

@@ -4,6 +4,10 @@
 #include "res/images.h"
 #include "ui/command_ids.h"
 
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/html/htmprint.h>
@@ -13,10 +17,57 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/stockitem.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 namespace {
+
+// GTK gives a menu item whose identifier is a stock one, and which has no
+// accelerator of its own, the stock accelerator of its kind (Ctrl+Q for
+// Quit, Ctrl+Shift+S for Save As). These items have none: each is made under
+// a neutral identifier, so that the native item gets no accelerator, and
+// then takes its stock identifier, which its command carries.
+void AppendWithoutAccelerator(wxMenu* menu, int id)
+{
+    wxMenuItem* item =
+        menu->Append(wxID_ANY, wxGetStockLabel(id, wxSTOCK_WITH_MNEMONIC), wxGetStockHelpString(id));
+    item->SetId(id);
+}
+
+// Room around a status text: the toolkit's margin on each side of the text
+// and a pixel to spare.
+constexpr int STATUS_TEXT_MARGIN = 3;
+// Room between a label, its field and its button.
+constexpr int FIELD_GAP = 4;
+
+int WidestText(const wxWindow* window, std::initializer_list<const char*> texts)
+{
+    int widest = 0;
+    for (const char* text : texts)
+        widest = std::max(widest, window->GetTextExtent(text).x);
+    return widest;
+}
+
+// Field 0 takes the rest; fields 1 and 2 fit the longest texts they show, in
+// the status bar's own font, whatever font size the desktop uses. The last
+// field also leaves room for the size grip, which is as wide as the bar is
+// high.
+std::array<int, 3> StatusFieldWidths(const wxStatusBar* bar)
+{
+    const int margins = 2 * (bar->GetBorderX() + STATUS_TEXT_MARGIN);
+    return {-1, WidestText(bar, {"Modified", "Running"}) + margins,
+            WidestText(bar, {"120.0"}) + margins + bar->GetClientSize().y};
+}
+
+// A time field as wide as the longest value it is meant to hold.
+wxTextCtrl* TimeField(wxWindow* parent, const char* longestValue)
+{
+    auto* field = new wxTextCtrl(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                 wxTE_RIGHT);
+    field->SetInitialSize(field->GetSizeFromTextSize(field->GetTextExtent(longestValue).x));
+    return field;
+}
 
 wxMenuItem* ItemWithImage(wxMenu* menu, int id, const wxString& label,
                           const wxString& help, const wxBitmap& image)
@@ -37,10 +88,10 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
     SetIcon(WindowIcon());
 
     CreateStatusBar(3);
-    const int widths[3] = {-1, 60, 50};
-    SetStatusWidths(3, widths);
+    SetStatusWidths(3, StatusFieldWidths(GetStatusBar()).data());
 
     Bind(wxEVT_CLOSE_WINDOW, &LumidropFrame::OnCloseWindow, this);
+    Bind(wxEVT_CHAR_HOOK, &LumidropFrame::OnCharHook, this);
 
     BuildMenus();
     BuildToolBar();
@@ -104,15 +155,15 @@ void LumidropFrame::BuildMenus()
     fileMenu->Append(wxID_NEW, "", "");
     fileMenu->Append(wxID_OPEN, "", "");
     fileMenu->Append(wxID_SAVE, "", "");
-    fileMenu->Append(wxID_SAVEAS, "", "");
+    AppendWithoutAccelerator(fileMenu, wxID_SAVEAS);
     fileMenu->Append(ID_SAVE_COPY, "Save &Copy as...", "Save a copy of this scenario");
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_REVERT_TO_SAVED, "", "");
+    AppendWithoutAccelerator(fileMenu, wxID_REVERT_TO_SAVED);
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_PRINT, "", "");
-    fileMenu->Append(wxID_PREVIEW, "", "");
+    AppendWithoutAccelerator(fileMenu, wxID_PRINT);
+    AppendWithoutAccelerator(fileMenu, wxID_PREVIEW);
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_EXIT, "", "");
+    AppendWithoutAccelerator(fileMenu, wxID_EXIT);
 
     editMenu = new wxMenu;
     editMenu->Append(wxID_ADD, "&Add scene", "Add another scene to this scenario");
@@ -235,20 +286,18 @@ void LumidropFrame::BuildClientArea()
     auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
     timeRow->Add(new wxStaticText(this, wxID_ANY, "Fade time"), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
-    fadeField = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(40, -1),
-                               wxTE_RIGHT);
-    timeRow->Add(fadeField, 0, wxEXPAND);
+    fadeField = TimeField(this, "216");
+    timeRow->Add(fadeField, 0, wxEXPAND | wxLEFT, FIELD_GAP);
     setAllFadeButton = new wxButton(this, ID_SET_ALL_FADE, "Set All", wxDefaultPosition,
                                     wxDefaultSize, wxBU_EXACTFIT);
-    timeRow->Add(setAllFadeButton, 0);
+    timeRow->Add(setAllFadeButton, 0, wxLEFT, FIELD_GAP);
     timeRow->Add(new wxStaticText(this, wxID_ANY, "Hold time"), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT, 16);
-    holdField = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(40, -1),
-                               wxTE_RIGHT);
-    timeRow->Add(holdField, 0, wxEXPAND);
+    holdField = TimeField(this, "120.0");
+    timeRow->Add(holdField, 0, wxEXPAND | wxLEFT, FIELD_GAP);
     setAllHoldButton = new wxButton(this, ID_SET_ALL_HOLD, "Set All", wxDefaultPosition,
                                     wxDefaultSize, wxBU_EXACTFIT);
-    timeRow->Add(setAllHoldButton, 0);
+    timeRow->Add(setAllHoldButton, 0, wxLEFT, FIELD_GAP);
     timeRow->AddStretchSpacer(1);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -294,6 +343,30 @@ void LumidropFrame::ShowDeferredMessages()
     messages.swap(deferredMessages);
     for (const DeferredMessage& deferred : messages)
         ShowMessage(deferred.message, deferred.caption, deferred.icon);
+}
+
+void LumidropFrame::OnCharHook(wxKeyEvent& event)
+{
+    // The grid, which always has the focus, would take PgUp and PgDn to move
+    // its cursor, so the menu's keys for the scenes would never arrive.
+    const int key = event.GetKeyCode();
+    const bool pageKey = key == WXK_PAGEUP || key == WXK_PAGEDOWN ||
+                         key == WXK_NUMPAD_PAGEUP || key == WXK_NUMPAD_PAGEDOWN;
+    if (!pageKey || event.GetModifiers() != wxMOD_NONE) {
+        event.Skip();
+        return;
+    }
+    // Inside an open cell editor the keys change nothing: a one-line editor
+    // has no use for them, and passed on they would reach the menu and
+    // change the scene under the value being typed.
+    auto* grid = dynamic_cast<wxGrid*>(notebook->GetCurrentPage());
+    if (grid && grid->IsCellEditControlShown())
+        return;
+    wxCommandEvent command(wxEVT_MENU);
+    if (key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP)
+        OnPreviousScene(command);
+    else
+        OnNextScene(command);
 }
 
 void LumidropFrame::OnTimer(wxTimerEvent&)

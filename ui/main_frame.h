@@ -16,6 +16,7 @@ class wxGridEvent;
 class wxGridSizeEvent;
 class wxBookCtrlEvent;
 class wxHtmlEasyPrinting;
+class wxKeyEvent;
 class wxMenu;
 class wxNotebook;
 class wxTextCtrl;
@@ -154,6 +155,7 @@ public:
     void OnColourRequest(wxCommandEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     void OnCellLeftClick(wxGridEvent& event);
     void OnCellRightClick(wxGridEvent& event);

@@ -6,6 +6,7 @@
 #include "ui/colour_cell_renderer.h"
 #include "ui/command_ids.h"
 #include "ui/scene_number_editor.h"
+#include "ui/scene_tab_label.h"
 #include "ui/scene_table.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
         editMenu->Check(ID_HIDE_TO_COLUMN, false);
     }
 
-    notebook->AddPage(grid, scenario.scenes[slot].name, false);
+    notebook->AddPage(grid, SceneTabLabel(scenario.scenes[slot].name), false);
     notebook->Layout();
     Layout();
     Refresh();

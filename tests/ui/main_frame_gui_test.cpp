@@ -5,11 +5,16 @@
 #include "ui/colour_cell_renderer.h"
 #include "ui/command_ids.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <wx/accel.h>
+#include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -31,7 +36,7 @@ const MenuItemCase MENU_ITEMS[] = {
     {wxID_SAVEAS, "File", "Save As...", "Save current document with a different filename", ""},
     {ID_SAVE_COPY, "File", "Save Copy as...", "Save a copy of this scenario", ""},
     {wxID_REVERT_TO_SAVED, "File", "Revert to Saved", "", ""},
-    {wxID_PRINT, "File", "Print...", "", "Ctrl+P"},
+    {wxID_PRINT, "File", "Print...", "", ""},
     {wxID_PREVIEW, "File", "Print preview...", "", ""},
     {wxID_EXIT, "File", "Quit", "Quit this program", ""},
     {wxID_ADD, "Edit", "Add scene", "Add another scene to this scenario", ""},
@@ -168,13 +173,59 @@ TEST_F(MainWindowTest, AutoTransferToolFollowsTheSetting)
     EXPECT_TRUE(frame->IsAutoTransferOn());
 }
 
-TEST_F(MainWindowTest, StatusBarHasThreeFieldsOfTheirWidths)
+TEST_F(MainWindowTest, StatusFieldsShowTheirLongestTextsWhole)
 {
     wxStatusBar* bar = frame->GetStatusBar();
     ASSERT_EQ(3, bar->GetFieldsCount());
     EXPECT_EQ(-1, bar->GetStatusWidth(0));
-    EXPECT_EQ(60, bar->GetStatusWidth(1));
-    EXPECT_EQ(50, bar->GetStatusWidth(2));
+    const struct
+    {
+        int field;
+        const char* text;
+    } texts[] = {{1, "Modified"}, {1, "Running"}, {2, "120.0"}};
+    for (const auto& shown : texts) {
+        SCOPED_TRACE(shown.text);
+        frame->SetStatusText(shown.text, shown.field);
+        // The bar cuts a text that does not fit when it draws it.
+        bar->Refresh();
+        bar->Update();
+        wxYield();
+        EXPECT_FALSE(bar->GetField(shown.field).IsEllipsized());
+    }
+}
+
+TEST_F(MainWindowTest, TimeFieldsHoldTheirLongestValuesAndKeepApart)
+{
+    const struct
+    {
+        wxTextCtrl* field;
+        const char* longest;
+    } fields[] = {{frame->fadeField, "216"}, {frame->holdField, "120.0"}};
+    for (const auto& entry : fields) {
+        SCOPED_TRACE(entry.longest);
+        // What the toolkit says a new field of the same kind needs for the
+        // text, its padding and border included.
+        auto* probe = new wxTextCtrl(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                     wxTE_RIGHT);
+        const int needed = probe->GetSizeFromTextSize(probe->GetTextExtent(entry.longest).x).x;
+        probe->Destroy();
+        EXPECT_GE(entry.field->GetSize().x, needed);
+    }
+    // Label, field and button of each pair, left to right, with room between.
+    wxWindowList& children = frame->GetChildren();
+    std::vector<wxWindow*> row;
+    for (wxWindow* child : children) {
+        if (dynamic_cast<wxStaticText*>(child) || child == frame->fadeField ||
+            child == frame->holdField || child == frame->setAllFadeButton ||
+            child == frame->setAllHoldButton)
+            row.push_back(child);
+    }
+    ASSERT_EQ(6u, row.size());
+    std::sort(row.begin(), row.end(), [](wxWindow* a, wxWindow* b) {
+        return a->GetPosition().x < b->GetPosition().x;
+    });
+    for (size_t i = 1; i < row.size(); ++i)
+        EXPECT_GT(row[i]->GetRect().GetLeft(), row[i - 1]->GetRect().GetRight() + 1) << i;
 }
 
 TEST_F(MainWindowTest, ExtraHeightGoesToTheNotebookAndTheTimeRowStaysLeft)
@@ -190,7 +241,6 @@ TEST_F(MainWindowTest, ExtraHeightGoesToTheNotebookAndTheTimeRowStaysLeft)
     EXPECT_EQ(notebookHeight + 280, frame->notebook->GetSize().GetHeight());
     EXPECT_EQ(fieldHeight, frame->fadeField->GetSize().GetHeight());
     EXPECT_EQ(fadeX, frame->fadeField->GetPosition().x);
-    EXPECT_EQ(40, frame->fadeField->GetSize().GetWidth());
     EXPECT_LT(frame->holdField->GetPosition().x, 400);
 }
 
@@ -246,6 +296,28 @@ TEST_F(MainWindowTest, ConfirmSceneNameAsksOnlyForAnExistingNameIgnoringCase)
     EXPECT_FALSE(answer);
     wxTEST_DIALOG(answer = frame->ConfirmSceneName("SCENE 1"), ExpectMessage(question, wxYES));
     EXPECT_TRUE(answer);
+}
+
+TEST_F(MainWindowTest, LongSceneNamesShowShortenedOnTheirTabOnly)
+{
+    const wxString sixty = wxString('N', 30) + wxString('x', 30);
+    frame->CreateSceneGrid(1, sixty, false);
+    const wxString label = frame->notebook->GetPageText(1);
+    EXPECT_EQ(40u, label.length());
+    EXPECT_EQ(Utf8(wxString('N', 30) + wxString('x', 9) + wxString::FromUTF8("\u2026")),
+              Utf8(label));
+    EXPECT_EQ(Utf8(sixty), Utf8(frame->SceneAt(1).name));
+
+    const wxString forty = wxString('F', 40);
+    frame->CreateSceneGrid(2, forty, false);
+    EXPECT_EQ(Utf8(forty), Utf8(frame->notebook->GetPageText(2)));
+
+    // The duplicate-name question compares full names, not tab labels.
+    EXPECT_TRUE(frame->ConfirmSceneName(label));
+    wxTEST_DIALOG(frame->ConfirmSceneName(sixty.Upper()),
+                  ExpectMessage("A scene with this name already exists.\nDo you wish to use "
+                                "this name anyway?",
+                                wxNO));
 }
 
 TEST_F(MainWindowTest, ClearScenarioResetsScenesAndInputsButKeepsCustomColours)
