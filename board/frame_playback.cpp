@@ -7,6 +7,7 @@
 #include "link/link.h"
 #include "link/wait.h"
 #include "scenario/file_time.h"
+#include "scenario/scenario_reader.h"
 #include "ui/modal_dialogs.h"
 
 #include <algorithm>
@@ -153,16 +154,20 @@ void LumidropFrame::TimerTick()
         if (time != -1 && fileTime != -1 && time != fileTime) {
             // Cleared first: ticks go on while the question is open.
             fileTime = -1;
-            if (running) {
-                LoadScenario();
-            } else {
+            bool reload = running;
+            if (!running) {
                 wxString question = "The file was changed outside this application.\n";
                 if (modified)
                     question += "If you reload the file, you will loose local changes.\n";
                 question += "Reload?";
-                if (wxMessageBox(question, "File changed", wxYES_NO | wxICON_QUESTION, this) ==
-                    wxYES)
-                    LoadScenario();
+                reload = wxMessageBox(question, "File changed", wxYES_NO | wxICON_QUESTION,
+                                      this) == wxYES;
+            }
+            ScenarioRead outcome = ScenarioRead::Unreadable;
+            if (reload && !LoadScenario(&outcome) && outcome == ScenarioRead::NotScenario) {
+                // This version was refused once; a later change is noticed again.
+                fileTime = time;
+                ShowNotScenario(file, "It was not reloaded; the scenario stays as it is.");
             }
         }
     }

@@ -2,6 +2,8 @@
 #include "ui/main_frame.h"
 
 #include "app/lumidrop_app.h"
+#include "scenario/file_time.h"
+#include "scenario/scenario_reader.h"
 #include "ui/file_dialog.h"
 
 #include <wx/event.h>
@@ -48,6 +50,21 @@ bool MayReplace(wxWindow* parent, const wxString& chosen, const wxFileName& path
                         "Confirm", wxYES_NO | wxICON_QUESTION, parent) == wxYES;
 }
 
+// A save over the scenario's own file drops the scenes past the last that
+// the file holds: the reader left them out and the file is written whole.
+// Any other file was chosen in the save dialog, which asked before
+// replacing it.
+bool MayDropScenesPastLast(wxWindow* parent, const wxString& ownFile, const wxString& target)
+{
+    if (ownFile.empty() || !wxFileName(target).SameAs(wxFileName(ownFile)))
+        return true;
+    const wxCharBuffer path = target.fn_str();
+    if (!path.data() || !FileHoldsScenesPastLast(path.data()))
+        return true;
+    return wxMessageBox("Saving will remove the scenes past the 64th from the file. Save anyway?",
+                        "Confirm", wxYES_NO | wxICON_QUESTION, parent) == wxYES;
+}
+
 } // namespace
 
 void LumidropFrame::UpdateTitle()
@@ -67,7 +84,9 @@ bool LumidropFrame::SaveScenario(bool force, bool askName, bool asCopy)
     LumidropApp& app = App();
     const wxString previousFile = app.file;
     const int64_t previousTime = fileTime;
-    if (app.file.empty() || askName) {
+    const bool chooseName = app.file.empty() || askName;
+    wxFileName path(app.file);
+    if (chooseName) {
         const wxString directory = asCopy ? app.copydir : app.activedir;
         const wxString fileName = asCopy ? wxFileName(app.file).GetFullName() : app.file;
         const wxString chosen =
@@ -75,9 +94,13 @@ bool LumidropFrame::SaveScenario(bool force, bool askName, bool asCopy)
                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (chosen.empty())
             return false;
-        const wxFileName path = WithScenarioExtension(chosen);
+        path = WithScenarioExtension(chosen);
         if (!MayReplace(this, chosen, path))
             return false;
+    }
+    if (!MayDropScenesPastLast(this, previousFile, path.GetFullPath()))
+        return false;
+    if (chooseName) {
         app.file = path.GetFullPath();
         if (asCopy) {
             app.copydir = path.GetPath();
@@ -156,8 +179,13 @@ void LumidropFrame::OnOpen(wxCommandEvent&)
     // then the open scenario stays as it is, under its own name.
     const wxString previousFile = app.file;
     app.file = path.GetFullPath();
-    if (!path.FileExists() || !LoadScenario()) {
+    ScenarioRead outcome = ScenarioRead::Unreadable;
+    if (!path.FileExists() || !LoadScenario(&outcome)) {
         app.file = previousFile;
+        if (outcome == ScenarioRead::NotScenario) {
+            ShowNotScenario(path.GetFullPath(), "The current scenario stays open.");
+            return;
+        }
         wxMessageBox(wxString::Format("The scenario file\n%s\ndoes not exist or cannot be "
                                       "read. The current scenario stays open.",
                                       path.GetFullPath()),
@@ -199,7 +227,14 @@ void LumidropFrame::OnRevert(wxCommandEvent&)
                          wxOK | wxICON_ERROR, this);
             return;
         }
-        if (!LoadScenario()) {
+        ScenarioRead outcome = ScenarioRead::Unreadable;
+        if (!LoadScenario(&outcome)) {
+            if (outcome == ScenarioRead::NotScenario) {
+                // Seen and refused: the outside-change check need not ask about it.
+                fileTime = FileModificationTime(file);
+                ShowNotScenario(file, "It cannot be reverted to.");
+                return;
+            }
             wxMessageBox(wxString::Format("The scenario file\n%s\ncannot be read. It cannot be "
                                           "reverted to.",
                                           file),

@@ -19,10 +19,6 @@
 
 namespace {
 
-// Wider columns than this would only make the grid's sums of widths
-// overflow; a negative width is no width.
-constexpr int MAX_SHOWN_COLUMN_WIDTH = 10000;
-
 std::string FileSystemPath(const wxString& file)
 {
     const wxCharBuffer path = file.fn_str();
@@ -48,17 +44,20 @@ void FillScenePage(LumidropFrame& frame, int position, Scene& loaded)
     }
     scene.fade = loaded.fade;
     scene.hold = loaded.hold;
+    // The reader gives only widths from 0 to MAX_COLUMN_WIDTH; the grid is
+    // kept safe from any other all the same.
     for (int column = 0; column < COLUMN_COUNT; ++column)
-        SetSceneColumnWidth(grid, column,
-                            std::clamp(loaded.widths[column], 0, MAX_SHOWN_COLUMN_WIDTH));
+        SetSceneColumnWidth(grid, column, std::clamp(loaded.widths[column], 0, MAX_COLUMN_WIDTH));
     grid->SetColLabelValue(COLUMN_FROM, scene.ToColumnShown() ? "From" : "ID");
     grid->EndBatch();
 }
 
 } // namespace
 
-bool LumidropFrame::LoadScenario()
+bool LumidropFrame::LoadScenario(ScenarioRead* outcome)
 {
+    if (outcome)
+        *outcome = ScenarioRead::Unreadable;
     const wxString file = App().file;
     if (file.empty() || !wxFileName::FileExists(file))
         return false;
@@ -67,7 +66,10 @@ bool LumidropFrame::LoadScenario()
     Scenario loaded;
     loaded.customColours = scenario.customColours;
     loaded.defaultBackground = scenario.defaultBackground;
-    if (!ReadScenarioFile(FileSystemPath(file), loaded))
+    const ScenarioReadResult read = ReadScenarioFile(FileSystemPath(file), loaded);
+    if (outcome)
+        *outcome = read.outcome;
+    if (!read)
         return false;
     fileTime = time;
 
@@ -93,7 +95,18 @@ bool LumidropFrame::LoadScenario()
 
     FindCurrentScene();
     ShowSceneFields(currentScene);
+    if (read.scenesPastLast)
+        ShowMessage("This file holds scenes past the 64th. They were not loaded, and saving "
+                    "will remove them from the file.",
+                    "Warning", wxICON_WARNING);
     return true;
+}
+
+void LumidropFrame::ShowNotScenario(const wxString& file, const wxString& consequence)
+{
+    ShowMessage(wxString::Format("The file\n%s\nis not a Lumidrop scenario. %s", file,
+                                 consequence),
+                "Error", wxICON_ERROR);
 }
 
 bool LumidropFrame::WriteScenario()

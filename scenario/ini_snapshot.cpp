@@ -75,3 +75,12 @@ long IniSnapshot::GetLong(const std::string& section, const std::string& key,
         std::string_view(value).substr(0, INI_LONG_TEXT_BYTES);
     return considered.empty() ? defaultValue : ParseIniLong(considered);
 }
+
+std::vector<std::string> IniSnapshot::SectionNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(sectionIndex.size());
+    for (const auto& section : sectionIndex)
+        names.push_back(section.first);
+    return names;
+}

@@ -33,6 +33,9 @@ public:
     long GetLong(const std::string& section, const std::string& key,
                  long defaultValue) const;
 
+    // The names of the sections, folded (see FoldIniName), each once.
+    std::vector<std::string> SectionNames() const;
+
 private:
     // Keys by folded name, each the first occurrence in its section.
     using KeyValues = std::unordered_map<std::string, std::string>;

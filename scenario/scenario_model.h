@@ -27,6 +27,8 @@ constexpr int MAX_BLINK = 14;
 constexpr int MAX_FADE = 216;
 constexpr double MAX_HOLD = 120.0;
 constexpr std::array<int, COLUMN_COUNT> DEFAULT_COLUMN_WIDTHS = {40, 40, 42, 40, 300};
+// Wider columns than this only make the grid's sums of widths overflow.
+constexpr int MAX_COLUMN_WIDTH = 10000;
 constexpr std::array<int, INPUT_COUNT> DEFAULT_INPUT_FUNCTIONS = {0, 1, 2, 3};
 
 // Input function codes besides "go to scene n" (n >= 0).

@@ -2,6 +2,7 @@
 
 #include "scenario/file_bytes.h"
 #include "scenario/ini_snapshot.h"
+#include "scenario/ini_syntax.h"
 #include "scenario/number_text.h"
 #include "scenario/text_encoding.h"
 
@@ -30,9 +31,9 @@ wxString DecimalText(int number)
     return wxString::FromAscii(digits, static_cast<std::size_t>(length));
 }
 
-int ToInt(long value)
+bool FitsInt(long value)
 {
-    return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    return value >= INT_MIN && value <= INT_MAX;
 }
 
 // Numbers are ASCII; other bytes simply make a value no number.
@@ -51,6 +52,22 @@ void ReadTimes(const IniSnapshot& file, const std::string& section, Scene& scene
         scene.hold = hold;
 }
 
+// The number at the start of a part of "columns". A width no column can
+// have (negative, or wider than any screen) gives the column its default
+// width; a part without a number gives 0.
+int ColumnWidth(const std::string& part, int column)
+{
+    const char* start = part.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long width = std::strtol(start, &end, 10);
+    if (end == start)
+        return 0;
+    if (errno == ERANGE || width < 0 || width > MAX_COLUMN_WIDTH)
+        return DEFAULT_COLUMN_WIDTHS[column];
+    return static_cast<int>(width);
+}
+
 // "to-column" first, then "columns" width by width: each width is the number
 // at the start of the text before the next single space.
 void ReadColumns(const IniSnapshot& file, const std::string& section, Scene& scene)
@@ -61,8 +78,7 @@ void ReadColumns(const IniSnapshot& file, const std::string& section, Scene& sce
     for (int column = 0; column < COLUMN_COUNT && !rest.empty(); ++column)
     {
         const std::size_t space = rest.find(' ');
-        const std::string width = rest.substr(0, space);
-        scene.widths[column] = ToInt(std::strtol(width.c_str(), nullptr, 10));
+        scene.widths[column] = ColumnWidth(rest.substr(0, space), column);
         rest = space == std::string::npos ? std::string() : rest.substr(space + 1);
     }
 }
@@ -91,6 +107,44 @@ wxString DescriptionOf(const std::string& value)
     return DecodeCutFileText(description);
 }
 
+enum class Scanned
+{
+    Number,
+    NoNumber,
+    TooLarge,
+};
+
+// One "%d" of sscanf: blanks, an optional sign, decimal digits. A number
+// that does not fit an int is reported instead of being wrapped into
+// another, valid looking one.
+Scanned ScanInt(const char*& text, int* value)
+{
+    const char* c = text;
+    while (IsAsciiSpace(*c))
+        ++c;
+    bool negative = false;
+    if (*c == '+' || *c == '-')
+    {
+        negative = *c == '-';
+        ++c;
+    }
+    if (*c < '0' || *c > '9')
+        return Scanned::NoNumber;
+    // The magnitude; it stops growing once it is past any int.
+    constexpr long long LIMIT = static_cast<long long>(INT_MAX) + 1;
+    long long magnitude = 0;
+    for (; *c >= '0' && *c <= '9'; ++c)
+    {
+        if (magnitude <= LIMIT)
+            magnitude = magnitude * 10 + (*c - '0');
+    }
+    text = c;
+    if (magnitude > LIMIT || (!negative && magnitude == LIMIT))
+        return Scanned::TooLarge;
+    *value = static_cast<int>(negative ? -magnitude : magnitude);
+    return Scanned::Number;
+}
+
 struct Range
 {
     int from = 0;
@@ -99,6 +153,31 @@ struct Range
     int blink = 0;
     std::string value;
 };
+
+// The fields of "%d : %d ; %d ; %d" as sscanf reads them (a blank of the
+// pattern matches any run of blanks): fields after the point where the text
+// stops matching keep their value. False when a number does not fit.
+bool ScanRange(const std::string& value, Range& range)
+{
+    int* const fields[] = {&range.from, &range.to, &range.colour, &range.blink};
+    const char separators[] = {':', ';', ';'};
+    const char* text = value.c_str();
+    for (int field = 0; field < 4; ++field)
+    {
+        if (field > 0)
+        {
+            while (IsAsciiSpace(*text))
+                ++text;
+            if (*text != separators[field - 1])
+                return true;
+            ++text;
+        }
+        const Scanned scanned = ScanInt(text, fields[field]);
+        if (scanned != Scanned::Number)
+            return scanned == Scanned::NoNumber;
+    }
+    return true;
+}
 
 // Ranges are numbered from 1 without gaps; the first missing or unusable
 // one ends the scene's rows. The ranges go into a pool kept from scene to
@@ -116,9 +195,7 @@ std::size_t ReadRangeValues(const IniSnapshot& file, const std::string& section,
         if (!file.GetString(section, Numbered("range", k), &range.value))
             break;
         range.from = range.to = range.colour = range.blink = 0;
-        std::sscanf(range.value.c_str(), "%d : %d ; %d ; %d", &range.from, &range.to,
-                    &range.colour, &range.blink);
-        if (range.from < 1 || range.to < range.from || range.colour < 0 ||
+        if (!ScanRange(range.value, range) || range.from < 1 || range.to < range.from || range.colour < 0 ||
             range.colour > HIGHEST_COLOUR_INDEX)
             break;
         ++count;
@@ -153,7 +230,10 @@ void ReadRanges(const IniSnapshot& file, const std::string& section, std::vector
 void ReadInputs(const IniSnapshot& file, Scenario& scenario)
 {
     for (int n = 1; n <= INPUT_COUNT; ++n)
-        scenario.inputFunction[n - 1] = ToInt(file.GetLong("Inputs", Numbered("input", n), n - 1));
+    {
+        const long code = file.GetLong("Inputs", Numbered("input", n), n - 1);
+        scenario.inputFunction[n - 1] = FitsInt(code) ? static_cast<int>(code) : n - 1;
+    }
 }
 
 void ReadPalette(const IniSnapshot& file, Scenario& scenario)
@@ -163,16 +243,52 @@ void ReadPalette(const IniSnapshot& file, Scenario& scenario)
     {
         if (!file.GetString("Palette", Numbered("colour", n), &value))
             continue;
+        // "%d %d %d": a blank of the pattern matches any run of blanks,
+        // and so does the start of each number.
         int red = 0;
         int green = 0;
         int blue = 0;
-        if (std::sscanf(value.c_str(), "%d %d %d", &red, &green, &blue) != 3 || red < 0 ||
-            green < 0 || blue < 0)
+        const char* text = value.c_str();
+        if (ScanInt(text, &red) != Scanned::Number || ScanInt(text, &green) != Scanned::Number ||
+            ScanInt(text, &blue) != Scanned::Number || red < 0 || green < 0 || blue < 0)
             continue;
         scenario.customColours[n - 1] =
             Rgb{static_cast<unsigned char>(red & 0xFF), static_cast<unsigned char>(green & 0xFF),
                 static_cast<unsigned char>(blue & 0xFF)};
     }
+}
+
+// The number of a section named "Scene" and a number as the reader looks
+// it up (no leading zero); 0 for any other section. Numbers too long to
+// matter give INT_MAX.
+int SceneNumberOf(const std::string& foldedName)
+{
+    static const std::string prefix = FoldIniName("Scene");
+    if (foldedName.size() <= prefix.size() || foldedName.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const std::string digits = foldedName.substr(prefix.size());
+    if (digits.front() == '0' ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return digits.size() > 4 ? INT_MAX : std::stoi(digits);
+}
+
+ScenarioReadResult JudgeSections(const IniSnapshot& file, bool empty)
+{
+    static const std::string inputs = FoldIniName("Inputs");
+    static const std::string palette = FoldIniName("Palette");
+    ScenarioReadResult result;
+    bool scenario = empty;
+    for (const std::string& name : file.SectionNames())
+    {
+        const int scene = SceneNumberOf(name);
+        if ((scene >= 1 && scene <= MAX_SCENES) || name == inputs || name == palette)
+            scenario = true;
+        if (scene > MAX_SCENES)
+            result.scenesPastLast = true;
+    }
+    result.outcome = scenario ? ScenarioRead::Read : ScenarioRead::NotScenario;
+    return result;
 }
 
 void ReadScenario(const IniSnapshot& file, Scenario& scenario)
@@ -199,7 +315,8 @@ void ReadScenario(const IniSnapshot& file, Scenario& scenario)
 
 } // namespace
 
-bool ReadScenarioFile(const std::string& path, Scenario& scenario, std::string* error)
+ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
+                                    std::string* error)
 {
     std::string text;
     if (ReadFileBytes(path, &text) != FileReadResult::Read)
@@ -207,15 +324,23 @@ bool ReadScenarioFile(const std::string& path, Scenario& scenario, std::string* 
         const int reason = errno;
         if (error)
             *error = std::strerror(reason);
-        return false;
+        return ScenarioReadResult();
     }
-    ReadScenarioText(text, scenario);
-    return true;
+    return ReadScenarioText(text, scenario);
 }
 
-void ReadScenarioText(std::string_view text, Scenario& scenario)
+ScenarioReadResult ReadScenarioText(std::string_view text, Scenario& scenario)
 {
     IniSnapshot file;
     file.LoadText(text);
-    ReadScenario(file, scenario);
+    const ScenarioReadResult result = JudgeSections(file, text.empty());
+    if (result)
+        ReadScenario(file, scenario);
+    return result;
+}
+
+bool FileHoldsScenesPastLast(const std::string& path)
+{
+    IniSnapshot file;
+    return file.Load(path) && JudgeSections(file, false).scenesPastLast;
 }

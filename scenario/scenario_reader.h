@@ -10,15 +10,42 @@
 #include <string>
 #include <string_view>
 
+// How a read ended.
+enum class ScenarioRead
+{
+    // The scenario holds the file's contents.
+    Read,
+    // The file could not be read (missing, no permission, not a file).
+    Unreadable,
+    // The file holds text but none of a scenario's sections ([Scene1] to
+    // [Scene64], [Inputs], [Palette]): whatever it is, it is no scenario,
+    // and taking it for an empty one would let the next save overwrite it.
+    NotScenario,
+};
+
+struct ScenarioReadResult
+{
+    ScenarioRead outcome = ScenarioRead::Unreadable;
+    // The file also holds scenes numbered past MAX_SCENES, which were not
+    // read; a scenario saved over the file drops them.
+    bool scenesPastLast = false;
+
+    explicit operator bool() const { return outcome == ScenarioRead::Read; }
+};
+
 // Replaces the scenes and input functions of scenario with the file's and
 // sets the custom colours the file gives; the others keep their values.
 // Every missing or unusable value takes its default and at least one scene
-// results. Each scene's rows end with one empty row, as a scene grid's do.
-// False when the file cannot be read (missing, no permission, not
-// a file): scenario is then unchanged and error, when given, holds the
-// system's reason.
-bool ReadScenarioFile(const std::string& path, Scenario& scenario,
-                      std::string* error = nullptr);
+// results; an empty file is an empty scenario. Each scene's rows end with
+// one empty row, as a scene grid's do. Unless the file is read, scenario is
+// unchanged; when it cannot be read, error (when given) holds the system's
+// reason.
+ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
+                                    std::string* error = nullptr);
 
 // The same for a file's text already in memory.
-void ReadScenarioText(std::string_view text, Scenario& scenario);
+ScenarioReadResult ReadScenarioText(std::string_view text, Scenario& scenario);
+
+// True when the file holds scenes numbered past MAX_SCENES; false also when
+// it cannot be read.
+bool FileHoldsScenesPastLast(const std::string& path);

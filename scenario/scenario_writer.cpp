@@ -15,15 +15,31 @@ namespace {
 void AppendFormat(std::string& text, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// A line is never cut: a value as large as a hold of 1e308 takes over 300
+// characters, and a cut line would lose its line end and merge with the next.
 void AppendFormat(std::string& text, const char* format, ...)
 {
     char buffer[128];
     va_list arguments;
     va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
     const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
     va_end(arguments);
-    if (length > 0)
-        text.append(buffer, std::min<std::size_t>(length, sizeof buffer - 1));
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer)
+    {
+        text.append(buffer, static_cast<std::size_t>(length));
+    }
+    else if (length > 0)
+    {
+        // Formatted again straight into the text, with room for the
+        // terminating NUL, which is then dropped.
+        const std::size_t start = text.size();
+        text.resize(start + static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(&text[start], static_cast<std::size_t>(length) + 1, format, again);
+        text.resize(start + static_cast<std::size_t>(length));
+    }
+    va_end(again);
 }
 
 // A line break inside a name or description would end its line early and

@@ -21,6 +21,7 @@ class wxMenu;
 class wxNotebook;
 class wxTextCtrl;
 class wxToolBar;
+enum class ScenarioRead;
 
 // The program's only top-level window. It owns the scenario, shows each
 // scene as a notebook page holding the scene's grid, and holds the run state.
@@ -93,10 +94,14 @@ public:
     void SetAutoTransfer(bool on);
 
     // --- Scenario files -----------------------------------------------------
-    bool LoadScenario();
+    // False when the file is missing, cannot be read or is no scenario;
+    // outcome (when given) tells which.
+    bool LoadScenario(ScenarioRead* outcome = nullptr);
     bool WriteScenario();
     bool SaveScenario(bool force, bool askName, bool asCopy);
     void UpdateTitle();
+    // The error about a file that holds no scenario, and what follows.
+    void ShowNotScenario(const wxString& file, const wxString& consequence);
 
     // --- Board protocol and playback ----------------------------------------
     bool OpenBoardLink(const wxString& statusText);

@@ -336,6 +336,50 @@ TEST_F(OutsideChangeTest, NoSuppressesFurtherQuestionsUntilTheNextLoad)
     EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
 }
 
+TEST_F(OutsideChangeTest, FileThatIsNoLongerAScenarioIsRefusedOnceAndLaterChangesAreSeen)
+{
+    for (const bool whileRunning : {false, true}) {
+        SCOPED_TRACE(whileRunning);
+        if (whileRunning) {
+            OpenLinkAndForget();
+            Run();
+        }
+        const char junkBytes[] = "\x7f" "ELF\x02\x01\x01\0\0\0 not a scenario\n";
+        const std::string junk(junkBytes, sizeof junkBytes - 1);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << junk;
+        wxFileName(path).Touch();
+        const wxString error = "The file\n" + wxString(path) +
+                               "\nis not a Lumidrop scenario. It was not reloaded; the scenario "
+                               "stays as it is.";
+        if (whileRunning) {
+            wxTEST_DIALOG(Ticks(50), ExpectMessage(error, wxOK, "Error"));
+        } else {
+            wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"),
+                          ExpectMessage(error, wxOK, "Error"));
+        }
+        EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(junk, std::string(std::istreambuf_iterator<char>(in), {}));
+        EXPECT_EQ(whileRunning, frame->running);
+        // The same change is not reported again.
+        Ticks(150);
+
+        ChangeOutside("After");
+        if (whileRunning) {
+            Ticks(50);
+        } else {
+            wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"));
+        }
+        EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
+        ChangeOutside("Before");
+        if (whileRunning) {
+            Ticks(50);
+        } else {
+            wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"));
+        }
+    }
+}
+
 const char* const FADE_RANGE = "Value for the fade interval is out of range (max = 216).";
 
 TEST_F(OutsideChangeTest, NoReloadWhileAnotherDialogIsOpen)

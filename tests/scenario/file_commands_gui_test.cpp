@@ -70,6 +70,63 @@ private:
     wxString path;
 };
 
+// A message box checked for its text, caption, buttons and icon.
+class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox>
+{
+public:
+    ExpectBox(const wxString& message, const wxString& caption, long style, int answer)
+        : message(message), caption(caption), style(style), answer(answer)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(Utf8(message), Utf8(dialog->GetMessage()));
+        EXPECT_EQ(Utf8(caption), Utf8(dialog->GetTitle()));
+        const long shown = dialog->GetMessageDialogStyle();
+        EXPECT_EQ(style, shown & (wxOK | wxYES_NO | wxCANCEL | wxICON_MASK));
+        return answer;
+    }
+    wxString GetDefaultDescription() const override { return "message box \"" + message + "\""; }
+
+private:
+    wxString message;
+    wxString caption;
+    long style;
+    int answer;
+};
+
+const char* const SCENES_PAST_LAST_WARNING =
+    "This file holds scenes past the 64th. They were not loaded, and saving will remove them "
+    "from the file.";
+const char* const SCENES_PAST_LAST_QUESTION =
+    "Saving will remove the scenes past the 64th from the file. Save anyway?";
+
+ExpectBox ScenesPastLastWarning()
+{
+    return ExpectBox(SCENES_PAST_LAST_WARNING, "Warning", wxOK | wxICON_WARNING, wxID_OK);
+}
+
+ExpectBox ScenesPastLastQuestion(int answer)
+{
+    return ExpectBox(SCENES_PAST_LAST_QUESTION, "Confirm", wxYES_NO | wxICON_QUESTION, answer);
+}
+
+ExpectBox NotScenarioError(const wxString& file, const wxString& consequence)
+{
+    return ExpectBox("The file\n" + file + "\nis not a Lumidrop scenario. " + consequence,
+                     "Error", wxOK | wxICON_ERROR, wxID_OK);
+}
+
+// Files with text but no section of a scenario.
+const std::string BINARY_FILE("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0", 24);
+const std::string TEXT_FILE = "Notes for the show\nlights=on\n";
+
+// A scenario file with a scene past the 64th.
+const std::string SCENES_PAST_LAST_FILE =
+    "[Scene1]\nname=First\nrange1=3:3; 1; 0\n\n[Scene65]\nname=Far\nrange1=9:9; 2; 0\n";
+
 } // namespace
 
 class FileCommandsTest : public FrameTest
@@ -475,6 +532,173 @@ TEST_F(FileCommandsTest, StartUpWithAMissingFileStartsUntitled)
     EXPECT_EQ("", Utf8(App().file));
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
     EXPECT_EQ(1u, frame->notebook->GetPageCount());
+}
+
+// --- Files that are no scenario --------------------------------------------
+
+TEST_F(FileCommandsTest, OpenOfAFileThatIsNoScenarioChangesNothing)
+{
+    for (const std::string& junk : {BINARY_FILE, TEXT_FILE}) {
+        SCOPED_TRACE(junk.size());
+        SavedScenario();
+        TypeIntoCell(0, COLUMN_TO, "9");
+        WriteTextFile(directory.File("junk.cfg"), junk);
+        FileDialogScript dialogs({PathOf("junk.cfg")});
+
+        wxTEST_DIALOG(Command(&LumidropFrame::OnOpen, wxID_OPEN),
+                      NotScenarioError(PathOf("junk.cfg"), "The current scenario stays open."));
+
+        // The save step ran first, to the scenario's own file.
+        EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
+        EXPECT_EQ(junk, FileText(PathOf("junk.cfg")));
+        EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
+        EXPECT_EQ("9", Utf8(Cell(0, COLUMN_TO)));
+        EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+        EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
+        EXPECT_EQ("Saved scenario", Utf8(Status(0)));
+
+        // Later saves go to the scenario's own file only.
+        TypeIntoCell(0, COLUMN_TO, "11");
+        Command(&LumidropFrame::OnSave, wxID_SAVE);
+        EXPECT_EQ(junk, FileText(PathOf("junk.cfg")));
+        EXPECT_NE(std::string::npos, FileText(PathOf("show.cfg")).find("range1=5:11;"));
+    }
+}
+
+TEST_F(FileCommandsTest, OpenOfAnEmptyFileGivesAnEmptyScenario)
+{
+    SavedScenario();
+    WriteTextFile(directory.File("empty.cfg"), "");
+    FileDialogScript dialogs({PathOf("empty.cfg")});
+
+    Command(&LumidropFrame::OnOpen, wxID_OPEN);
+
+    ASSERT_EQ(1u, frame->notebook->GetPageCount());
+    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_EQ(Utf8(PathOf("empty.cfg")), Utf8(App().file));
+    EXPECT_EQ("Loaded scenario", Utf8(Status(0)));
+    EXPECT_EQ("", FileText(PathOf("empty.cfg")));
+}
+
+TEST_F(FileCommandsTest, StartUpWithAFileThatIsNoScenarioIsAFailedLoad)
+{
+    WriteTextFile(directory.File("junk.cfg"), BINARY_FILE);
+    App().file = PathOf("junk.cfg");
+
+    CreateFrame();
+    ProcessPendingEvents();
+
+    EXPECT_EQ("Failed to load recent scenario", Utf8(Status(0)));
+    EXPECT_EQ("", Utf8(App().file));
+    EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
+    ASSERT_EQ(1u, frame->notebook->GetPageCount());
+    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ(BINARY_FILE, FileText(PathOf("junk.cfg")));
+}
+
+TEST_F(FileCommandsTest, RevertToAFileThatIsNoLongerAScenarioKeepsTheScenario)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_FROM, "6");
+    WriteTextFile(directory.File("show.cfg"), TEXT_FILE);
+
+    wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED),
+                  NotScenarioError(PathOf("show.cfg"), "It cannot be reverted to."));
+
+    EXPECT_EQ(TEXT_FILE, FileText(PathOf("show.cfg")));
+    EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_TRUE(frame->modified);
+    EXPECT_EQ("Modified", Utf8(Status(1)));
+    EXPECT_FALSE(frame->undoList.IsEmpty());
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+    // The user was told about this version of the file: the outside-change
+    // check does not ask about it again.
+    for (int tick = 0; tick < 100; ++tick)
+        frame->TimerTick();
+    EXPECT_EQ(TEXT_FILE, FileText(PathOf("show.cfg")));
+}
+
+// --- Scenes past the 64th ----------------------------------------------------
+
+TEST_F(FileCommandsTest, OpenWarnsAboutScenesPastTheLastAndSaveAsksBeforeDroppingThem)
+{
+    WriteTextFile(directory.File("big.cfg"), SCENES_PAST_LAST_FILE);
+    FileDialogScript dialogs({PathOf("big.cfg")});
+
+    wxTEST_DIALOG(Command(&LumidropFrame::OnOpen, wxID_OPEN), ScenesPastLastWarning());
+
+    ASSERT_EQ(1u, frame->notebook->GetPageCount());
+    EXPECT_EQ("First", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("Loaded scenario", Utf8(Status(0)));
+
+    // No acts as a cancelled save dialog: nothing is written or changed.
+    TypeIntoCell(0, COLUMN_TO, "4");
+    bool saved = true;
+    wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false), ScenesPastLastQuestion(wxID_NO));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
+    EXPECT_TRUE(frame->modified);
+    EXPECT_FALSE(frame->undoList.IsEmpty());
+    EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
+
+    // Save As of the same file asks too.
+    FileDialogScript sameFile({PathOf("big.cfg")});
+    wxTEST_DIALOG(Command(&LumidropFrame::OnSaveAs, wxID_SAVEAS), ScenesPastLastQuestion(wxID_NO));
+    EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
+    EXPECT_TRUE(frame->modified);
+
+    // Yes saves the scenario as it is; the next save has nothing to ask.
+    wxTEST_DIALOG(Command(&LumidropFrame::OnSave, wxID_SAVE), ScenesPastLastQuestion(wxID_YES));
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("big.cfg")));
+    EXPECT_EQ(std::string::npos, FileText(PathOf("big.cfg")).find("Scene65"));
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ("Saved scenario", Utf8(Status(0)));
+    TypeIntoCell(0, COLUMN_TO, "5");
+    Command(&LumidropFrame::OnSave, wxID_SAVE);
+    EXPECT_NE(std::string::npos, FileText(PathOf("big.cfg")).find("range1=3:5;"));
+}
+
+TEST_F(FileCommandsTest, SavingToAnotherFileDoesNotAskAboutScenesPastTheLast)
+{
+    WriteTextFile(directory.File("big.cfg"), SCENES_PAST_LAST_FILE);
+    App().file = PathOf("big.cfg");
+    bool loaded = false;
+    wxTEST_DIALOG(loaded = frame->LoadScenario(), ScenesPastLastWarning());
+    ASSERT_TRUE(loaded);
+    TypeIntoCell(0, COLUMN_TO, "4");
+    FileDialogScript dialogs({PathOf("copy.cfg"), PathOf("other.cfg")});
+
+    Command(&LumidropFrame::OnSaveCopy, ID_SAVE_COPY);
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("copy.cfg")));
+    EXPECT_EQ("Saved backup of the scenario", Utf8(Status(0)));
+
+    Command(&LumidropFrame::OnSaveAs, wxID_SAVEAS);
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("other.cfg")));
+    EXPECT_EQ(Utf8(PathOf("other.cfg")), Utf8(App().file));
+    EXPECT_FALSE(frame->modified);
+
+    EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
+    EXPECT_EQ(2u, dialogs.requests.size());
+}
+
+TEST_F(FileCommandsTest, StartUpAndRevertWarnAboutScenesPastTheLast)
+{
+    WriteTextFile(directory.File("big.cfg"), SCENES_PAST_LAST_FILE);
+    App().file = PathOf("big.cfg");
+
+    // At start-up the warning waits until the window is shown.
+    CreateFrame();
+    EXPECT_EQ("Loaded recent scenario", Utf8(Status(0)));
+    wxTEST_DIALOG(ProcessPendingEvents(), ScenesPastLastWarning());
+    EXPECT_EQ("First", Utf8(frame->notebook->GetPageText(0)));
+
+    TypeIntoCell(0, COLUMN_FROM, "8");
+    wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED),
+                  ScenesPastLastWarning());
+    EXPECT_EQ("3", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
 }
 
 TEST(FileDialogTest, RealDialogGivesTheChosenPath)

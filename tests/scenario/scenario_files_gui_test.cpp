@@ -124,13 +124,16 @@ TEST_F(ScenarioFilesTest, LoadBuildsOnePagePerSceneWithItsRowsAndFields)
 
 TEST_F(ScenarioFilesTest, LoadShowsOnlyWidthsTheGridCanShow)
 {
-    App().file = FileOf("show.cfg", "[Scene1]\nname=Odd\ncolumns=-5 99999 42 40 300\n"
+    App().file = FileOf("show.cfg", "[Scene1]\nname=Odd\ncolumns=-5 99999 10000 40 300\n"
                                     "[Scene2]\nname=Shown again\nto-column=0\ncolumns=40 35\n");
     ASSERT_TRUE(frame->LoadScenario());
 
-    EXPECT_EQ(0, Grid(0)->GetColSize(COLUMN_FROM));
-    EXPECT_EQ(10000, Grid(0)->GetColSize(COLUMN_TO));
-    EXPECT_EQ(0, frame->SceneAt(0).widths[COLUMN_FROM]);
+    // Widths no column can have give the column its default width: a
+    // negative width must not hide the From column.
+    EXPECT_EQ(40, Grid(0)->GetColSize(COLUMN_FROM));
+    EXPECT_EQ(40, Grid(0)->GetColSize(COLUMN_TO));
+    EXPECT_EQ(10000, Grid(0)->GetColSize(COLUMN_COLOUR));
+    EXPECT_EQ(40, frame->SceneAt(0).widths[COLUMN_FROM]);
     EXPECT_EQ("From", Utf8(Grid(0)->GetColLabelValue(COLUMN_FROM)));
     // A To column given a width after "to-column=0" is shown, and labelled
     // as shown.

@@ -169,6 +169,12 @@ const ReaderCase READER_CASES[] = {
      "scene \"One\" fade=0 hold=0 widths=0,7,8,9,10\n" + NOTHING_ELSE},
     {"ColumnsAfterToColumn", Scene1("to-column=0\ncolumns=40 35\n"),
      "scene \"One\" fade=0 hold=0 widths=40,35,42,40,300\n" + NOTHING_ELSE},
+    {"ColumnWidthsNoColumnCanHaveGiveTheDefault",
+     Scene1("columns=-100 99999 -1 10000 99999999999999999999\n"),
+     "scene \"One\" fade=0 hold=0 widths=40,40,42,10000,300\n" + NOTHING_ELSE},
+    {"ColumnWidthsAtTheirLimitsOrWithoutNumber", Scene1("columns=abc -0 +7 0 10001\n"),
+     "scene \"One\" fade=0 hold=0 widths=0,0,7,0,300\n" + NOTHING_ELSE},
+    {"FadePast32BitsKeepsZero", Scene1("fade=4294967306\n"), OnlyScene("")},
 
     // Ranges.
     {"RangeAloneIsBoardsWithColourZero", Scene1("range1=1:4\n"), OnlyScene("  1|4|c0||\n")},
@@ -192,6 +198,19 @@ const ReaderCase READER_CASES[] = {
     {"GapInRangeNumbersEndsTheRows", Scene1("range1=1:1; 0; 0\nrange3=3:3; 0; 0\n"),
      OnlyScene("  1||c0||\n")},
     {"EmptyRangeEndsTheRows", Scene1("range1=\nrange2=2:2; 0; 0\n"), OnlyScene("")},
+    // Numbers that do not fit 32 bits are unusable, never wrapped.
+    {"ToPast32BitsEndsTheRows",
+     Scene1("range1=1:1; 0; 0\nrange2=3:99999999999\nrange3=4:4; 0; 0\n"),
+     OnlyScene("  1||c0||\n")},
+    {"FromPast32BitsEndsTheRows", Scene1("range1=4294967297:4294967297; 0; 0\n"), OnlyScene("")},
+    {"ColourPast32BitsEndsTheRows", Scene1("range1=1:1; 4294967296; 0\n"), OnlyScene("")},
+    {"BlinkPast32BitsEndsTheRows", Scene1("range1=1:1; 0; 0\nrange2=2:2; 0; 4294967299\n"),
+     OnlyScene("  1||c0||\n")},
+    {"NegativeNumberPast32BitsEndsTheRows", Scene1("range1=1:1; 0; -2147483649\n"),
+     OnlyScene("")},
+    {"NumbersAt32BitLimitsFit",
+     Scene1("range1=2147483647:2147483647; 215; 2147483647\nrange2=1:1; 0; -2147483648\n"),
+     OnlyScene("  2147483647||c215|2147483647|\n  1||c0||\n")},
     {"NegativeBlinkLeavesCellEmpty", Scene1("range1=2:3; 4; -1\n"), OnlyScene("  2|3|c4||\n")},
     {"RangeLineCutAt511Bytes", Scene1("range1=1:1; 0; 0; " + LONG_DESCRIPTION + "\n"),
      OnlyScene("  1||c0||" + std::string(511 - 18, 'd') + "\n")},
@@ -208,6 +227,16 @@ const ReaderCase READER_CASES[] = {
      "colour16=0 0 0\ncolour17=1 1 1\n",
      "scene \"Scene 1\" fade=0 hold=0 " + DEFAULT_WIDTHS +
          "\ninputs=0,1,2,3 palette=2:1,2,3 3:44,0,1 4:9,8,7 16:0,0,0 "},
+    {"InputsPast32BitsGetTheirDefault",
+     "[Inputs]\ninput1=4294967295\ninput2=-4294967297\ninput3=2147483647\n"
+     "input4=-2147483648\n",
+     "scene \"Scene 1\" fade=0 hold=0 " + DEFAULT_WIDTHS +
+         "\ninputs=0,1,2147483647,-2147483648 palette=2:1,2,3 "},
+    {"CustomColourComponentsPast32BitsAreIgnored",
+     "[Palette]\ncolour1=4294967336 0 0\ncolour3=255 40 99999999999\n"
+     "colour4=2147483647 256 300\n",
+     "scene \"Scene 1\" fade=0 hold=0 " + DEFAULT_WIDTHS +
+         "\ninputs=0,1,2,3 palette=2:1,2,3 4:255,0,44 "},
 };
 
 void PrintTo(const ReaderCase& readerCase, std::ostream* out)
@@ -279,10 +308,101 @@ TEST(ScenarioReaderFileTest, FileThatCannotBeReadChangesNothing)
         Scenario scenario = ScenarioBeforeRead();
         const std::string before = Describe(scenario);
         std::string error;
-        EXPECT_FALSE(ReadScenarioFile(c.path, scenario, &error));
+        EXPECT_EQ(ScenarioRead::Unreadable, ReadScenarioFile(c.path, scenario, &error).outcome);
         EXPECT_EQ(c.reason, error);
         EXPECT_EQ(before, Describe(scenario));
     }
+}
+
+TEST(ScenarioReaderSectionsTest, TextWithoutScenarioSectionsIsRefusedAndChangesNothing)
+{
+    const std::string binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20);
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"plain text", "Shopping list\nmilk=1\n"},
+        {"binary", binary},
+        {"line end only", "\n"},
+        {"comment only", "# Lumidrop scenario\n"},
+        {"settings file", "[Settings]\ncom=/dev/ttyUSB0\n[Session]\nfile=show.cfg\n"},
+        {"scene 0", "[Scene0]\nname=Zero\n"},
+        {"leading zero", "[Scene01]\nname=One\n"},
+        {"blanks inside the brackets", "[ Scene1 ]\nname=One\n"},
+        {"header without bracket", "[Scene1\nname=One\n"},
+        {"only scenes past the last", "[Scene65]\nname=Far\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scenario scenario = ScenarioBeforeRead();
+        const std::string before = Describe(scenario);
+        EXPECT_EQ(ScenarioRead::NotScenario, ReadScenarioText(c.text, scenario).outcome);
+        EXPECT_EQ(before, Describe(scenario));
+
+        TempDirectory directory;
+        const std::string path = directory.File("case.cfg");
+        WriteTextFile(path, c.text);
+        std::string error = "untouched";
+        EXPECT_EQ(ScenarioRead::NotScenario, ReadScenarioFile(path, scenario, &error).outcome);
+        EXPECT_EQ("untouched", error);
+        EXPECT_EQ(before, Describe(scenario));
+    }
+}
+
+TEST(ScenarioReaderSectionsTest, AnyScenarioSectionOrNothingAtAllIsAScenario)
+{
+    const std::string sections[] = {"", "[Scene1]\n", "[scene64]\nname=Last\n",
+                                    "[Inputs]\n", "[PALETTE]\n", "junk\n[Scene7]\n"};
+    for (const std::string& text : sections)
+    {
+        SCOPED_TRACE(text);
+        Scenario scenario = ScenarioBeforeRead();
+        const ScenarioReadResult result = ReadScenarioText(text, scenario);
+        EXPECT_EQ(ScenarioRead::Read, result.outcome);
+        EXPECT_FALSE(result.scenesPastLast);
+        EXPECT_FALSE(scenario.scenes.empty());
+    }
+}
+
+TEST(ScenarioReaderSectionsTest, ScenesPastTheLastAreReportedAndLeftOut)
+{
+    const struct
+    {
+        const char* text;
+        bool pastLast;
+    } cases[] = {
+        {"[Scene1]\nname=A\n[Scene64]\nname=B\n", false},
+        {"[Scene1]\nname=A\n[Scene65]\nname=B\n", true},
+        {"[Inputs]\n[scene100]\n", true},
+        {"[Palette]\n[Scene99999999999999999999999]\nname=Far\n", true},
+        {"[Scene1]\nname=A\n[Scene065]\nname=B\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Scenario scenario;
+        const ScenarioReadResult result = ReadScenarioText(c.text, scenario);
+        EXPECT_EQ(ScenarioRead::Read, result.outcome);
+        EXPECT_EQ(c.pastLast, result.scenesPastLast);
+
+        TempDirectory directory;
+        const std::string path = directory.File("case.cfg");
+        WriteTextFile(path, c.text);
+        EXPECT_EQ(c.pastLast, ReadScenarioFile(path, scenario).scenesPastLast);
+        EXPECT_EQ(c.pastLast, FileHoldsScenesPastLast(path));
+    }
+
+    // 64 scenes are read; the 65th is not.
+    std::string text;
+    for (int s = 1; s <= 65; ++s)
+        text += "[Scene" + std::to_string(s) + "]\nname=S" + std::to_string(s) + "\n";
+    Scenario scenario;
+    EXPECT_TRUE(ReadScenarioText(text, scenario).scenesPastLast);
+    ASSERT_EQ(64u, scenario.scenes.size());
+    EXPECT_EQ("S64", Utf8Of(scenario.scenes.back().name));
+    EXPECT_FALSE(FileHoldsScenesPastLast("/nonexistent/show.cfg"));
 }
 
 TEST(ScenarioReaderFileTest, RowsAreNotLimitedTo512)

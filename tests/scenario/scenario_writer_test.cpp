@@ -231,6 +231,76 @@ TEST(ScenarioRoundTripTest, WrittenTextReadAndWrittenAgainIsTheSame)
     EXPECT_EQ(EXAMPLE_SCENARIO_TEXT, ScenarioText(read));
 }
 
+// The hold line as "%.1f" gives it, however long that is.
+std::string HoldLine(double hold)
+{
+    char buffer[400];
+    const int length = std::snprintf(buffer, sizeof buffer, "hold=%.1f\n", hold);
+    EXPECT_LT(length, static_cast<int>(sizeof buffer));
+    return buffer;
+}
+
+TEST(ScenarioRoundTripTest, HugeHoldLinesAreWrittenWholeAndReadBack)
+{
+    const struct
+    {
+        const char* name;
+        // A scene typed into the editor, or a file that was loaded.
+        double typedHold;
+        const char* fileText;
+        double expectedHold;
+    } cases[] = {
+        {"typed 1e200", 1e200, nullptr, 1e200},
+        {"typed -1e200", -1e200, nullptr, -1e200},
+        {"loaded 1e308", 0.0, "[Scene1]\nname=Big\nhold=1e308\nto-column=0\n", 1e308},
+        {"loaded -1.7e308", 0.0, "[Scene1]\nname=Big\nhold=-1.7e308\nto-column=0\n", -1.7e308},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scenario scenario;
+        if (c.fileText)
+        {
+            ASSERT_TRUE(ReadScenarioText(c.fileText, scenario));
+        }
+        else
+        {
+            Scene scene;
+            scene.name = "Big";
+            scene.hold = c.typedHold;
+            scene.widths[COLUMN_TO] = 0;
+            scenario.scenes = {scene};
+        }
+        const std::string hold = HoldLine(c.expectedHold);
+        ASSERT_GT(hold.size(), 200u);
+        const std::string text = ScenarioText(scenario);
+        EXPECT_EQ("# Lumidrop scenario\n"
+                  "\n"
+                  "[Scene1]\n"
+                  "name=Big\n"
+                  "fade=0\n" +
+                      hold +
+                      "to-column=0\n"
+                      "columns=40 0 42 40 300\n"
+                      "\n"
+                      "[Inputs]\n"
+                      "input1=0\n"
+                      "input2=1\n"
+                      "input3=2\n"
+                      "input4=3\n"
+                      "\n"
+                      "[Palette]\n",
+                  text);
+
+        Scenario read;
+        ASSERT_TRUE(ReadScenarioText(text, read));
+        ASSERT_EQ(1u, read.scenes.size());
+        EXPECT_EQ(c.expectedHold, read.scenes[0].hold);
+        EXPECT_FALSE(read.scenes[0].ToColumnShown());
+        EXPECT_EQ(text, ScenarioText(read));
+    }
+}
+
 // --- Saves that fail ---------------------------------------------------------
 
 std::vector<std::string> DirectoryEntries(const std::string& path)
