@@ -2,6 +2,7 @@
 // chooser and the fade and hold fields under the notebook.
 #include "ui/main_frame.h"
 
+#include "scenario/custom_colours.h"
 #include "scenario/number_text.h"
 #include "ui/colour_cell_renderer.h"
 #include "ui/command_ids.h"
@@ -186,10 +187,9 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
 {
     wxColourData data;
     data.SetChooseFull(true);
-    for (int i = 0; i < CUSTOM_COLOUR_COUNT; ++i) {
-        if (scenario.customColours[i])
-            data.SetCustomColour(i, ToWxColour(*scenario.customColours[i]));
-    }
+    const auto offered = CustomColoursForDialog(scenario.customColours);
+    for (int i = 0; i < CUSTOM_COLOUR_COUNT; ++i)
+        data.SetCustomColour(i, ToWxColour(offered[i]));
     data.SetColour(ToWxColour(RowBackground(grid, row)));
 
     wxColourDialog dialog(this, &data);
@@ -204,14 +204,14 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
     undoList.Commit({FindCurrentScene(), row, COLUMN_COLOUR, wxString::Format("%d", index)});
     EnableUndo(true);
 
+    CustomColours shown;
     for (int i = 0; i < CUSTOM_COLOUR_COUNT; ++i) {
         const wxColour custom = chosen.GetCustomColour(i);
-        // Entries the user left white keep the stored colour.
-        if (!custom.IsOk() || (custom.Red() == 255 && custom.Green() == 255 &&
-                               custom.Blue() == 255))
-            continue;
-        scenario.customColours[i] = CubeColour(CubeIndex(FromWxColour(custom)));
+        if (custom.IsOk())
+            shown[i] = FromWxColour(custom);
     }
+    const CustomColours customColours = CustomColoursFromDialog(scenario.customColours, shown);
+    scenario.customColours = customColours;
 
     if (grid->GetCellValue(row, COLUMN_FROM).empty()) {
         if (row > 0) {

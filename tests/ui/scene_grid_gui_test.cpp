@@ -2,6 +2,7 @@
 // column and the fade and hold fields.
 #include "support/frame_fixture.h"
 
+#include "tests/scenario/ini_test_files.h"
 #include "ui/command_ids.h"
 #include "ui/scene_table.h"
 
@@ -202,6 +203,51 @@ TEST_F(SceneGridTest, CustomColoursAreKeptSnappedAndWhiteLeavesThemAlone)
     // The dialog was offered the stored custom colours and the row's colour.
     EXPECT_EQ(wxColour(40, 83, 255), expectation.offered.GetCustomColour(1));
     EXPECT_TRUE(expectation.offered.GetChooseFull());
+}
+
+TEST_F(SceneGridTest, PaletteComesBackSlotForSlotAndSavedColoursLandInTheirEntry)
+{
+    const char* const FIRST_AND_THIRD = "colour1=255 40 40\ncolour3=40 83 255\n";
+    const struct
+    {
+        const char* name;
+        const char* palette; // the [Palette] lines of the loaded file
+        int savedEntry;      // the entry the user saved a colour into; -1: none
+        wxColour savedColour;
+        const char* expected; // the [Palette] lines saved afterwards
+    } cases[] = {
+        {"third slot only, untouched", "colour3=40 83 255\n", -1, wxColour(),
+         "colour3=40 83 255\n"},
+        {"first and third, untouched", FIRST_AND_THIRD, -1, wxColour(), FIRST_AND_THIRD},
+        {"empty, untouched", "", -1, wxColour(), ""},
+        {"saved into a free entry", "colour3=40 83 255\n", 1, wxColour(200, 30, 30),
+         "colour2=212 40 40\ncolour3=40 83 255\n"},
+        {"saved over a set entry", FIRST_AND_THIRD, 2, wxColour(40, 255, 40),
+         "colour1=255 40 40\ncolour3=40 255 40\n"},
+        {"saved into the last entry", "", 15, wxColour(83, 83, 83), "colour16=83 83 83\n"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        SetUp();
+        TempDirectory directory;
+        WriteTextFile(directory.File("show.cfg"),
+                      std::string("[Scene1]\nname=Palette\nrange1=1:1; 0; 0\n\n[Palette]\n") +
+                          entry.palette);
+        App().file = wxString::FromUTF8(directory.File("show.cfg"));
+        ASSERT_TRUE(frame->LoadScenario());
+
+        wxExpectModal<wxColourDialog> answer(ChosenColour(wxColour(255, 40, 40)));
+        wxTEST_DIALOG(EXPECT_TRUE(frame->ChooseRowColour(Grid(), 0)),
+                      entry.savedEntry < 0
+                          ? answer.KeepingPalette()
+                          : answer.SavingIntoPalette(entry.savedEntry, entry.savedColour));
+        ASSERT_TRUE(frame->SaveScenario(false, false, false));
+
+        const std::string text = ReadTextFile(directory.File("show.cfg"));
+        const std::string::size_type palette = text.find("[Palette]\n");
+        ASSERT_NE(std::string::npos, palette);
+        EXPECT_EQ(std::string("[Palette]\n") + entry.expected, text.substr(palette));
+    }
 }
 
 TEST_F(SceneGridTest, ColourFillsInTheNextFreeId)
