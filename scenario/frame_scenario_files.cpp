@@ -93,6 +93,9 @@ bool LumidropFrame::LoadScenario()
 
     FindCurrentScene();
     ShowSceneFields(currentScene);
+    // The scenario is now as the file has it; undo entries kept from before
+    // the load would lead away from that.
+    changedBeyondUndo = !undoList.IsEmpty();
     return true;
 }
 

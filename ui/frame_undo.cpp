@@ -10,12 +10,22 @@
 void LumidropFrame::SetModified(bool flag)
 {
     modified = flag;
+    // Every change but an undoable cell edit is one that undo cannot take
+    // back; a cleared mark means the scenario is as its file has it.
+    changedBeyondUndo = flag;
     if (flag) {
         StopRun();
         SetStatusText("Modified", 1);
     } else if (!running) {
         SetStatusText("", 1);
     }
+}
+
+void LumidropFrame::SetModifiedByCellEdit(bool undoable)
+{
+    const bool beyondUndo = changedBeyondUndo || !undoable;
+    SetModified(true);
+    changedBeyondUndo = beyondUndo;
 }
 
 void LumidropFrame::OnUndo(wxCommandEvent&)
@@ -43,7 +53,9 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
 
     if (undoList.IsEmpty()) {
         EnableUndo(false);
-        SetModified(false);
+        // Other changes since the last load or save are still unsaved.
+        if (!changedBeyondUndo)
+            SetModified(false);
     }
 }
 

@@ -197,12 +197,17 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
         return false;
 
     const wxColourData& chosen = dialog.GetColourData();
+    const int previousIndex = CubeIndex(RowBackground(grid, row));
     const int index = CubeIndex(FromWxColour(chosen.GetColour()));
     grid->SetCellValue(row, COLUMN_COLOUR, " ");
     SetRowBackground(grid, row, CubeColour(index));
 
-    undoList.Commit({FindCurrentScene(), row, COLUMN_COLOUR, wxString::Format("%d", index)});
+    const bool recorded =
+        undoList.Commit({FindCurrentScene(), row, COLUMN_COLOUR, wxString::Format("%d", index)});
     EnableUndo(true);
+    // Undo takes back the colour only if it was recorded; what else the
+    // dialog changes stays.
+    bool beyondUndo = !recorded && index != previousIndex;
 
     CustomColours shown;
     for (int i = 0; i < CUSTOM_COLOUR_COUNT; ++i) {
@@ -211,6 +216,7 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
             shown[i] = FromWxColour(custom);
     }
     const CustomColours customColours = CustomColoursFromDialog(scenario.customColours, shown);
+    beyondUndo = beyondUndo || customColours != scenario.customColours;
     scenario.customColours = customColours;
 
     if (grid->GetCellValue(row, COLUMN_FROM).empty()) {
@@ -219,10 +225,13 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
             if (previous.empty())
                 previous = grid->GetCellValue(row - 1, COLUMN_FROM);
             long number = 0;
-            if (ParseWholeNumber(previous, &number) && number > 0)
+            if (ParseWholeNumber(previous, &number) && number > 0) {
                 grid->SetCellValue(row, COLUMN_FROM, wxString::Format("%ld", number + 1));
+                beyondUndo = true;
+            }
         } else {
             grid->SetCellValue(row, COLUMN_FROM, "1");
+            beyondUndo = true;
         }
     }
 
@@ -232,7 +241,7 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
         grid->Refresh();
     }
 
-    SetModified(true);
+    SetModifiedByCellEdit(!beyondUndo);
     AutoTransmit(-1);
     return true;
 }
@@ -248,7 +257,8 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
         column == COLUMN_COLOUR
             ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
             : grid->GetCellValue(row, column);
-    undoList.Commit({FindCurrentScene(), row, column, value});
+    // An edit that was not recorded is one that undo cannot take back.
+    const bool recorded = undoList.Commit({FindCurrentScene(), row, column, value});
     EnableUndo(true);
 
     if (grid->GetCellValue(row, COLUMN_COLOUR).empty()) {
@@ -284,7 +294,7 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
         appendingRow = false;
     }
 
-    SetModified(true);
+    SetModifiedByCellEdit(recorded);
     SetStatusText(MODIFIED_MESSAGE, 0);
     AutoTransmit(-1);
     event.Skip();

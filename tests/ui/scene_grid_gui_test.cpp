@@ -6,6 +6,8 @@
 #include "ui/command_ids.h"
 #include "ui/scene_table.h"
 
+#include <functional>
+
 #include <wx/colordlg.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -444,6 +446,74 @@ TEST_F(SceneGridTest, UndoRestoresValuesOneByOne)
     EXPECT_EQ("", Utf8(Status(1)));
     // Undo neither removes the appended row nor the black colour.
     EXPECT_EQ(2, Grid()->GetNumberRows());
+}
+
+TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"new fade value",
+         [this] {
+             frame->fadeField->ChangeValue("12");
+             frame->ApplyTimeFields();
+         }},
+        {"new hold value",
+         [this] {
+             frame->holdField->ChangeValue("2.5");
+             frame->ApplyTimeFields();
+         }},
+        {"Set All fade",
+         [this] {
+             Command(&LumidropFrame::OnSetAllFade, ID_SET_ALL_FADE);
+         }},
+        {"Set All hold",
+         [this] {
+             Command(&LumidropFrame::OnSetAllHold, ID_SET_ALL_HOLD);
+         }},
+        // Undo takes back the colour, not the From it filled in.
+        {"From filled in by the colour chooser",
+         [this] {
+             frame->undoList.SetPending(
+                 {0, 1, COLUMN_COLOUR, wxString::Format("%d", CubeIndex(Background(1)))});
+             ChooseColour(1, ChosenColour(*wxRED));
+             ASSERT_EQ("6", Utf8(Cell(1, COLUMN_FROM)));
+         }},
+        {"custom colour saved in the chooser",
+         [this] {
+             // The row keeps its colour index: only the palette changes.
+             wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 0),
+                           wxExpectModal<wxColourDialog>(ChosenColour(*wxBLACK))
+                               .SavingIntoPalette(4, wxColour(40, 83, 255)));
+         }},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        SetUp();
+        TypeIntoCell(0, COLUMN_FROM, "5");
+        entry.change();
+        TypeIntoCell(0, COLUMN_DESCRIPTION, "front");
+
+        while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
+            Command(&LumidropFrame::OnUndo, wxID_UNDO);
+        EXPECT_TRUE(frame->undoList.IsEmpty());
+        EXPECT_TRUE(frame->modified);
+        EXPECT_EQ("Modified", Utf8(Status(1)));
+    }
+
+    // Without such a change the emptying undo clears the mark.
+    SetUp();
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    frame->fadeField->ChangeValue("0");
+    frame->ApplyTimeFields();
+    frame->undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    ChooseColour(0, ChosenColour(*wxRED));
+    while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
+        Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ("", Utf8(Status(1)));
 }
 
 TEST_F(SceneGridTest, UndoSelectsTheSceneOfTheEdit)
