@@ -35,6 +35,7 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
     const UndoEntry entry = undoList.Pop();
 
     // Entries name cells by position; a scene that is gone drops its entry.
+    bool restored = false;
     if (entry.scene >= 0 && entry.scene < SceneCount()) {
         if (notebook->GetSelection() != entry.scene)
             notebook->SetSelection(entry.scene);
@@ -48,6 +49,7 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
                 grid->SetCellValue(entry.row, entry.column, entry.text);
             }
             grid->ForceRefresh();
+            restored = true;
         }
     }
 
@@ -57,6 +59,9 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
         if (!changedBeyondUndo)
             SetModified(false);
     }
+    // The boards show what the screen shows, as after an edit.
+    if (restored)
+        AutoTransmit(-1);
 }
 
 void LumidropFrame::ClearUndoHistory()
