@@ -95,6 +95,9 @@ bool LumidropFrame::LoadScenario(ScenarioRead* outcome)
 
     FindCurrentScene();
     ShowSceneFields(currentScene);
+    // The scenario is now as the file has it; undo entries kept from before
+    // the load would lead away from that.
+    changedBeyondUndo = !undoList.IsEmpty();
     if (read.scenesPastLast)
         ShowMessage("This file holds scenes past the 64th. They were not loaded, and saving "
                     "will remove them from the file.",

@@ -10,12 +10,22 @@
 void LumidropFrame::SetModified(bool flag)
 {
     modified = flag;
+    // Every change but an undoable cell edit is one that undo cannot take
+    // back; a cleared mark means the scenario is as its file has it.
+    changedBeyondUndo = flag;
     if (flag) {
         StopRun();
         SetStatusText("Modified", 1);
     } else if (!running) {
         SetStatusText("", 1);
     }
+}
+
+void LumidropFrame::SetModifiedByCellEdit(bool undoable)
+{
+    const bool beyondUndo = changedBeyondUndo || !undoable;
+    SetModified(true);
+    changedBeyondUndo = beyondUndo;
 }
 
 void LumidropFrame::OnUndo(wxCommandEvent&)
@@ -25,6 +35,7 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
     const UndoEntry entry = undoList.Pop();
 
     // Entries name cells by position; a scene that is gone drops its entry.
+    bool restored = false;
     if (entry.scene >= 0 && entry.scene < SceneCount()) {
         if (notebook->GetSelection() != entry.scene)
             notebook->SetSelection(entry.scene);
@@ -38,13 +49,19 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
                 grid->SetCellValue(entry.row, entry.column, entry.text);
             }
             grid->ForceRefresh();
+            restored = true;
         }
     }
 
     if (undoList.IsEmpty()) {
         EnableUndo(false);
-        SetModified(false);
+        // Other changes since the last load or save are still unsaved.
+        if (!changedBeyondUndo)
+            SetModified(false);
     }
+    // The boards show what the screen shows, as after an edit.
+    if (restored)
+        AutoTransmit(-1);
 }
 
 void LumidropFrame::ClearUndoHistory()

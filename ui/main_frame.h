@@ -84,6 +84,10 @@ public:
 
     // --- Undo and change tracking -------------------------------------------
     void SetModified(bool flag);
+    // Marks the scenario modified by an edit of cell values. `undoable`: the
+    // undo history can take the whole edit back, so an undo that empties the
+    // history may clear the mark again.
+    void SetModifiedByCellEdit(bool undoable);
     void EnableUndo(bool enable);
     // For a scenario that replaced the one the undo entries were made in.
     void ClearUndoHistory();
@@ -176,6 +180,9 @@ private:
 
     // Guards against a change event that arrives while a row is appended.
     bool appendingRow = false;
+    // Since the scenario was last as its file has it, it was changed in a
+    // way that undo cannot take back.
+    bool changedBeyondUndo = false;
     // The Exit command has already run the save step and asked.
     bool closeRequestedByExit = false;
 

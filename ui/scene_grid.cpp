@@ -2,6 +2,7 @@
 // chooser and the fade and hold fields under the notebook.
 #include "ui/main_frame.h"
 
+#include "scenario/custom_colours.h"
 #include "scenario/number_text.h"
 #include "ui/colour_cell_renderer.h"
 #include "ui/command_ids.h"
@@ -187,10 +188,9 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
 {
     wxColourData data;
     data.SetChooseFull(true);
-    for (int i = 0; i < CUSTOM_COLOUR_COUNT; ++i) {
-        if (scenario.customColours[i])
-            data.SetCustomColour(i, ToWxColour(*scenario.customColours[i]));
-    }
+    const auto offered = CustomColoursForDialog(scenario.customColours);
+    for (int i = 0; i < CUSTOM_COLOUR_COUNT; ++i)
+        data.SetCustomColour(i, ToWxColour(offered[i]));
     data.SetColour(ToWxColour(RowBackground(grid, row)));
 
     wxColourDialog dialog(this, &data);
@@ -198,21 +198,27 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
         return false;
 
     const wxColourData& chosen = dialog.GetColourData();
+    const int previousIndex = CubeIndex(RowBackground(grid, row));
     const int index = CubeIndex(FromWxColour(chosen.GetColour()));
     grid->SetCellValue(row, COLUMN_COLOUR, " ");
     SetRowBackground(grid, row, CubeColour(index));
 
-    undoList.Commit({FindCurrentScene(), row, COLUMN_COLOUR, wxString::Format("%d", index)});
+    const bool recorded =
+        undoList.Commit({FindCurrentScene(), row, COLUMN_COLOUR, wxString::Format("%d", index)});
     EnableUndo(true);
+    // Undo takes back the colour only if it was recorded; what else the
+    // dialog changes stays.
+    bool beyondUndo = !recorded && index != previousIndex;
 
+    CustomColours shown;
     for (int i = 0; i < CUSTOM_COLOUR_COUNT; ++i) {
         const wxColour custom = chosen.GetCustomColour(i);
-        // Entries the user left white keep the stored colour.
-        if (!custom.IsOk() || (custom.Red() == 255 && custom.Green() == 255 &&
-                               custom.Blue() == 255))
-            continue;
-        scenario.customColours[i] = CubeColour(CubeIndex(FromWxColour(custom)));
+        if (custom.IsOk())
+            shown[i] = FromWxColour(custom);
     }
+    const CustomColours customColours = CustomColoursFromDialog(scenario.customColours, shown);
+    beyondUndo = beyondUndo || customColours != scenario.customColours;
+    scenario.customColours = customColours;
 
     if (grid->GetCellValue(row, COLUMN_FROM).empty()) {
         if (row > 0) {
@@ -220,10 +226,13 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
             if (previous.empty())
                 previous = grid->GetCellValue(row - 1, COLUMN_FROM);
             long number = 0;
-            if (ParseWholeNumber(previous, &number) && number > 0)
+            if (ParseWholeNumber(previous, &number) && number > 0) {
                 grid->SetCellValue(row, COLUMN_FROM, wxString::Format("%ld", number + 1));
+                beyondUndo = true;
+            }
         } else {
             grid->SetCellValue(row, COLUMN_FROM, "1");
+            beyondUndo = true;
         }
     }
 
@@ -233,7 +242,7 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
         grid->Refresh();
     }
 
-    SetModified(true);
+    SetModifiedByCellEdit(!beyondUndo);
     AutoTransmit(-1);
     return true;
 }
@@ -249,7 +258,8 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
         column == COLUMN_COLOUR
             ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
             : grid->GetCellValue(row, column);
-    undoList.Commit({FindCurrentScene(), row, column, value});
+    // An edit that was not recorded is one that undo cannot take back.
+    const bool recorded = undoList.Commit({FindCurrentScene(), row, column, value});
     EnableUndo(true);
 
     if (grid->GetCellValue(row, COLUMN_COLOUR).empty()) {
@@ -285,7 +295,7 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
         appendingRow = false;
     }
 
-    SetModified(true);
+    SetModifiedByCellEdit(recorded);
     SetStatusText(MODIFIED_MESSAGE, 0);
     AutoTransmit(-1);
     event.Skip();

@@ -231,6 +231,34 @@ TEST_F(PlaybackTest, AutoTransferSendsAfterAnEdit)
     EXPECT_EQ("", TakeScenes());
 }
 
+TEST_F(PlaybackTest, UndoSendsTheRestoredValueOnlyWithAutoTransferOn)
+{
+    OpenLinkAndForget();
+    frame->SetAutoTransfer(true);
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    TypeIntoCell(0, COLUMN_FROM, "6");
+    frame->undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 0),
+                  wxExpectModal<wxColourDialog>(ChosenColour(wxColour(255, 40, 40))));
+    EXPECT_EQ("F5 00 00 7F 7E F2 00 F5 04 00 01 00 F1 00 F3 00 "
+              "F5 00 00 7F 7E F2 00 F5 05 00 01 00 F1 00 F3 00 "
+              "F5 00 00 7F 7E F2 00 F5 05 00 01 00 F1 B4 F3 00",
+              TakeScenes());
+
+    // A colour and a typed value come back on the line as they come back
+    // on the screen.
+    Command(&LumidropFrame::OnUndo);
+    EXPECT_EQ("F5 00 00 7F 7E F2 00 F5 05 00 01 00 F1 00 F3 00", TakeScenes());
+    Command(&LumidropFrame::OnUndo);
+    EXPECT_EQ("F5 00 00 7F 7E F2 00 F5 04 00 01 00 F1 00 F3 00", TakeScenes());
+    EXPECT_EQ(0, frame->activeScene);
+
+    frame->SetAutoTransfer(false);
+    Command(&LumidropFrame::OnUndo);
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_EQ("", TakeScenes());
+}
+
 TEST_F(PlaybackTest, AutoTransferToggleSendsWhenSwitchedOn)
 {
     MakeScenes({0.0});

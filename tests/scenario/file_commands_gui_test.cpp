@@ -11,6 +11,7 @@
 #include "ui/command_ids.h"
 #include "ui/file_dialog.h"
 
+#include <functional>
 #include <vector>
 
 #include <wx/filedlg.h>
@@ -287,6 +288,82 @@ TEST_F(FileCommandsTest, SaveClearsTheUndoHistory)
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_FALSE(frame->modified);
+}
+
+TEST_F(FileCommandsTest, OnlyLoadsAndSavesForgetChangesThatUndoCannotTakeBack)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> between; // after the fade change, before the edit
+        bool modifiedAfterUndo;
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"Save", [this] { Command(&LumidropFrame::OnSave, wxID_SAVE); }, false},
+        {"Save As",
+         [this] {
+             FileDialogScript dialogs({PathOf("other.cfg")});
+             Command(&LumidropFrame::OnSaveAs, wxID_SAVEAS);
+         },
+         false},
+        // A copy is not the scenario's own file.
+        {"Save Copy",
+         [this] {
+             FileDialogScript dialogs({PathOf("copy.cfg")});
+             Command(&LumidropFrame::OnSaveCopy, ID_SAVE_COPY);
+         },
+         true},
+        {"Revert", [this] { Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED); }, false},
+        {"reload after an outside change", [this] { ASSERT_TRUE(frame->LoadScenario()); },
+         false},
+        {"Open",
+         [this] {
+             FileDialogScript dialogs({PathOf("show.cfg")});
+             Command(&LumidropFrame::OnOpen, wxID_OPEN);
+         },
+         false},
+        {"New", [this] { Command(&LumidropFrame::OnNew, wxID_NEW); }, false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        SetUp();
+        SavedScenario();
+        frame->fadeField->ChangeValue("12");
+        frame->ApplyTimeFields();
+        entry.between();
+        TypeIntoCell(0, COLUMN_DESCRIPTION, "front");
+
+        Command(&LumidropFrame::OnUndo, wxID_UNDO);
+        EXPECT_TRUE(frame->undoList.IsEmpty());
+        EXPECT_EQ(entry.modifiedAfterUndo, frame->modified);
+        EXPECT_EQ(entry.modifiedAfterUndo ? "Modified" : "", Utf8(Status(1)));
+    }
+
+    // The change that undo could not take back still reaches the file.
+    SetUp();
+    SavedScenario();
+    frame->fadeField->ChangeValue("12");
+    frame->ApplyTimeFields();
+    TypeIntoCell(0, COLUMN_DESCRIPTION, "front");
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    Command(&LumidropFrame::OnSave, wxID_SAVE);
+    EXPECT_NE(std::string::npos, FileText(App().file).find("fade=12\n"));
+    EXPECT_FALSE(frame->modified);
+}
+
+TEST_F(FileCommandsTest, UndoOfAnEditFromBeforeAReloadKeepsTheMark)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_DESCRIPTION, "mine");
+    WriteTextFile(directory.File("show.cfg"), "[Scene1]\nrange1=5:5; 0; 0; outside\n");
+    ASSERT_TRUE(frame->LoadScenario());
+    ASSERT_FALSE(frame->undoList.IsEmpty());
+
+    // The entry restores the value from before the edit over the reloaded one.
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_DESCRIPTION)));
+    EXPECT_TRUE(frame->modified);
+    EXPECT_EQ("Modified", Utf8(Status(1)));
 }
 
 TEST_F(FileCommandsTest, FailedSaveKeepsModifiedAndReportsTheFile)

@@ -140,12 +140,39 @@ public:
     // What the program put into the dialog before it was shown.
     mutable wxColourData offered;
 
+    // The user leaves the palette as it was offered: the custom colours of
+    // the given data are ignored. Copies, as WhileOpen of a message box is.
+    wxExpectModal KeepingPalette() const
+    {
+        wxExpectModal expectation(*this);
+        expectation.m_keepPalette = true;
+        return expectation;
+    }
+
+    // The user saves a colour into one entry of the offered palette ("Save
+    // color here"). GTK then writes back its whole palette: the offered
+    // entries with that one replaced.
+    wxExpectModal SavingIntoPalette(int entry, const wxColour& colour) const
+    {
+        wxExpectModal expectation(KeepingPalette());
+        expectation.m_savedEntry = entry;
+        expectation.m_savedColour = colour;
+        return expectation;
+    }
+
 protected:
     int OnInvoked(wxColourDialog* dialog) const override
     {
         offered = dialog->GetColourData();
         if (m_answer == wxID_OK) {
-            dialog->GetColourData() = m_data;
+            wxColourData data = m_data;
+            if (m_keepPalette) {
+                for (int i = 0; i < wxColourData::NUM_CUSTOM; ++i)
+                    data.SetCustomColour(i, offered.GetCustomColour(i));
+            }
+            if (m_savedEntry >= 0)
+                data.SetCustomColour(m_savedEntry, m_savedColour);
+            dialog->GetColourData() = data;
             PushIntoWidget(dialog);
         }
         return m_answer;
@@ -163,6 +190,9 @@ private:
 
     wxColourData m_data;
     int m_answer;
+    bool m_keepPalette = false;
+    int m_savedEntry = -1;
+    wxColour m_savedColour;
 };
 
 // Colour data with one chosen colour and, optionally, custom colours.

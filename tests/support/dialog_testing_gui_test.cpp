@@ -33,6 +33,23 @@ TEST(DialogHooksTest, ColourDialogReturnsTheChosenColour)
     EXPECT_EQ(wxColour(1, 2, 3), expectation.offered.GetColour());
 }
 
+// What the window's colour chooser has to live with: the GTK dialog packs
+// the custom colours it is given to the front of its palette and reads the
+// palette back by position, over the data it was given.
+TEST(DialogHooksTest, ColourDialogPacksTheGivenCustomColoursToTheFront)
+{
+    wxColourData offered;
+    offered.SetCustomColour(2, wxColour(40, 83, 255));
+    wxColourDialog dialog(nullptr, &offered);
+    const wxExpectModal<wxColourDialog> expectation(ChosenColour(*wxRED));
+    wxTEST_DIALOG(dialog.ShowModal(), expectation.KeepingPalette());
+
+    const wxColourData& back = dialog.GetColourData();
+    EXPECT_EQ(wxColour(40, 83, 255), back.GetCustomColour(0));
+    EXPECT_FALSE(back.GetCustomColour(1).IsOk());
+    EXPECT_EQ(wxColour(40, 83, 255), back.GetCustomColour(2));
+}
+
 TEST(DialogHooksTest, MessageBoxIsAnsweredAndItsTextChecked)
 {
     int answer = 0;

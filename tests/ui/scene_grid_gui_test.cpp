@@ -2,8 +2,11 @@
 // column and the fade and hold fields.
 #include "support/frame_fixture.h"
 
+#include "tests/scenario/ini_test_files.h"
 #include "ui/command_ids.h"
 #include "ui/scene_table.h"
+
+#include <functional>
 
 #include <wx/colordlg.h>
 #include <wx/menu.h>
@@ -204,6 +207,51 @@ TEST_F(SceneGridTest, CustomColoursAreKeptSnappedAndWhiteLeavesThemAlone)
     EXPECT_TRUE(expectation.offered.GetChooseFull());
 }
 
+TEST_F(SceneGridTest, PaletteComesBackSlotForSlotAndSavedColoursLandInTheirEntry)
+{
+    const char* const FIRST_AND_THIRD = "colour1=255 40 40\ncolour3=40 83 255\n";
+    const struct
+    {
+        const char* name;
+        const char* palette; // the [Palette] lines of the loaded file
+        int savedEntry;      // the entry the user saved a colour into; -1: none
+        wxColour savedColour;
+        const char* expected; // the [Palette] lines saved afterwards
+    } cases[] = {
+        {"third slot only, untouched", "colour3=40 83 255\n", -1, wxColour(),
+         "colour3=40 83 255\n"},
+        {"first and third, untouched", FIRST_AND_THIRD, -1, wxColour(), FIRST_AND_THIRD},
+        {"empty, untouched", "", -1, wxColour(), ""},
+        {"saved into a free entry", "colour3=40 83 255\n", 1, wxColour(200, 30, 30),
+         "colour2=212 40 40\ncolour3=40 83 255\n"},
+        {"saved over a set entry", FIRST_AND_THIRD, 2, wxColour(40, 255, 40),
+         "colour1=255 40 40\ncolour3=40 255 40\n"},
+        {"saved into the last entry", "", 15, wxColour(83, 83, 83), "colour16=83 83 83\n"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        SetUp();
+        TempDirectory directory;
+        WriteTextFile(directory.File("show.cfg"),
+                      std::string("[Scene1]\nname=Palette\nrange1=1:1; 0; 0\n\n[Palette]\n") +
+                          entry.palette);
+        App().file = wxString::FromUTF8(directory.File("show.cfg"));
+        ASSERT_TRUE(frame->LoadScenario());
+
+        wxExpectModal<wxColourDialog> answer(ChosenColour(wxColour(255, 40, 40)));
+        wxTEST_DIALOG(EXPECT_TRUE(frame->ChooseRowColour(Grid(), 0)),
+                      entry.savedEntry < 0
+                          ? answer.KeepingPalette()
+                          : answer.SavingIntoPalette(entry.savedEntry, entry.savedColour));
+        ASSERT_TRUE(frame->SaveScenario(false, false, false));
+
+        const std::string text = ReadTextFile(directory.File("show.cfg"));
+        const std::string::size_type palette = text.find("[Palette]\n");
+        ASSERT_NE(std::string::npos, palette);
+        EXPECT_EQ(std::string("[Palette]\n") + entry.expected, text.substr(palette));
+    }
+}
+
 TEST_F(SceneGridTest, ColourFillsInTheNextFreeId)
 {
     const struct
@@ -398,6 +446,74 @@ TEST_F(SceneGridTest, UndoRestoresValuesOneByOne)
     EXPECT_EQ("", Utf8(Status(1)));
     // Undo neither removes the appended row nor the black colour.
     EXPECT_EQ(2, Grid()->GetNumberRows());
+}
+
+TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"new fade value",
+         [this] {
+             frame->fadeField->ChangeValue("12");
+             frame->ApplyTimeFields();
+         }},
+        {"new hold value",
+         [this] {
+             frame->holdField->ChangeValue("2.5");
+             frame->ApplyTimeFields();
+         }},
+        {"Set All fade",
+         [this] {
+             Command(&LumidropFrame::OnSetAllFade, ID_SET_ALL_FADE);
+         }},
+        {"Set All hold",
+         [this] {
+             Command(&LumidropFrame::OnSetAllHold, ID_SET_ALL_HOLD);
+         }},
+        // Undo takes back the colour, not the From it filled in.
+        {"From filled in by the colour chooser",
+         [this] {
+             frame->undoList.SetPending(
+                 {0, 1, COLUMN_COLOUR, wxString::Format("%d", CubeIndex(Background(1)))});
+             ChooseColour(1, ChosenColour(*wxRED));
+             ASSERT_EQ("6", Utf8(Cell(1, COLUMN_FROM)));
+         }},
+        {"custom colour saved in the chooser",
+         [this] {
+             // The row keeps its colour index: only the palette changes.
+             wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 0),
+                           wxExpectModal<wxColourDialog>(ChosenColour(*wxBLACK))
+                               .SavingIntoPalette(4, wxColour(40, 83, 255)));
+         }},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        SetUp();
+        TypeIntoCell(0, COLUMN_FROM, "5");
+        entry.change();
+        TypeIntoCell(0, COLUMN_DESCRIPTION, "front");
+
+        while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
+            Command(&LumidropFrame::OnUndo, wxID_UNDO);
+        EXPECT_TRUE(frame->undoList.IsEmpty());
+        EXPECT_TRUE(frame->modified);
+        EXPECT_EQ("Modified", Utf8(Status(1)));
+    }
+
+    // Without such a change the emptying undo clears the mark.
+    SetUp();
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    frame->fadeField->ChangeValue("0");
+    frame->ApplyTimeFields();
+    frame->undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    ChooseColour(0, ChosenColour(*wxRED));
+    while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
+        Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ("", Utf8(Status(1)));
 }
 
 TEST_F(SceneGridTest, UndoSelectsTheSceneOfTheEdit)
