@@ -21,6 +21,7 @@ const char* const AUTO_TRANSFER_OFF_NOTE =
     "\nAuto-transmit has been toggled off (to avoid this message being repeated).";
 const char* const SCENE_FAILED_MESSAGE =
     "Failed to transmit scene data (serial transmission error).";
+const char* const LINK_LOST_STATUS = "Connection to the port lost";
 
 // Boards always listen at the low speed after a reset.
 constexpr unsigned LOW_SPEED = 9600;
@@ -32,32 +33,47 @@ constexpr int SPEED_CHANGE_MS = 100;
 constexpr int ERASE_MS = 2000;
 constexpr int PROGRAM_STEP_MS = 100;
 
-void Send(const unsigned char* bytes, std::size_t count)
+// True when every byte went out. Nothing is read back from the boards, so
+// the write result is all there is to tell a port that went away.
+bool Send(const unsigned char* bytes, std::size_t count)
 {
-    // Nothing is read back from the boards, so a short write goes unnoticed.
-    link_write(bytes, static_cast<unsigned>(count));
+    return link_write(bytes, static_cast<unsigned>(count)) == count;
 }
 
-void Send(const BoardBytes& bytes)
+bool Send(const BoardBytes& bytes)
 {
-    Send(bytes.data(), bytes.size());
+    return Send(bytes.data(), bytes.size());
 }
 
 template <std::size_t N>
-void Send(const std::array<unsigned char, N>& bytes)
+bool Send(const std::array<unsigned char, N>& bytes)
 {
-    Send(bytes.data(), N);
+    return Send(bytes.data(), N);
 }
 
-void SendByte(unsigned char byte)
+bool SendByte(unsigned char byte)
 {
-    Send(&byte, 1);
+    return Send(&byte, 1);
 }
 
 int OpenConfiguredPort(unsigned baud)
 {
     const std::string name = App().com.utf8_string();
     return link_open(name.c_str(), baud);
+}
+
+// The port and the system's reason for its last failure, as a line added
+// below a message about the port.
+wxString PortFailureLine()
+{
+    const wxString& port = App().com;
+    if (port.empty())
+        return "\nPort: none selected";
+    wxString line = "\nPort: " + port;
+    const std::string reason = link_error();
+    if (!reason.empty())
+        line += " (" + wxString(reason) + ")";
+    return line;
 }
 
 } // namespace
@@ -68,21 +84,63 @@ bool LumidropFrame::OpenBoardLink(const wxString& statusText)
         return true;
     SetStatusText(statusText, 0);
 
-    if (OpenConfiguredPort(LOW_SPEED) == 0) {
-        SendByte(KEEP_ALIVE);
-        WaitMilliseconds(RESET_SETTLE_MS);
-        link_break();
-        WaitMilliseconds(RESET_SETTLE_MS);
-
-        if (App().baud == BAUD_SETTING_HIGH) {
-            Send(LINE_SPEED_MESSAGE);
-            WaitMilliseconds(SPEED_CHANGE_MS);
-            link_close();
-            OpenConfiguredPort(HIGH_SPEED);
-            WaitMilliseconds(SPEED_CHANGE_MS);
-        }
+    if (OpenConfiguredPort(LOW_SPEED) != 0) {
+        link_close();
+        return false;
     }
-    return link_isopen();
+    // A port that does not take the opening bytes is as unusable as one
+    // that does not open.
+    if (!SendByte(KEEP_ALIVE)) {
+        link_close();
+        return false;
+    }
+    WaitMilliseconds(RESET_SETTLE_MS);
+    link_break();
+    WaitMilliseconds(RESET_SETTLE_MS);
+
+    if (App().baud == BAUD_SETTING_HIGH) {
+        if (!Send(LINE_SPEED_MESSAGE)) {
+            link_close();
+            return false;
+        }
+        WaitMilliseconds(SPEED_CHANGE_MS);
+        link_close();
+        OpenConfiguredPort(HIGH_SPEED);
+        WaitMilliseconds(SPEED_CHANGE_MS);
+    }
+    // A failed reopen at the high speed leaves the port kind set.
+    if (!link_isopen()) {
+        link_close();
+        return false;
+    }
+    return true;
+}
+
+void LumidropFrame::LinkLost()
+{
+    StopRun();
+    link_close();
+    SetStatusText(LINK_LOST_STATUS, 0);
+}
+
+void LumidropFrame::ShowTransmissionFailure()
+{
+    // Whatever used the port has ended: a run would otherwise fail again at
+    // its next step, and a message per step is no use to anybody.
+    StopRun();
+    link_close();
+    wxString message = PORT_FAILED_MESSAGE;
+    if (IsAutoTransferOn()) {
+        message += AUTO_TRANSFER_OFF_NOTE;
+        SetAutoTransfer(false);
+    }
+    ShowMessage(message + PortFailureLine(), "Error", wxICON_ERROR);
+}
+
+void LumidropFrame::ShowPortFailure()
+{
+    link_close();
+    ShowMessage(PORT_FAILED_MESSAGE + PortFailureLine(), "Error", wxICON_ERROR);
 }
 
 bool LumidropFrame::TransmitScene(int scene, bool quiet)
@@ -94,12 +152,7 @@ bool LumidropFrame::TransmitScene(int scene, bool quiet)
 
     wxBusyCursor busy;
     if (!OpenBoardLink("Opening COM port")) {
-        wxString message = PORT_FAILED_MESSAGE;
-        if (IsAutoTransferOn()) {
-            message += AUTO_TRANSFER_OFF_NOTE;
-            SetAutoTransfer(false);
-        }
-        ShowMessage(message, "Error", wxICON_ERROR);
+        ShowTransmissionFailure();
         return false;
     }
 
@@ -114,16 +167,23 @@ bool LumidropFrame::TransmitScene(int scene, bool quiet)
     if (position < 0 || position >= SceneCount())
         return false;
 
-    for (const BoardBytes& write : SceneTransmission(scenario, SceneAt(position)))
-        Send(write);
+    for (const BoardBytes& write : SceneTransmission(scenario, SceneAt(position))) {
+        if (!Send(write)) {
+            LinkLost();
+            ShowTransmissionFailure();
+            return false;
+        }
+    }
     return true;
 }
 
-void LumidropFrame::EraseBoardRom()
+bool LumidropFrame::EraseBoardRom()
 {
     SetStatusText("Erasing Lumidrop ROM", 0);
-    Send(ERASE_MESSAGE);
+    if (!Send(ERASE_MESSAGE))
+        return false;
     WaitMilliseconds(ERASE_MS);
+    return true;
 }
 
 void LumidropFrame::OnResetBoards(wxCommandEvent&)
@@ -135,7 +195,7 @@ void LumidropFrame::OnResetBoards(wxCommandEvent&)
     if (link_isopen())
         link_close();
     if (!OpenBoardLink("Resetting the Lumidrop boards"))
-        wxMessageBox(PORT_FAILED_MESSAGE, "Error", wxOK | wxICON_ERROR, this);
+        ShowPortFailure();
 }
 
 void LumidropFrame::OnEraseBoards(wxCommandEvent&)
@@ -145,10 +205,21 @@ void LumidropFrame::OnEraseBoards(wxCommandEvent&)
     if (link_isopen())
         link_close();
     wxBusyCursor busy;
-    if (!OpenBoardLink("Resetting the Lumidrop boards"))
-        wxMessageBox(PORT_FAILED_MESSAGE, "Error", wxOK | wxICON_ERROR, this);
-    else
-        EraseBoardRom();
+    if (!OpenBoardLink("Resetting the Lumidrop boards")) {
+        ShowPortFailure();
+    } else if (!EraseBoardRom()) {
+        LinkLost();
+        ShowPortFailure();
+    }
+}
+
+void LumidropFrame::ProgramWriteFailed()
+{
+    // Reported as a scene that could not be sent: the port's error, then
+    // the programming's own.
+    LinkLost();
+    ShowTransmissionFailure();
+    ShowMessage(SCENE_FAILED_MESSAGE, "Error", wxICON_ERROR);
 }
 
 void LumidropFrame::OnProgramBoards(wxCommandEvent&)
@@ -164,9 +235,10 @@ void LumidropFrame::OnProgramBoards(wxCommandEvent&)
     bool firstPass = true;
     while (activeScene < SceneCount()) {
         SelectPageQuietly(activeScene);
-        // Only the first scene can fail, since the link stays open after it.
+        // A scene that cannot be sent has shown why; programming stops there.
+        // Only a failure of the first scene leaves the ROM as it was.
         if (!TransmitScene(-1, false)) {
-            wxMessageBox(SCENE_FAILED_MESSAGE, "Error", wxOK | wxICON_ERROR, this);
+            ShowMessage(SCENE_FAILED_MESSAGE, "Error", wxICON_ERROR);
             return;
         }
         WaitMilliseconds(PROGRAM_STEP_MS);
@@ -175,13 +247,23 @@ void LumidropFrame::OnProgramBoards(wxCommandEvent&)
             // Erasing only after the first scene went out leaves the ROM as it
             // was when the port cannot be opened.
             firstPass = false;
-            EraseBoardRom();
-            TransmitScene(-1, false);
+            if (!EraseBoardRom()) {
+                ProgramWriteFailed();
+                return;
+            }
+            if (!TransmitScene(-1, false)) {
+                ShowMessage(SCENE_FAILED_MESSAGE, "Error", wxICON_ERROR);
+                return;
+            }
         }
 
         SetStatusText(wxString::Format("Writing scene %d", activeScene + 1), 0);
-        for (unsigned char byte : StoreMessage(SceneAt(activeScene).hold, activeScene + 1))
-            SendByte(byte);
+        for (unsigned char byte : StoreMessage(SceneAt(activeScene).hold, activeScene + 1)) {
+            if (!SendByte(byte)) {
+                ProgramWriteFailed();
+                return;
+            }
+        }
         WaitMilliseconds(PROGRAM_STEP_MS);
         ++activeScene;
     }

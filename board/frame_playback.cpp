@@ -134,9 +134,15 @@ void LumidropFrame::OnNextScene(wxCommandEvent&)
 void LumidropFrame::TimerTick()
 {
     if (++keepAliveTicks >= TICKS_PER_KEEP_ALIVE) {
-        if (link_isopen())
-            link_write(&KEEP_ALIVE, 1);
         keepAliveTicks = 0;
+        if (link_isopen() && link_write(&KEEP_ALIVE, 1) != 1) {
+            // Between runs the status says it and the next transmission
+            // opens the port again; a run ends as a failed step would.
+            const bool wasRunning = running;
+            LinkLost();
+            if (wasRunning)
+                ShowTransmissionFailure();
+        }
     }
 
     // A dialog of ours is open and its handler waits in the middle of its

@@ -6,6 +6,7 @@
 #include "link/wait.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -19,6 +20,12 @@ namespace {
 const int kBreakMilliseconds = 200;
 
 int g_fd = -1;
+std::string g_error;
+
+void NoteError(int error)
+{
+    g_error = std::strerror(error);
+}
 
 struct SpeedCode
 {
@@ -127,8 +134,10 @@ bool ClearNonBlocking(int fd)
     return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-int FailOpen(int fd, bool exclusive)
+// `reason` is noted before the descriptor is given up, which may change errno.
+int FailOpen(int fd, bool exclusive, const std::string& reason)
 {
+    g_error = reason;
     if (exclusive)
         ioctl(fd, TIOCNXCL);
     close(fd);
@@ -140,23 +149,31 @@ int FailOpen(int fd, bool exclusive)
 int com_open(const char* name, unsigned baud)
 {
     com_close();
-    if (name == nullptr)
+    if (name == nullptr || name[0] == '\0') {
+        g_error = "No port name";
         return LINK_CANNOT_OPEN;
+    }
     const int fd = OpenDevice(name);
-    if (fd < 0)
+    if (fd < 0) {
+        NoteError(errno);
         return LINK_CANNOT_OPEN;
+    }
     if (!isatty(fd))
-        return FailOpen(fd, false);
+        return FailOpen(fd, false, "Not a serial port");
     // The lock first: a port that another program holds must not be left
     // exclusive by our failed attempt. flock also binds root, which
     // TIOCEXCL does not.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return FailOpen(fd, false);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        return FailOpen(fd, false,
+                        error == EWOULDBLOCK ? "In use by another program" : std::strerror(error));
+    }
     if (ioctl(fd, TIOCEXCL) != 0)
-        return FailOpen(fd, false);
+        return FailOpen(fd, false, std::strerror(errno));
     if (!ConfigureLine(fd, baud) || !DropModemLines(fd) || !ClearNonBlocking(fd))
-        return FailOpen(fd, true);
+        return FailOpen(fd, true, std::strerror(errno));
     g_fd = fd;
+    g_error.clear();
     return 0;
 }
 
@@ -180,7 +197,11 @@ bool com_isopen()
 
 unsigned com_write(const unsigned char* buffer, unsigned count)
 {
-    if (g_fd < 0 || buffer == nullptr || count == 0)
+    if (g_fd < 0) {
+        g_error = "The port is not open";
+        return 0;
+    }
+    if (buffer == nullptr || count == 0)
         return 0;
     unsigned written = 0;
     while (written < count) {
@@ -189,8 +210,14 @@ unsigned com_write(const unsigned char* buffer, unsigned count)
             continue;
         // A device that has gone away answers EIO (or ENXIO) at once; ttys
         // raise no SIGPIPE.
-        if (n <= 0)
+        if (n < 0) {
+            NoteError(errno);
             return 0;
+        }
+        if (n == 0) {
+            g_error = "The port took no bytes";
+            return 0;
+        }
         written += static_cast<unsigned>(n);
     }
     return written;
@@ -204,4 +231,9 @@ void com_break()
     ioctl(g_fd, TIOCSBRK);
     WaitMilliseconds(kBreakMilliseconds);
     ioctl(g_fd, TIOCCBRK);
+}
+
+std::string com_error()
+{
+    return g_error;
 }

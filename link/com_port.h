@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Serial device back end of the link (termios). Same shape as the link
 // operations; results as there.
 
@@ -8,3 +10,6 @@ void com_close();
 bool com_isopen();
 unsigned com_write(const unsigned char* buffer, unsigned count);
 void com_break();
+
+// Why the last failed open or write of this back end failed.
+std::string com_error();

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -20,6 +21,17 @@ const unsigned kDefaultChunkBytes = 4096;
 const unsigned kSlowestRate = 300;
 
 ftdi_context* g_context = nullptr;
+std::string g_error;
+
+// libftdi keeps the text of its last error in the context; taken before the
+// context is freed.
+void NoteError(const ftdi_context* context, int code)
+{
+    if (context != nullptr && context->error_str != nullptr && context->error_str[0] != '\0')
+        g_error = context->error_str;
+    else
+        g_error = "libftdi error " + std::to_string(code);
+}
 
 // The adapter's position in the device list: the number after the first "("
 // of the name, minus 1; a name without "(" means the first adapter.
@@ -72,13 +84,17 @@ int ftdi_open(const char* name, unsigned baud)
     if (name == nullptr)
         return LINK_CANNOT_OPEN;
     const int index = DeviceIndexFromName(name);
-    if (index < 0)
+    if (index < 0) {
+        g_error = "No valid adapter number in the name";
         return LINK_CANNOT_OPEN;
+    }
 
     const FtdiApi& api = CurrentFtdiApi();
     ftdi_context* context = api.ftdi_new();
-    if (context == nullptr)
+    if (context == nullptr) {
+        g_error = "libftdi could not be started";
         return LINK_CANNOT_OPEN;
+    }
     // Give the kernel's serial driver (and /dev/ttyUSBn) back after closing.
     context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
 
@@ -90,6 +106,12 @@ int ftdi_open(const char* name, unsigned baud)
     if (list != nullptr)
         api.ftdi_list_free(&list);
     if (device == nullptr || opened < 0) {
+        if (found < 0)
+            NoteError(context, found);
+        else if (device == nullptr)
+            g_error = "Adapter not found";
+        else
+            NoteError(context, opened);
         api.ftdi_free(context);
         return LINK_CANNOT_OPEN;
     }
@@ -102,6 +124,7 @@ int ftdi_open(const char* name, unsigned baud)
     api.ftdi_setdtr_rts(context, 0, 0);
     context->usb_write_timeout = WriteTimeoutFor(*context, baud);
     g_context = context;
+    g_error.clear();
     return 0;
 }
 
@@ -123,15 +146,25 @@ bool ftdi_isopen()
 
 unsigned ftdi_write(const unsigned char* buffer, unsigned count)
 {
-    if (g_context == nullptr || buffer == nullptr || count == 0)
+    if (g_context == nullptr) {
+        g_error = "The port is not open";
+        return 0;
+    }
+    if (buffer == nullptr || count == 0)
         return 0;
     const FtdiApi& api = CurrentFtdiApi();
     unsigned written = 0;
     while (written < count) {
         const int piece = static_cast<int>(std::min<unsigned>(count - written, INT_MAX));
         const int n = api.ftdi_write_data(g_context, buffer + written, piece);
-        if (n <= 0)
+        if (n < 0) {
+            NoteError(g_context, n);
             return 0;
+        }
+        if (n == 0) {
+            g_error = "The adapter took no bytes";
+            return 0;
+        }
         written += static_cast<unsigned>(n);
     }
     return written;
@@ -165,4 +198,9 @@ unsigned ftdi_inputs(unsigned directions, unsigned values)
     if (api.ftdi_read_pins(g_context, &pins) < 0)
         pins = kAllPinsHigh;
     return (directions | pins) & kPinMask;
+}
+
+std::string ftdi_error()
+{
+    return g_error;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // FTDI adapter back end of the link (libftdi1, through the table of
 // link/ftdi_api.h). Same shape as the link operations; results as there.
 
@@ -9,3 +11,6 @@ bool ftdi_isopen();
 unsigned ftdi_write(const unsigned char* buffer, unsigned count);
 void ftdi_break();
 unsigned ftdi_inputs(unsigned directions, unsigned values);
+
+// Why the last failed open or write of this back end failed.
+std::string ftdi_error();

@@ -11,10 +11,23 @@ const char kFtdiPrefix[] = "Lumidrop";
 const unsigned kNoInputs = 0x0F;
 
 int g_kind = LINK_NONE;
+std::string g_error;
 
 bool NamesFtdiAdapter(const char* name)
 {
     return std::strncmp(name, kFtdiPrefix, sizeof kFtdiPrefix - 1) == 0;
+}
+
+std::string BackEndError()
+{
+    switch (g_kind) {
+    case LINK_COM:
+        return com_error();
+    case LINK_FTDI:
+        return ftdi_error();
+    default:
+        return "The port is not open";
+    }
 }
 
 } // namespace
@@ -26,12 +39,16 @@ int link_open(const char* name, unsigned baud)
     link_close();
     if (name == nullptr)
         name = "";
+    int result;
     if (NamesFtdiAdapter(name)) {
         g_kind = LINK_FTDI;
-        return ftdi_open(name, baud);
+        result = ftdi_open(name, baud);
+    } else {
+        g_kind = LINK_COM;
+        result = com_open(name, baud);
     }
-    g_kind = LINK_COM;
-    return com_open(name, baud);
+    g_error = result == 0 ? std::string() : BackEndError();
+    return result;
 }
 
 void link_close()
@@ -68,14 +85,25 @@ int link_kind()
 
 unsigned link_write(const unsigned char* buffer, unsigned count)
 {
+    unsigned written = 0;
     switch (g_kind) {
     case LINK_COM:
-        return com_write(buffer, count);
+        written = com_write(buffer, count);
+        break;
     case LINK_FTDI:
-        return ftdi_write(buffer, count);
+        written = ftdi_write(buffer, count);
+        break;
     default:
-        return 0;
+        break;
     }
+    if (written != count)
+        g_error = link_isopen() ? BackEndError() : "The port is not open";
+    return written;
+}
+
+std::string link_error()
+{
+    return g_error;
 }
 
 void link_break()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The one serial line to the boards, reached either through an ordinary
 // serial port or through a Lumidrop FTDI adapter. At most one port is open at
 // a time; the module keeps it, there is no port object. Transmit only.
@@ -30,6 +32,12 @@ int link_kind();
 
 // Number of bytes written; 0 when the write failed or no port is open.
 unsigned link_write(const unsigned char* buffer, unsigned count);
+
+// Why the last open or write failed, in the system's words ("Input/output
+// error" for a serial device, libftdi's text for an adapter). Empty after an
+// open that succeeded until something fails again; link_close keeps it, so
+// that a caller can close first and report afterwards.
+std::string link_error();
 
 // Holds the line in the break state for 200 ms; nothing when no port is open.
 void link_break();

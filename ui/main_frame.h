@@ -110,13 +110,25 @@ public:
     // --- Board protocol and playback ----------------------------------------
     bool OpenBoardLink(const wxString& statusText);
     bool TransmitScene(int scene, bool quiet);
-    void EraseBoardRom();
+    // False when the port did not take the erase message.
+    bool EraseBoardRom();
     bool AutoTransmit(int scene);
     // One timer tick; the wxTimer only calls this.
     void TimerTick();
     static constexpr int TIMER_PERIOD_MS = 100;
     // Makes a scene of a run active: shows its page and sends it.
     void MoveRunTo(int target);
+    // A port that stopped taking bytes: the run ends, the link is closed (the
+    // next command opens it again, with the reset) and the status says so.
+    void LinkLost();
+    // The error box of a transmission that could not use the port, naming
+    // the port and the reason; ends the run, closes the link and switches
+    // automatic transfer off (saying so) when it was on.
+    void ShowTransmissionFailure();
+    // The error box of Reset and Erase when the port cannot be used.
+    void ShowPortFailure();
+    // An Erase or Store message of Program that the port did not take.
+    void ProgramWriteFailed();
 
     // --- Messages -----------------------------------------------------------
     // A modal message box with an OK button, owned by the window. While the

@@ -7,8 +7,10 @@
 #include "ui/scene_table.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -32,6 +34,11 @@ const char* const PORT_FAILED_AUTO_OFF =
 const char* const SCENE_FAILED = "Failed to transmit scene data (serial transmission error).";
 const char* const COMPLETED = "Completed programming Lumidrops.";
 const char* const MISSING_PORT = "/nonexistent/lumidrop-port";
+
+// The line that names the port below a message about it.
+const std::string MISSING_PORT_LINE =
+    std::string("\nPort: ") + MISSING_PORT + " (" + std::strerror(ENOENT) + ")";
+const char* const NO_PORT_LINE = "\nPort: none selected";
 
 const char* const RESETTING = "Resetting the Lumidrop boards";
 const char* const OPENING = "Opening COM port";
@@ -221,14 +228,15 @@ TEST_F(BoardProtocolTest, PortThatCannotBeOpenedStopsTheTransmission)
         bool autoTransfer;
         bool quiet;
         const char* message; // nullptr: nothing is shown
+        std::string portLine;
     } cases[] = {
-        {MISSING_PORT, true, true, PORT_FAILED_AUTO_OFF},
-        {MISSING_PORT, true, false, PORT_FAILED_AUTO_OFF},
-        {MISSING_PORT, false, true, PORT_FAILED},
-        {MISSING_PORT, false, false, PORT_FAILED},
-        {"", false, false, PORT_FAILED},
-        {"", true, false, PORT_FAILED_AUTO_OFF},
-        {"", true, true, nullptr},
+        {MISSING_PORT, true, true, PORT_FAILED_AUTO_OFF, MISSING_PORT_LINE},
+        {MISSING_PORT, true, false, PORT_FAILED_AUTO_OFF, MISSING_PORT_LINE},
+        {MISSING_PORT, false, true, PORT_FAILED, MISSING_PORT_LINE},
+        {MISSING_PORT, false, false, PORT_FAILED, MISSING_PORT_LINE},
+        {"", false, false, PORT_FAILED, NO_PORT_LINE},
+        {"", true, false, PORT_FAILED_AUTO_OFF, NO_PORT_LINE},
+        {"", true, true, nullptr, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.port) + (c.autoTransfer ? ", auto" : "") +
@@ -240,7 +248,8 @@ TEST_F(BoardProtocolTest, PortThatCannotBeOpenedStopsTheTransmission)
 
         if (c.message) {
             bool sent = true;
-            wxTEST_DIALOG(sent = frame->TransmitScene(-1, c.quiet), Box(c.message));
+            wxTEST_DIALOG(sent = frame->TransmitScene(-1, c.quiet),
+                          Box(c.message + c.portLine));
             EXPECT_FALSE(sent);
             EXPECT_EQ("status \"Opening COM port\" | box Error", line.Take());
             EXPECT_FALSE(frame->IsAutoTransferOn());
@@ -272,7 +281,7 @@ TEST_F(BoardProtocolTest, ResetAndEraseReportAPortThatCannotBeOpened)
         // Only a transmission switches automatic transfer off.
         frame->SetAutoTransfer(true);
 
-        wxTEST_DIALOG(Command(command.handler), Box(PORT_FAILED));
+        wxTEST_DIALOG(Command(command.handler), Box(PORT_FAILED + MISSING_PORT_LINE));
 
         EXPECT_EQ("status \"Resetting the Lumidrop boards\" | box Error", line.Take());
         EXPECT_FALSE(link_isopen());
@@ -288,7 +297,8 @@ TEST_F(BoardProtocolTest, ProgramStopsBeforeTheEraseWhenTheFirstSceneFails)
     SetRows(0, {{"1", "", 5, "2"}});
     App().com = MISSING_PORT;
 
-    wxTEST_DIALOG(Command(&LumidropFrame::OnProgramBoards), Box(PORT_FAILED), Box(SCENE_FAILED));
+    wxTEST_DIALOG(Command(&LumidropFrame::OnProgramBoards), Box(PORT_FAILED + MISSING_PORT_LINE),
+                  Box(SCENE_FAILED));
 
     EXPECT_EQ("status \"Opening COM port\" | box Error | box Error", line.Take());
     EXPECT_EQ(OPENING, Utf8(Status(0)));

@@ -6,6 +6,8 @@
 
 #include "ui/command_ids.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include <wx/filename.h>
@@ -278,7 +280,8 @@ TEST_F(PlaybackTest, FailedAutomaticTransferSwitchesTheToggleOff)
     wxTEST_DIALOG(TypeIntoCell(0, COLUMN_FROM, "5"),
                   ExpectMessage("Failed to initialize the COM port.\nPlease verify the settings."
                                 "\nAuto-transmit has been toggled off (to avoid this message "
-                                "being repeated).",
+                                "being repeated).\nPort: /nonexistent/lumidrop-port (" +
+                                    std::string(std::strerror(ENOENT)) + ")",
                                 wxOK, "Error"));
     EXPECT_FALSE(frame->IsAutoTransferOn());
     // Off now: the next edit asks nothing.

@@ -336,6 +336,57 @@ TEST_F(ComPortTest, WriteBlockedOnAFullLineEndsWhenTheDeviceVanishes)
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
+TEST_F(ComPortTest, FailedOpenKeepsTheReason)
+{
+    const int other = open(pty_.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(0, flock(other, LOCK_EX | LOCK_NB));
+
+    const struct
+    {
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {"", "No port name"},
+        {"/no/such/port", "No such file or directory"},
+        {"/dev/null", "Not a serial port"},
+        {pty_.SlaveName(), "In use by another program"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("name '" + c.name + "'");
+        EXPECT_EQ(LINK_CANNOT_OPEN, link_open(c.name.c_str(), 9600));
+        EXPECT_EQ(c.reason, link_error());
+        // Closing keeps the reason for the report that follows.
+        link_close();
+        EXPECT_EQ(c.reason, link_error());
+    }
+
+    close(other);
+    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
+    EXPECT_EQ("", link_error());
+}
+
+TEST_F(ComPortTest, FailedWriteKeepsTheReasonUntilTheNextOpen)
+{
+    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
+    const Bytes bytes = Pattern(10);
+    ASSERT_EQ(bytes.size(), Write(bytes));
+    EXPECT_EQ("", link_error());
+
+    pty_.HangUp();
+    EXPECT_EQ(0u, Write(bytes));
+    EXPECT_EQ("Input/output error", link_error());
+    link_close();
+    EXPECT_EQ("Input/output error", link_error());
+    EXPECT_EQ(0u, Write(bytes));
+    EXPECT_EQ("The port is not open", link_error());
+
+    PseudoTerminal fresh;
+    ASSERT_TRUE(fresh.Ok());
+    ASSERT_EQ(0, link_open(fresh.SlaveName().c_str(), 9600));
+    EXPECT_EQ("", link_error());
+}
+
 TEST(LinkNothingOpenTest, OperationsDoNothing)
 {
     link_close();

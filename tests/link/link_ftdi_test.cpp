@@ -30,6 +30,8 @@ struct FakeAdapter
     int writeLimit = 0;      // most bytes taken per call; 0 = all
     unsigned char pins = 0x0F;
     int readPinsResult = 0;
+    // What libftdi leaves in the context when a call fails; none when null.
+    const char* errorText = nullptr;
 
     Calls calls;
     Bytes written;
@@ -76,12 +78,14 @@ void FakeFree(ftdi_context* context)
     delete context;
 }
 
-int FakeFindAll(ftdi_context*, ftdi_device_list** list, int vendor, int product)
+int FakeFindAll(ftdi_context* context, ftdi_device_list** list, int vendor, int product)
 {
     g_adapter->calls.push_back("find_all " + std::to_string(vendor) + " " + std::to_string(product));
     *list = nullptr;
-    if (g_adapter->findAllResult < 0)
+    if (g_adapter->findAllResult < 0) {
+        context->error_str = g_adapter->errorText;
         return g_adapter->findAllResult;
+    }
     ftdi_device_list** tail = list;
     for (int i = 0; i < g_adapter->devices; ++i) {
         *tail = new ftdi_device_list{nullptr,
@@ -116,6 +120,8 @@ int FakeOpenDev(ftdi_context* context, libusb_device* device)
     g_adapter->calls.push_back("open_dev " + std::to_string(position) +
                                (reattach ? " reattach" : " detach"));
     g_adapter->listAliveAtOpen = g_adapter->liveListNodes > 0;
+    if (g_adapter->openResult < 0)
+        context->error_str = g_adapter->errorText;
     return g_adapter->openResult;
 }
 
@@ -166,8 +172,10 @@ int FakeWriteData(ftdi_context* context, const unsigned char* buffer, int size)
 {
     g_adapter->calls.push_back("write " + std::to_string(size));
     g_adapter->writeTimeoutSeen = context->usb_write_timeout;
-    if (g_adapter->writeResult < 0)
+    if (g_adapter->writeResult < 0) {
+        context->error_str = g_adapter->errorText;
         return g_adapter->writeResult;
+    }
     const int taken = g_adapter->writeLimit > 0 && size > g_adapter->writeLimit
                           ? g_adapter->writeLimit
                           : size;
@@ -366,6 +374,57 @@ TEST_F(FtdiPortTest, FailedOpenGivesSixAndLeavesTheKindWithoutAPort)
         EXPECT_EQ(Calls{}, CallsAfter(mark)) << "the adapter was used without being open";
         EXPECT_EQ(LINK_NONE, link_kind());
     }
+}
+
+TEST_F(FtdiPortTest, FailuresKeepLibftdisReason)
+{
+    struct ReasonCase
+    {
+        const char* what;
+        const char* name;
+        FakeAdapter adapter;
+        const char* reason;
+    };
+    auto adapter = [](int findAll, int open, const char* text) {
+        FakeAdapter made;
+        made.findAllResult = findAll;
+        made.openResult = open;
+        made.errorText = text;
+        return made;
+    };
+    FakeAdapter noContext;
+    noContext.newFails = true;
+    FakeAdapter twoDevices;
+    twoDevices.devices = 2;
+    const ReasonCase cases[] = {
+        {"listing fails", "Lumidrop USB (1)", adapter(-3, 0, "libusb_get_device_list() failed"),
+         "libusb_get_device_list() failed"},
+        {"no permission", "Lumidrop USB (1)", adapter(0, -4, "libusb_open() failed"),
+         "libusb_open() failed"},
+        {"no text left", "Lumidrop USB (1)", adapter(0, -5, nullptr), "libftdi error -5"},
+        {"no such position", "Lumidrop USB (3)", twoDevices, "Adapter not found"},
+        {"no number", "Lumidrop USB (x)", twoDevices, "No valid adapter number in the name"},
+        {"no context", "Lumidrop USB (1)", noContext, "libftdi could not be started"},
+    };
+    for (const ReasonCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        Reset(test.adapter);
+        EXPECT_EQ(LINK_CANNOT_OPEN, link_open(test.name, 9600));
+        link_close();
+        EXPECT_EQ(test.reason, link_error());
+    }
+}
+
+TEST_F(FtdiPortTest, FailedWriteKeepsLibftdisReason)
+{
+    ASSERT_EQ(0, link_open("Lumidrop USB (1)", 9600));
+    EXPECT_EQ("", link_error());
+    adapter_.writeResult = -1;
+    adapter_.errorText = "usb bulk write failed";
+    const unsigned char byte = 0xF8;
+    EXPECT_EQ(0u, link_write(&byte, 1));
+    link_close();
+    EXPECT_EQ("usb bulk write failed", link_error());
 }
 
 TEST_F(FtdiPortTest, BreakHoldsTheLineForTwoHundredMilliseconds)

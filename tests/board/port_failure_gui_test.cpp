@@ -1,0 +1,382 @@
+// A port that goes away while the program uses it: the terminal's other side
+// is closed as a pulled USB adapter would be. Whatever used the port ends
+// with one message, the link is closed, and the next command opens it again
+// with the whole opening sequence.
+#include "board/board_fixture.h"
+
+#include "ui/scene_table.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <wx/utils.h>
+
+namespace {
+
+const char* const PORT_FAILED =
+    "Failed to initialize the COM port.\nPlease verify the settings.";
+const char* const AUTO_OFF_NOTE =
+    "\nAuto-transmit has been toggled off (to avoid this message being repeated).";
+const char* const SCENE_FAILED = "Failed to transmit scene data (serial transmission error).";
+const char* const LINK_LOST = "Connection to the port lost";
+const char* const MISSING_PORT = "/nonexistent/lumidrop-port";
+
+// The opening sequence at 9600 baud with the status text it shows.
+std::string Opening(const std::string& status)
+{
+    return "F8 | status \"" + status + "\" | wait 500 @9600 | break @9600 | wait 500 @9600";
+}
+
+// What one scene of these tests sends: fade 0 and board `id` in colour 0.
+std::string SceneBytes(int id)
+{
+    char text[80];
+    std::snprintf(text, sizeof text,
+                  "F5 00 00 7F 7E F2 00 F5 %02X 00 01 00 F1 00 F3 00", id - 1);
+    return text;
+}
+
+// The line added below a message about the port.
+std::string PortLine(const std::string& port, int error)
+{
+    return "\nPort: " + port + " (" + std::strerror(error) + ")";
+}
+
+// Runs `action` at the n-th pause of the program (1 = the first), then goes
+// on without pausing; the fixture's recording is suspended meanwhile.
+class AtPause
+{
+public:
+    AtPause(int n, std::function<void()> action)
+        : previous_(SetWaitFunction([this, n, action](int) {
+              if (++count_ == n)
+                  action();
+          }))
+    {
+    }
+    ~AtPause() { SetWaitFunction(previous_); }
+    AtPause(const AtPause&) = delete;
+    AtPause& operator=(const AtPause&) = delete;
+
+private:
+    WaitFunction previous_;
+    int count_ = 0;
+};
+
+class PortFailureTest : public BoardLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardLinkTest::SetUp();
+        ASSERT_TRUE(fresh.Ok());
+    }
+
+    // Scenes with the given holds; scene p holds board p + 1.
+    void MakeScenes(std::initializer_list<double> holds)
+    {
+        int scene = 0;
+        for (double hold : holds) {
+            if (scene > 0)
+                AddScene();
+            const std::string id = std::to_string(scene + 1);
+            SetRows(scene, {{id.c_str(), "", 0, ""}});
+            frame->SceneAt(scene).hold = hold;
+            ++scene;
+        }
+        frame->ShowSceneFields(0);
+    }
+
+    void Ticks(int count)
+    {
+        for (int tick = 0; tick < count; ++tick)
+            frame->TimerTick();
+    }
+
+    // The port goes away. From here on the line is recorded on a second
+    // pseudo-terminal, which the port setting names from the next open on.
+    void PullThePort()
+    {
+        pty.HangUp();
+        freshLine.emplace(fresh);
+        freshLine->SetFrame(frame);
+    }
+
+    void UseTheFreshPort() { App().com = wxString::FromUTF8(fresh.SlaveName()); }
+
+    ExpectBox FreshBox(const wxString& message)
+    {
+        return ExpectBox(*freshLine, frame, message, "Error", wxICON_ERROR);
+    }
+
+    std::string LostPortLine() const { return PortLine(pty.SlaveName(), EIO); }
+
+    PseudoTerminal fresh;
+    std::optional<LineTimeline> freshLine;
+};
+
+// --- During a run ------------------------------------------------------------
+
+// The pulled port is noticed by the run's next step (hold 0.5 s) or, on
+// scenes without a hold, by the keep-alive.
+class LostDuringARunTest : public PortFailureTest, public ::testing::WithParamInterface<double>
+{
+};
+
+TEST_P(LostDuringARunTest, RunEndsWithOneMessageAndTheNextRunOpensThePortAgain)
+{
+    const double hold = GetParam();
+    MakeScenes({hold, hold});
+    OpenLinkAndForget();
+    Command(&LumidropFrame::OnTransferRun);
+    ASSERT_TRUE(frame->running);
+    EXPECT_EQ(SceneBytes(1), line.Take());
+    EXPECT_EQ("Transferred the scene to the serial port", Utf8(Status(0)));
+
+    PullThePort();
+    // Three seconds of ticks, one box.
+    wxTEST_DIALOG(Ticks(30), FreshBox(PORT_FAILED + LostPortLine()));
+
+    EXPECT_EQ("status \"" + std::string(LINK_LOST) + "\" | box Error", freshLine->Take());
+    EXPECT_FALSE(frame->running);
+    EXPECT_EQ(-1, frame->activeScene);
+    EXPECT_FALSE(link_isopen());
+    EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
+    EXPECT_EQ("", Utf8(Status(1)));
+    EXPECT_EQ("", Utf8(Status(2)));
+    EXPECT_FALSE(wxIsBusy());
+
+    // The next run opens the port with the whole opening sequence.
+    UseTheFreshPort();
+    frame->SelectPageQuietly(1);
+    Command(&LumidropFrame::OnTransferRun);
+    EXPECT_TRUE(frame->running);
+    EXPECT_EQ(Opening("Opening COM port") + " | " + SceneBytes(2), freshLine->Take());
+    EXPECT_EQ("Transferred the scene to the serial port", Utf8(Status(0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(StepOrKeepAlive, LostDuringARunTest, ::testing::Values(0.5, 0.0));
+
+TEST_F(PortFailureTest, StepToAnotherSceneOnALostPortEndsTheRun)
+{
+    MakeScenes({0.0, 0.0});
+    OpenLinkAndForget();
+    Command(&LumidropFrame::OnTransferRun);
+    PullThePort();
+
+    wxTEST_DIALOG(Command(&LumidropFrame::OnNextScene), FreshBox(PORT_FAILED + LostPortLine()));
+
+    EXPECT_FALSE(frame->running);
+    EXPECT_FALSE(link_isopen());
+    EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
+    Ticks(30);
+}
+
+// --- Between runs ---------------------------------------------------------------
+
+TEST_F(PortFailureTest, KeepAliveBetweenRunsClosesTheLinkQuietly)
+{
+    OpenLinkAndForget();
+    frame->SetStatusText("Edited", 0);
+    PullThePort();
+
+    // No box: the dialog guard fails the test on any.
+    Ticks(30);
+    EXPECT_FALSE(link_isopen());
+    EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
+
+    // The next transmission opens the port again.
+    UseTheFreshPort();
+    frame->SetAutoTransfer(true);
+    TypeIntoCell(0, COLUMN_FROM, "5");
+    EXPECT_EQ(Opening("Opening COM port") + " | " + SceneBytes(5), freshLine->Take());
+    EXPECT_TRUE(link_isopen());
+    EXPECT_TRUE(frame->IsAutoTransferOn());
+}
+
+TEST_F(PortFailureTest, AutomaticTransferOnALostPortSwitchesItselfOff)
+{
+    OpenLinkAndForget();
+    frame->SetAutoTransfer(true);
+    PullThePort();
+
+    wxTEST_DIALOG(TypeIntoCell(0, COLUMN_FROM, "5"),
+                  FreshBox(PORT_FAILED + std::string(AUTO_OFF_NOTE) + LostPortLine()));
+
+    EXPECT_FALSE(frame->IsAutoTransferOn());
+    EXPECT_FALSE(link_isopen());
+    EXPECT_EQ(-1, frame->activeScene);
+    EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
+    // Off now: the next edit sends nothing and asks nothing.
+    TypeIntoCell(0, COLUMN_FROM, "6");
+    EXPECT_EQ("status \"" + std::string(LINK_LOST) + "\" | box Error", freshLine->Take());
+}
+
+// --- Board commands ---------------------------------------------------------------
+
+// Pauses of a programming run over two scenes from a closed link: 1 to 3
+// the opening sequence, 4 after scene 1, 5 the erase, 6 after the first
+// Store, 7 after scene 2. The port goes away at one of them.
+struct ProgramFailureCase
+{
+    const char* name;
+    int pause;
+    int page;
+};
+
+void PrintTo(const ProgramFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramFailureTest : public PortFailureTest,
+                           public ::testing::WithParamInterface<ProgramFailureCase>
+{
+};
+
+TEST_P(ProgramFailureTest, ProgramStopsAtTheFirstWriteThatFails)
+{
+    const ProgramFailureCase& c = GetParam();
+    MakeScenes({1.0, 2.0});
+    {
+        AtPause hangUp(c.pause, [this] { pty.HangUp(); });
+        // The line of the pulled port cannot hold the marks of boxes.
+        wxTEST_DIALOG(Command(&LumidropFrame::OnProgramBoards),
+                      ExpectMessage(PORT_FAILED + LostPortLine(), wxOK, "Error"),
+                      ExpectMessage(SCENE_FAILED, wxOK, "Error"));
+    }
+    EXPECT_FALSE(link_isopen());
+    EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
+    EXPECT_EQ(c.page, frame->notebook->GetSelection());
+    EXPECT_FALSE(wxIsBusy());
+
+    // The next command opens the port again.
+    UseTheFreshPort();
+    PullThePort();
+    Command(&LumidropFrame::OnResetBoards);
+    EXPECT_EQ(Opening("Resetting the Lumidrop boards"), freshLine->Take());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ProgramFailureTest,
+    ::testing::Values(ProgramFailureCase{"Erase", 4, 0}, ProgramFailureCase{"FirstSceneAgain", 5, 0},
+                      ProgramFailureCase{"SecondScene", 6, 1},
+                      ProgramFailureCase{"SecondStore", 7, 1}),
+    [](const ::testing::TestParamInfo<ProgramFailureCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// The keep-alive of the opening sequence is out; the port goes away before
+// the next write.
+struct CommandFailureCase
+{
+    const char* name;
+    void (LumidropFrame::*handler)(wxCommandEvent&);
+    long baud;
+};
+
+void PrintTo(const CommandFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CommandFailureTest : public PortFailureTest,
+                           public ::testing::WithParamInterface<CommandFailureCase>
+{
+};
+
+TEST_P(CommandFailureTest, ResetAndEraseReportAPortLostWhileTheyWrite)
+{
+    const CommandFailureCase& c = GetParam();
+    App().baud = c.baud;
+    frame->SetAutoTransfer(true);
+    {
+        AtPause hangUp(3, [this] { pty.HangUp(); });
+        wxTEST_DIALOG(Command(c.handler),
+                      ExpectMessage(PORT_FAILED + LostPortLine(), wxOK, "Error"));
+    }
+    EXPECT_FALSE(link_isopen());
+    // Only a transmission switches automatic transfer off.
+    EXPECT_TRUE(frame->IsAutoTransferOn());
+    EXPECT_FALSE(wxIsBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandFailureTest,
+    ::testing::Values(CommandFailureCase{"ResetSpeedChange", &LumidropFrame::OnResetBoards, 1},
+                      CommandFailureCase{"EraseMessage", &LumidropFrame::OnEraseBoards, 0}),
+    [](const ::testing::TestParamInfo<CommandFailureCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// --- Messages name the port --------------------------------------------------------
+
+TEST_F(PortFailureTest, PortErrorsNameThePortAndTheReason)
+{
+    const struct
+    {
+        const char* port;
+        std::string line;
+    } cases[] = {
+        {MISSING_PORT, PortLine(MISSING_PORT, ENOENT)},
+        {"/dev/null", "\nPort: /dev/null (Not a serial port)"},
+        {"", "\nPort: none selected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        App().com = c.port;
+        frame->activeScene = 0;
+        wxTEST_DIALOG(frame->TransmitScene(-1, false), Box(PORT_FAILED + c.line));
+        wxTEST_DIALOG(Command(&LumidropFrame::OnResetBoards), Box(PORT_FAILED + c.line));
+    }
+}
+
+// --- While the window is built -------------------------------------------------------
+
+TEST_F(PortFailureTest, PortErrorAtStartAppearsOverTheShownWindow)
+{
+    const std::string scenario = "/tmp/lumidrop-port-failure-start.cfg";
+    std::ofstream(scenario) << "[Scene1]\nname=Start\nhold=1.0\nrange1=1:1; 0; 0\n";
+    const struct
+    {
+        const char* what;
+        bool autoTransfer;
+        const char* commandLine;
+        std::string message;
+    } cases[] = {
+        {"automatic transfer", true, "",
+         PORT_FAILED + std::string(AUTO_OFF_NOTE) + PortLine(MISSING_PORT, ENOENT)},
+        {"run from the command line", false, scenario.c_str(),
+         PORT_FAILED + PortLine(MISSING_PORT, ENOENT)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        App().com = MISSING_PORT;
+        App().autorun = c.autoTransfer;
+        App().commandLineScenario = c.commandLine;
+        // No box while the window is built: the dialog guard fails on any.
+        CreateFrame();
+        line.SetFrame(frame);
+        EXPECT_FALSE(frame->running);
+
+        bool shownUnder = false;
+        wxTEST_DIALOG(ProcessPendingEvents(),
+                      ExpectMessage(c.message, wxOK, "Error").WhileOpen([&] {
+                          shownUnder = frame->IsShown();
+                      }));
+        EXPECT_TRUE(shownUnder);
+        EXPECT_FALSE(frame->IsAutoTransferOn());
+        // Once only.
+        ProcessPendingEvents();
+    }
+    std::remove(scenario.c_str());
+}
+
+} // namespace
