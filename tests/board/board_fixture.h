@@ -8,6 +8,7 @@
 #include "ui/scene_table.h"
 
 #include <initializer_list>
+#include <string>
 
 // A message box with its text, caption, OK button, icon and owner; it also
 // takes its place in the line's timeline.
@@ -108,6 +109,27 @@ protected:
     {
         frame->SceneAt(scene).fade = fade;
         frame->SceneAt(scene).hold = hold;
+    }
+
+    // Scenes with the given holds; scene p holds board p + 1.
+    void MakeScenes(std::initializer_list<double> holds)
+    {
+        int scene = 0;
+        for (double hold : holds) {
+            if (scene > 0)
+                AddScene();
+            const std::string id = std::to_string(scene + 1);
+            SetRows(scene, {{id.c_str(), "", 0, ""}});
+            frame->SceneAt(scene).hold = hold;
+            ++scene;
+        }
+        frame->ShowSceneFields(0);
+    }
+
+    void Ticks(int count)
+    {
+        for (int tick = 0; tick < count; ++tick)
+            frame->TimerTick();
     }
 
     void OpenLinkAndForget()

@@ -27,31 +27,10 @@ std::string SceneBytes(int id)
 class PlaybackTest : public BoardLinkTest
 {
 protected:
-    // Scenes with the given holds; scene p holds board p + 1.
-    void MakeScenes(std::initializer_list<double> holds)
-    {
-        int scene = 0;
-        for (double hold : holds) {
-            if (scene > 0)
-                AddScene();
-            const std::string id = std::to_string(scene + 1);
-            SetRows(scene, {{id.c_str(), "", 0, ""}});
-            frame->SceneAt(scene).hold = hold;
-            ++scene;
-        }
-        frame->ShowSceneFields(0);
-    }
-
     void Run()
     {
         Command(&LumidropFrame::OnTransferRun);
         ASSERT_TRUE(frame->running);
-    }
-
-    void Ticks(int count)
-    {
-        for (int tick = 0; tick < count; ++tick)
-            frame->TimerTick();
     }
 
     // Ticks until the run leaves the active scene; the number of ticks, or

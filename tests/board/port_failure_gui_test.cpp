@@ -78,27 +78,6 @@ protected:
         ASSERT_TRUE(fresh.Ok());
     }
 
-    // Scenes with the given holds; scene p holds board p + 1.
-    void MakeScenes(std::initializer_list<double> holds)
-    {
-        int scene = 0;
-        for (double hold : holds) {
-            if (scene > 0)
-                AddScene();
-            const std::string id = std::to_string(scene + 1);
-            SetRows(scene, {{id.c_str(), "", 0, ""}});
-            frame->SceneAt(scene).hold = hold;
-            ++scene;
-        }
-        frame->ShowSceneFields(0);
-    }
-
-    void Ticks(int count)
-    {
-        for (int tick = 0; tick < count; ++tick)
-            frame->TimerTick();
-    }
-
     // The port goes away. From here on the line is recorded on a second
     // pseudo-terminal, which the port setting names from the next open on.
     void PullThePort()
