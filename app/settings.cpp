@@ -10,8 +10,7 @@ wxSize ParseFrameSize(const wxString& text)
     const int space = text.Find(' ');
     const wxString width = space == wxNOT_FOUND ? text : text.Left(space);
     const wxString height = space == wxNOT_FOUND ? wxString() : text.Mid(space + 1);
-    return wxSize(static_cast<int>(LeadingNumber(width)),
-                  static_cast<int>(LeadingNumber(height)));
+    return wxSize(static_cast<int>(LeadingNumber(width)), static_cast<int>(LeadingNumber(height)));
 }
 
 wxSize ReadSettings(const IniFile& ini, Settings& settings)

@@ -16,15 +16,13 @@ namespace {
 Scenario GeneratedScenario(int rowsPerScene)
 {
     Scenario scenario;
-    for (int s = 0; s < MAX_SCENES; ++s)
-    {
+    for (int s = 0; s < MAX_SCENES; ++s) {
         Scene scene;
         scene.name = wxString::Format("Scene number %d", s + 1);
         scene.fade = s;
         scene.hold = 0.5 * s;
         scene.rows.clear();
-        for (int r = 0; r < rowsPerScene; ++r)
-        {
+        for (int r = 0; r < rowsPerScene; ++r) {
             SceneRow row;
             const int from = 2 * r + 1;
             row.cells = {wxString::Format("%d", from), wxString::Format("%d", from + 1), " ",
@@ -62,13 +60,11 @@ void BM_LoadScenario(benchmark::State& state)
 {
     TemporaryDirectory directory;
     const std::string file = directory.path + "/load.cfg";
-    if (!WriteScenarioFile(file, GeneratedScenario(static_cast<int>(state.range(0))), nullptr))
-    {
+    if (!WriteScenarioFile(file, GeneratedScenario(static_cast<int>(state.range(0))), nullptr)) {
         state.SkipWithError("cannot write the scenario file");
         return;
     }
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         Scenario scenario;
         if (!ReadScenarioFile(file, scenario))
             state.SkipWithError("cannot read the scenario file");
@@ -82,8 +78,7 @@ void BM_SaveScenario(benchmark::State& state)
     TemporaryDirectory directory;
     const std::string file = directory.path + "/save.cfg";
     const Scenario scenario = GeneratedScenario(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         if (!WriteScenarioFile(file, scenario, nullptr))
             state.SkipWithError("cannot write the scenario file");
     }
@@ -92,8 +87,18 @@ void BM_SaveScenario(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LoadScenario)->Arg(64)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_SaveScenario)->Arg(64)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadScenario)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_SaveScenario)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 int main(int argc, char** argv)
 {

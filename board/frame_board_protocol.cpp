@@ -45,8 +45,7 @@ bool Send(const BoardBytes& bytes)
     return Send(bytes.data(), bytes.size());
 }
 
-template <std::size_t N>
-bool Send(const std::array<unsigned char, N>& bytes)
+template <std::size_t N> bool Send(const std::array<unsigned char, N>& bytes)
 {
     return Send(bytes.data(), N);
 }

@@ -166,8 +166,8 @@ void LumidropFrame::TimerTick()
                 if (modified)
                     question += "If you reload the file, you will loose local changes.\n";
                 question += "Reload?";
-                reload = wxMessageBox(question, "File changed", wxYES_NO | wxICON_QUESTION,
-                                      this) == wxYES;
+                reload = wxMessageBox(question, "File changed", wxYES_NO | wxICON_QUESTION, this) ==
+                         wxYES;
             }
             ScenarioRead outcome = ScenarioRead::Unreadable;
             if (reload && !LoadScenario(&outcome) && outcome == ScenarioRead::NotScenario) {

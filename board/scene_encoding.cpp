@@ -51,8 +51,7 @@ unsigned char HoldByte(double holdSeconds)
 
 std::array<unsigned char, 3> StoreMessage(double holdSeconds, int sceneNumber)
 {
-    return {COMMAND_STORE, HoldByte(holdSeconds),
-            LowByte(static_cast<unsigned long>(sceneNumber))};
+    return {COMMAND_STORE, HoldByte(holdSeconds), LowByte(static_cast<unsigned long>(sceneNumber))};
 }
 
 bool RowBoardRange(const SceneRow& row, BoardRange* range)

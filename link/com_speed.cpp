@@ -2,8 +2,8 @@
 
 namespace {
 
-const unsigned kStandardRates[] = {1200, 2400, 4800, 9600, 14400, 19200,
-                                   28800, 38400, 57600, 115200};
+const unsigned kStandardRates[] = {1200,  2400,  4800,  9600,  14400,
+                                   19200, 28800, 38400, 57600, 115200};
 const unsigned kLastResortRate = 230400;
 
 } // namespace

@@ -63,17 +63,15 @@ libusb_device* DeviceAt(ftdi_device_list* list, int found, int index)
 // ms; at low rates a whole chunk takes longer than the default 5 s.
 int WriteTimeoutFor(const ftdi_context& context, unsigned baud)
 {
-    const unsigned chunk = context.writebuffer_chunksize != 0
-                               ? context.writebuffer_chunksize
-                               : kDefaultChunkBytes;
+    const unsigned chunk =
+        context.writebuffer_chunksize != 0 ? context.writebuffer_chunksize : kDefaultChunkBytes;
     const unsigned long long rate = std::max(baud, kSlowestRate);
     // 10 bits per byte on an 8N1 line, twice over, plus a second of slack.
     const unsigned long long chunkMilliseconds = chunk * 10ULL * 1000ULL / rate;
     const unsigned long long timeout = 2 * chunkMilliseconds + 1000;
     const unsigned long long current =
         context.usb_write_timeout > 0 ? context.usb_write_timeout : 0;
-    return static_cast<int>(std::min<unsigned long long>(
-        std::max(timeout, current), INT_MAX));
+    return static_cast<int>(std::min<unsigned long long>(std::max(timeout, current), INT_MAX));
 }
 
 } // namespace
@@ -189,8 +187,7 @@ unsigned ftdi_inputs(unsigned directions, unsigned values)
     values &= kPinMask;
     const FtdiApi& api = CurrentFtdiApi();
     api.ftdi_set_bitmode(g_context, kAllPinsHigh, BITMODE_CBUS);
-    api.ftdi_set_bitmode(g_context,
-                         static_cast<unsigned char>((directions << 4) | values),
+    api.ftdi_set_bitmode(g_context, static_cast<unsigned char>((directions << 4) | values),
                          BITMODE_CBUS);
     // A failed read must not look like closed switches (which read low), or
     // the run would react to inputs nobody touched.

@@ -11,8 +11,7 @@ unsigned char LevelValue(int level)
 
 Rgb CubeColour(int index)
 {
-    return Rgb{LevelValue((index / 36) % 6), LevelValue((index / 6) % 6),
-               LevelValue(index % 6)};
+    return Rgb{LevelValue((index / 36) % 6), LevelValue((index / 6) % 6), LevelValue(index % 6)};
 }
 
 int CubeIndex(const Rgb& colour)

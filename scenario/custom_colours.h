@@ -19,5 +19,4 @@ std::array<Rgb, CUSTOM_COLOUR_COUNT> CustomColoursForDialog(const CustomColours&
 // dialog handed nothing back for that entry). Entry i belongs to slot i. A
 // white entry, or one not handed back, leaves its slot as it was; any other
 // entry is stored as its cube colour.
-CustomColours CustomColoursFromDialog(const CustomColours& stored,
-                                      const CustomColours& shown);
+CustomColours CustomColoursFromDialog(const CustomColours& stored, const CustomColours& shown);

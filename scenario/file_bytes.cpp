@@ -12,11 +12,9 @@ bool WriteAllBytes(int fd, const std::string& bytes)
 {
     const char* next = bytes.data();
     std::size_t left = bytes.size();
-    while (left > 0)
-    {
+    while (left > 0) {
         const ssize_t written = ::write(fd, next, left);
-        if (written < 0)
-        {
+        if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
@@ -50,10 +48,8 @@ std::string SystemReason(int error)
 std::string ReplacedFile(const std::string& path)
 {
     struct stat status;
-    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
-    {
-        if (char* resolved = ::realpath(path.c_str(), nullptr))
-        {
+    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
             std::string target = resolved;
             std::free(resolved);
             return target;
@@ -102,11 +98,9 @@ FileReadResult ReadFileBytes(const std::string& path, std::string* bytes)
     if (fd < 0)
         return FileReadResult::CannotOpen;
     char chunk[65536];
-    for (;;)
-    {
+    for (;;) {
         const ssize_t count = ::read(fd, chunk, sizeof chunk);
-        if (count < 0)
-        {
+        if (count < 0) {
             if (errno == EINTR)
                 continue;
             ::close(fd);
@@ -123,8 +117,7 @@ FileReadResult ReadFileBytes(const std::string& path, std::string* bytes)
 
 bool CreateFileWithBytes(const std::string& path, const std::string& bytes)
 {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     if (WriteAndClose(fd, bytes))
@@ -133,37 +126,32 @@ bool CreateFileWithBytes(const std::string& path, const std::string& bytes)
     return false;
 }
 
-bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes,
-                          std::string* error, const std::string& tempPath)
+bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes, std::string* error,
+                          const std::string& tempPath)
 {
     const std::string target = tempPath.empty() ? ReplacedFile(path) : path;
     // Renaming over a file needs only a writable folder; a write-protected
     // file must stay as it is all the same.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
-    {
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
         if (error)
             *error = SystemReason(errno);
         return false;
     }
     std::string temporary = tempPath;
     int fd = -1;
-    if (temporary.empty())
-    {
+    if (temporary.empty()) {
         const std::size_t slash = target.rfind('/');
         temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
                     "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
         fd = ::mkstemp(temporary.data());
-    }
-    else
-    {
+    } else {
         // A temporary file left by an interrupted write is stale; creating
         // the new one exclusively means never writing through someone
         // else's link.
         ::unlink(temporary.c_str());
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     }
-    if (fd < 0)
-    {
+    if (fd < 0) {
         if (error)
             *error = SystemReason(errno);
         return false;
@@ -173,18 +161,15 @@ bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes,
 
     bool ok = WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
     int reason = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok)
-    {
+    if (::close(fd) != 0 && ok) {
         ok = false;
         reason = errno;
     }
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0)
-    {
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
         ok = false;
         reason = errno;
     }
-    if (!ok)
-    {
+    if (!ok) {
         ::unlink(temporary.c_str());
         if (error)
             *error = SystemReason(reason);

@@ -7,9 +7,9 @@
 
 enum class FileReadResult
 {
-    Read,        // the whole file is in the buffer
-    CannotOpen,  // missing, no permission, ...
-    ReadFailed,  // opened, but reading failed part way (a directory, I/O)
+    Read,       // the whole file is in the buffer
+    CannotOpen, // missing, no permission, ...
+    ReadFailed, // opened, but reading failed part way (a directory, I/O)
 };
 
 FileReadResult ReadFileBytes(const std::string& path, std::string* bytes);

@@ -20,10 +20,10 @@ const char* const SCENARIO_EXTENSION = "cfg";
 
 bool AskExitAnyway(wxWindow* parent)
 {
-    return wxMessageBox("The file was not saved. If you continue, you will\nloose recent "
-                        "changes.\nContinue?",
-                        "Exit & loose changes?", wxYES_NO | wxICON_QUESTION,
-                        parent) == wxYES;
+    return wxMessageBox(
+               "The file was not saved. If you continue, you will\nloose recent "
+               "changes.\nContinue?",
+               "Exit & loose changes?", wxYES_NO | wxICON_QUESTION, parent) == wxYES;
 }
 
 // Scenario files always carry their own extension, whatever was chosen.
@@ -70,8 +70,8 @@ bool MayDropScenesPastLast(wxWindow* parent, const wxString& ownFile, const wxSt
 void LumidropFrame::UpdateTitle()
 {
     const wxString& file = App().file;
-    SetTitle("Lumidrop - " + (file.empty() ? wxString("[Untitled]")
-                                           : wxFileName(file).GetFullName()));
+    SetTitle("Lumidrop - " +
+             (file.empty() ? wxString("[Untitled]") : wxFileName(file).GetFullName()));
 }
 
 bool LumidropFrame::SaveScenario(bool force, bool askName, bool asCopy)
@@ -89,9 +89,8 @@ bool LumidropFrame::SaveScenario(bool force, bool askName, bool asCopy)
     if (chooseName) {
         const wxString directory = asCopy ? app.copydir : app.activedir;
         const wxString fileName = asCopy ? wxFileName(app.file).GetFullName() : app.file;
-        const wxString chosen =
-            ChooseFilePath(this, "Save file...", directory, fileName, FILE_WILDCARD,
-                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        const wxString chosen = ChooseFilePath(this, "Save file...", directory, fileName,
+                                               FILE_WILDCARD, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (chosen.empty())
             return false;
         path = WithScenarioExtension(chosen);
@@ -260,8 +259,7 @@ void LumidropFrame::OnExit(wxCommandEvent&)
 
 void LumidropFrame::OnCloseWindow(wxCloseEvent& event)
 {
-    if (!closeRequestedByExit && !SaveScenario(false, false, false) &&
-        !AskExitAnyway(this)) {
+    if (!closeRequestedByExit && !SaveScenario(false, false, false) && !AskExitAnyway(this)) {
         if (event.CanVeto()) {
             event.Veto();
             return;

@@ -99,16 +99,16 @@ bool LumidropFrame::LoadScenario(ScenarioRead* outcome)
     // the load would lead away from that.
     changedBeyondUndo = !undoList.IsEmpty();
     if (read.scenesPastLast)
-        ShowMessage("This file holds scenes past the 64th. They were not loaded, and saving "
-                    "will remove them from the file.",
-                    "Warning", wxICON_WARNING);
+        ShowMessage(
+            "This file holds scenes past the 64th. They were not loaded, and saving "
+            "will remove them from the file.",
+            "Warning", wxICON_WARNING);
     return true;
 }
 
 void LumidropFrame::ShowNotScenario(const wxString& file, const wxString& consequence)
 {
-    ShowMessage(wxString::Format("The file\n%s\nis not a Lumidrop scenario. %s", file,
-                                 consequence),
+    ShowMessage(wxString::Format("The file\n%s\nis not a Lumidrop scenario. %s", file, consequence),
                 "Error", wxICON_ERROR);
 }
 
@@ -122,8 +122,8 @@ bool LumidropFrame::WriteScenario()
     const wxString file = App().file;
     std::string reason;
     if (!WriteScenarioFile(FileSystemPath(file), scenario, &reason)) {
-        wxMessageBox(wxString::Format("The scenario could not be saved to the file\n%s\n\n%s",
-                                      file, wxString(reason.c_str(), wxConvLibc)),
+        wxMessageBox(wxString::Format("The scenario could not be saved to the file\n%s\n\n%s", file,
+                                      wxString(reason.c_str(), wxConvLibc)),
                      "Error", wxOK | wxICON_ERROR, this);
         return false;
     }

@@ -52,23 +52,26 @@ bool IsHeader(std::string_view line)
 // The file's new text with key set in the first section of that name. Every
 // line loses its leading blanks, blank lines are dropped, and each header
 // after the first line gets one empty line before it.
-std::string RewriteWithKey(std::string_view text, std::string_view section,
-                           std::string_view key, std::string_view value)
+std::string RewriteWithKey(std::string_view text, std::string_view section, std::string_view key,
+                           std::string_view value)
 {
-    enum class Place { BeforeSection, InSection, AfterKey };
+    enum class Place
+    {
+        BeforeSection,
+        InSection,
+        AfterKey
+    };
     Place place = Place::BeforeSection;
     std::string out;
     out.reserve(text.size() + key.size() + value.size() + section.size() + 8);
 
     IniPieceReader reader(text);
     std::string_view piece;
-    while (reader.Next(&piece))
-    {
+    while (reader.Next(&piece)) {
         const std::string_view line = SkipIniBlanks(piece);
         if (line.empty())
             continue;
-        switch (place)
-        {
+        switch (place) {
         case Place::BeforeSection:
             if (IsHeader(line) && !out.empty())
                 out += '\n';
@@ -76,25 +79,18 @@ std::string RewriteWithKey(std::string_view text, std::string_view section,
             if (IsHeaderOf(line, section))
                 place = Place::InSection;
             break;
-        case Place::InSection:
-        {
+        case Place::InSection: {
             std::string_view lineKey;
             std::string_view rawValue;
-            if (EndsIniSection(line))
-            {
+            if (EndsIniSection(line)) {
                 out += KeyLine(key, value);
                 out += '\n';
                 out.append(line);
                 place = Place::AfterKey;
-            }
-            else if (ParseIniKeyLine(line, &lineKey, &rawValue) &&
-                     IniNamesEqual(lineKey, key))
-            {
+            } else if (ParseIniKeyLine(line, &lineKey, &rawValue) && IniNamesEqual(lineKey, key)) {
                 out += KeyLine(key, value);
                 place = Place::AfterKey;
-            }
-            else
-            {
+            } else {
                 out.append(line);
             }
             break;
@@ -107,8 +103,7 @@ std::string RewriteWithKey(std::string_view text, std::string_view section,
         }
     }
 
-    switch (place)
-    {
+    switch (place) {
     case Place::BeforeSection:
         out += '\n';
         out += HeaderLine(section);
@@ -126,8 +121,8 @@ std::string RewriteWithKey(std::string_view text, std::string_view section,
 
 } // namespace
 
-int IniGetString(const char* section, const char* key, const char* defaultValue,
-                 char* buffer, int size, const char* fileName)
+int IniGetString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                 int size, const char* fileName)
 {
     if (buffer == nullptr || size <= 0 || key == nullptr)
         return 0;
@@ -144,8 +139,7 @@ int IniGetString(const char* section, const char* key, const char* defaultValue,
     return static_cast<int>(result.size());
 }
 
-long IniGetLong(const char* section, const char* key, long defaultValue,
-                const char* fileName)
+long IniGetLong(const char* section, const char* key, long defaultValue, const char* fileName)
 {
     char buffer[INI_LONG_TEXT_BYTES + 1];
     if (IniGetString(section, key, "", buffer, sizeof buffer, fileName) == 0)
@@ -153,8 +147,7 @@ long IniGetLong(const char* section, const char* key, long defaultValue,
     return ParseIniLong(buffer);
 }
 
-int IniPutString(const char* section, const char* key, const char* value,
-                 const char* fileName)
+int IniPutString(const char* section, const char* key, const char* value, const char* fileName)
 {
     if (section == nullptr || key == nullptr || fileName == nullptr)
         return 0;
@@ -162,13 +155,9 @@ int IniPutString(const char* section, const char* key, const char* value,
         value = "";
 
     std::string text;
-    switch (ReadFileBytes(fileName, &text))
-    {
+    switch (ReadFileBytes(fileName, &text)) {
     case FileReadResult::CannotOpen:
-        return CreateFileWithBytes(fileName,
-                                   HeaderLine(section) + KeyLine(key, value))
-                   ? 1
-                   : 0;
+        return CreateFileWithBytes(fileName, HeaderLine(section) + KeyLine(key, value)) ? 1 : 0;
     case FileReadResult::ReadFailed:
         // Rewriting from a partial read would lose the rest of the file.
         return 0;
@@ -181,14 +170,13 @@ int IniPutString(const char* section, const char* key, const char* value,
         std::string_view(current).substr(0, CHECK_VALUE_BYTES) == value)
         return 1;
 
-    return ReplaceFileWithBytes(fileName, RewriteWithKey(text, section, key, value),
-                                nullptr, TempFileName(fileName))
+    return ReplaceFileWithBytes(fileName, RewriteWithKey(text, section, key, value), nullptr,
+                                TempFileName(fileName))
                ? 1
                : 0;
 }
 
-int IniPutLong(const char* section, const char* key, long value,
-               const char* fileName)
+int IniPutLong(const char* section, const char* key, long value, const char* fileName)
 {
     return IniPutString(section, key, LongToText(value).c_str(), fileName);
 }
@@ -197,12 +185,11 @@ std::string LongToText(long value)
 {
     // The magnitude in unsigned arithmetic, where the most negative value
     // has a positive counterpart.
-    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
-                                        : static_cast<unsigned long>(value);
+    unsigned long magnitude =
+        value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     char digits[32];
     std::size_t start = sizeof digits;
-    do
-    {
+    do {
         digits[--start] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);

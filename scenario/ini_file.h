@@ -12,25 +12,22 @@
 // cannot be read or the section or key is missing. Returns the length of the
 // text in buffer; 0 without writing anything when buffer or key is missing
 // or size is 0 or less.
-int IniGetString(const char* section, const char* key, const char* defaultValue,
-                 char* buffer, int size, const char* fileName);
+int IniGetString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                 int size, const char* fileName);
 
 // The value as a decimal number: defaultValue when it is missing or empty,
 // else the number at its start (leading blanks and a sign allowed; 0 when
 // there are no digits). Only the first 63 bytes of the value count.
-long IniGetLong(const char* section, const char* key, long defaultValue,
-                const char* fileName);
+long IniGetLong(const char* section, const char* key, long defaultValue, const char* fileName);
 
 // Sets key in section to value, adding the key and the section when
 // missing. Returns 1 on success, 0 when nothing was changed because the
 // file could not be created, read, or safely replaced. Writing the value
 // that is already there leaves the file untouched.
-int IniPutString(const char* section, const char* key, const char* value,
-                 const char* fileName);
+int IniPutString(const char* section, const char* key, const char* value, const char* fileName);
 
 // IniPutString with the value as decimal text.
-int IniPutLong(const char* section, const char* key, long value,
-               const char* fileName);
+int IniPutLong(const char* section, const char* key, long value, const char* fileName);
 
 // Decimal text of a number, right for the most negative value as well.
 std::string LongToText(long value);

@@ -24,12 +24,9 @@ std::string FileSystemName(const wxString& path)
 
 IniFile::IniFile(const wxString& fileName, const wxString& directory)
 {
-    if (fileName.Find('/') != wxNOT_FOUND)
-    {
+    if (fileName.Find('/') != wxNOT_FOUND) {
         path = fileName;
-    }
-    else
-    {
+    } else {
         path = directory.empty() ? wxGetCwd() : directory;
         if (!path.EndsWith("/"))
             path += '/';
@@ -42,22 +39,19 @@ wxString IniFile::ReadString(const wxString& section, const wxString& key,
                              const wxString& defaultValue) const
 {
     char buffer[READ_BUFFER_BYTES];
-    const int length = IniGetString(EncodeFileText(section).c_str(),
-                                    EncodeFileText(key).c_str(),
-                                    EncodeFileText(defaultValue).c_str(), buffer,
-                                    sizeof buffer, pathBytes.c_str());
+    const int length = IniGetString(EncodeFileText(section).c_str(), EncodeFileText(key).c_str(),
+                                    EncodeFileText(defaultValue).c_str(), buffer, sizeof buffer,
+                                    pathBytes.c_str());
     return DecodeCutFileText(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
-long IniFile::ReadLong(const wxString& section, const wxString& key,
-                       long defaultValue) const
+long IniFile::ReadLong(const wxString& section, const wxString& key, long defaultValue) const
 {
-    return IniGetLong(EncodeFileText(section).c_str(), EncodeFileText(key).c_str(),
-                      defaultValue, pathBytes.c_str());
+    return IniGetLong(EncodeFileText(section).c_str(), EncodeFileText(key).c_str(), defaultValue,
+                      pathBytes.c_str());
 }
 
-bool IniFile::WriteString(const wxString& section, const wxString& key,
-                          const wxString& value)
+bool IniFile::WriteString(const wxString& section, const wxString& key, const wxString& value)
 {
     return IniPutString(EncodeFileText(section).c_str(), EncodeFileText(key).c_str(),
                         EncodeFileText(value).c_str(), pathBytes.c_str()) == 1;
@@ -65,6 +59,6 @@ bool IniFile::WriteString(const wxString& section, const wxString& key,
 
 bool IniFile::WriteLong(const wxString& section, const wxString& key, long value)
 {
-    return IniPutLong(EncodeFileText(section).c_str(), EncodeFileText(key).c_str(),
-                      value, pathBytes.c_str()) == 1;
+    return IniPutLong(EncodeFileText(section).c_str(), EncodeFileText(key).c_str(), value,
+                      pathBytes.c_str()) == 1;
 }

@@ -20,11 +20,9 @@ public:
     // At most 511 bytes of the value are read.
     wxString ReadString(const wxString& section, const wxString& key,
                         const wxString& defaultValue) const;
-    long ReadLong(const wxString& section, const wxString& key,
-                  long defaultValue) const;
+    long ReadLong(const wxString& section, const wxString& key, long defaultValue) const;
 
-    bool WriteString(const wxString& section, const wxString& key,
-                     const wxString& value);
+    bool WriteString(const wxString& section, const wxString& key, const wxString& value);
     bool WriteLong(const wxString& section, const wxString& key, long value);
 
 private:

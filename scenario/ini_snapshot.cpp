@@ -21,16 +21,13 @@ void IniSnapshot::LoadText(std::string_view text)
     KeyValues* current = nullptr;
     IniPieceReader reader(text);
     std::string_view piece;
-    while (reader.Next(&piece))
-    {
+    while (reader.Next(&piece)) {
         const std::string_view line = SkipIniBlanks(piece);
-        if (EndsIniSection(line))
-        {
+        if (EndsIniSection(line)) {
             current = nullptr;
             std::string_view name;
             if (ParseIniHeader(line, &name) &&
-                sectionIndex.emplace(FoldIniName(name), sections.size()).second)
-            {
+                sectionIndex.emplace(FoldIniName(name), sections.size()).second) {
                 sections.emplace_back();
                 current = &sections.back();
             }
@@ -57,8 +54,7 @@ bool IniSnapshot::GetString(const std::string& section, const std::string& key,
     return true;
 }
 
-std::string IniSnapshot::GetString(const std::string& section,
-                                   const std::string& key,
+std::string IniSnapshot::GetString(const std::string& section, const std::string& key,
                                    const std::string& defaultValue) const
 {
     std::string value;
@@ -71,8 +67,7 @@ long IniSnapshot::GetLong(const std::string& section, const std::string& key,
     std::string value;
     if (!GetString(section, key, &value))
         return defaultValue;
-    const std::string_view considered =
-        std::string_view(value).substr(0, INI_LONG_TEXT_BYTES);
+    const std::string_view considered = std::string_view(value).substr(0, INI_LONG_TEXT_BYTES);
     return considered.empty() ? defaultValue : ParseIniLong(considered);
 }
 

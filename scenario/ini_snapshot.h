@@ -22,16 +22,14 @@ public:
     void LoadText(std::string_view text);
 
     // The value of key in section; false when the section or key is missing.
-    bool GetString(const std::string& section, const std::string& key,
-                   std::string* value) const;
+    bool GetString(const std::string& section, const std::string& key, std::string* value) const;
 
     std::string GetString(const std::string& section, const std::string& key,
                           const std::string& defaultValue) const;
 
     // As IniGetLong: defaultValue for a missing or empty value, else the
     // number at the start of its first 63 bytes.
-    long GetLong(const std::string& section, const std::string& key,
-                 long defaultValue) const;
+    long GetLong(const std::string& section, const std::string& key, long defaultValue) const;
 
     // The names of the sections, folded (see FoldIniName), each once.
     std::vector<std::string> SectionNames() const;

@@ -8,8 +8,7 @@ bool IniPieceReader::Next(std::string_view* piece)
         return false;
     const std::string_view window = rest.substr(0, INI_PIECE_BYTES);
     const std::size_t lineEnd = window.find('\n');
-    const std::size_t length =
-        lineEnd == std::string_view::npos ? window.size() : lineEnd + 1;
+    const std::size_t length = lineEnd == std::string_view::npos ? window.size() : lineEnd + 1;
     std::string_view text = rest.substr(0, length);
     rest.remove_prefix(length);
     const std::size_t nul = text.find('\0');
@@ -73,8 +72,7 @@ bool ParseIniHeader(std::string_view line, std::string_view* name)
     return true;
 }
 
-bool ParseIniKeyLine(std::string_view line, std::string_view* key,
-                     std::string_view* rawValue)
+bool ParseIniKeyLine(std::string_view line, std::string_view* key, std::string_view* rawValue)
 {
     if (line.empty() || line.front() == ';' || line.front() == '#')
         return false;
@@ -92,22 +90,19 @@ std::string_view CleanIniValue(std::string_view rawValue)
 {
     std::string_view value = StripTrailingIniBlanks(SkipIniBlanks(rawValue));
     if (!value.empty() && value.front() == '"' && value.back() == '"')
-        value = value.size() == 1 ? std::string_view()
-                                  : value.substr(1, value.size() - 2);
+        value = value.size() == 1 ? std::string_view() : value.substr(1, value.size() - 2);
     return value;
 }
 
-bool FindKeyValue(std::string_view text, std::string_view section,
-                  std::string_view key, std::string* value)
+bool FindKeyValue(std::string_view text, std::string_view section, std::string_view key,
+                  std::string* value)
 {
     IniPieceReader reader(text);
     std::string_view piece;
     bool inSection = false;
-    while (reader.Next(&piece))
-    {
+    while (reader.Next(&piece)) {
         const std::string_view line = SkipIniBlanks(piece);
-        if (!inSection)
-        {
+        if (!inSection) {
             std::string_view name;
             inSection = ParseIniHeader(line, &name) && IniNamesEqual(name, section);
             continue;
@@ -116,9 +111,7 @@ bool FindKeyValue(std::string_view text, std::string_view section,
             return false;
         std::string_view lineKey;
         std::string_view rawValue;
-        if (ParseIniKeyLine(line, &lineKey, &rawValue) &&
-            IniNamesEqual(lineKey, key))
-        {
+        if (ParseIniKeyLine(line, &lineKey, &rawValue) && IniNamesEqual(lineKey, key)) {
             value->assign(CleanIniValue(rawValue));
             return true;
         }
@@ -130,21 +123,18 @@ long ParseIniLong(std::string_view text)
 {
     text = SkipIniBlanks(text);
     bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
-    {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
     // Accumulated on the negative side, which holds the most negative value.
     long number = 0;
     bool saturated = false;
-    for (const char c : text)
-    {
+    for (const char c : text) {
         if (c < '0' || c > '9')
             break;
         const int digit = c - '0';
-        if (number < (LONG_MIN + digit) / 10)
-        {
+        if (number < (LONG_MIN + digit) / 10) {
             saturated = true;
             break;
         }

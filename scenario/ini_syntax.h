@@ -17,7 +17,7 @@ constexpr std::size_t INI_PIECE_BYTES = 511;
 class IniPieceReader
 {
 public:
-    explicit IniPieceReader(std::string_view text) : rest(text) {}
+    explicit IniPieceReader(std::string_view text) : rest(text) { }
 
     bool Next(std::string_view* piece);
 
@@ -55,8 +55,7 @@ inline bool EndsIniSection(std::string_view line)
 // For a line whose leading blanks are removed: true for a key line (not a
 // comment, with "=" or else ":" as separator); gives the key without
 // trailing blanks and the raw text after the separator.
-bool ParseIniKeyLine(std::string_view line, std::string_view* key,
-                     std::string_view* rawValue);
+bool ParseIniKeyLine(std::string_view line, std::string_view* key, std::string_view* rawValue);
 
 // The value as handed out: blanks around it removed, then one pair of
 // enclosing double quotes (a lone double quote counts as a pair).
@@ -64,8 +63,8 @@ std::string_view CleanIniValue(std::string_view rawValue);
 
 // Looks up the value of key in the first section named section; the value
 // is not cut to any size. False when the section or the key is missing.
-bool FindKeyValue(std::string_view text, std::string_view section,
-                  std::string_view key, std::string* value);
+bool FindKeyValue(std::string_view text, std::string_view section, std::string_view key,
+                  std::string* value);
 
 // The number at the start of a value as the C "string to long" conversion
 // reads it: leading blanks and a sign allowed, stops at the first other

@@ -22,8 +22,7 @@ bool ParseWholeNumber(const wxString& text, long* value)
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(start, &end, 10);
-    if (end == start || *end != '\0' || errno == ERANGE || number < INT_MIN ||
-        number > INT_MAX)
+    if (end == start || *end != '\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX)
         return false;
     // strtol also takes "0x", but only after digits were seen; a lone sign
     // or blanks only leave end == start, rejected above.
@@ -40,9 +39,8 @@ bool ParseRealNumber(const wxString& text, double* value)
     // has only digits, a point, a sign and an exponent.
     for (const char* p = start; *p; ++p) {
         const char c = *p;
-        if (!(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
-              c == '\f' || c == '+' || c == '-' || c == '.' || c == 'e' ||
-              c == 'E' || (c >= '0' && c <= '9')))
+        if (!(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' ||
+              c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E' || (c >= '0' && c <= '9')))
             return false;
     }
     char* end = nullptr;

@@ -75,8 +75,7 @@ void ReadColumns(const IniSnapshot& file, const std::string& section, Scene& sce
     if (file.GetLong(section, "to-column", 1) == 0)
         scene.widths[COLUMN_TO] = 0;
     std::string rest = file.GetString(section, "columns", "");
-    for (int column = 0; column < COLUMN_COUNT && !rest.empty(); ++column)
-    {
+    for (int column = 0; column < COLUMN_COUNT && !rest.empty(); ++column) {
         const std::size_t space = rest.find(' ');
         scene.widths[column] = ColumnWidth(rest.substr(0, space), column);
         rest = space == std::string::npos ? std::string() : rest.substr(space + 1);
@@ -91,8 +90,7 @@ bool IsAsciiSpace(char c)
 wxString DescriptionOf(const std::string& value)
 {
     std::size_t position = std::string::npos;
-    for (int separator = 0; separator < 3; ++separator)
-    {
+    for (int separator = 0; separator < 3; ++separator) {
         position = value.find(';', position == std::string::npos ? 0 : position + 1);
         if (position == std::string::npos)
             return wxString();
@@ -123,8 +121,7 @@ Scanned ScanInt(const char*& text, int* value)
     while (IsAsciiSpace(*c))
         ++c;
     bool negative = false;
-    if (*c == '+' || *c == '-')
-    {
+    if (*c == '+' || *c == '-') {
         negative = *c == '-';
         ++c;
     }
@@ -133,8 +130,7 @@ Scanned ScanInt(const char*& text, int* value)
     // The magnitude; it stops growing once it is past any int.
     constexpr long long LIMIT = static_cast<long long>(INT_MAX) + 1;
     long long magnitude = 0;
-    for (; *c >= '0' && *c <= '9'; ++c)
-    {
+    for (; *c >= '0' && *c <= '9'; ++c) {
         if (magnitude <= LIMIT)
             magnitude = magnitude * 10 + (*c - '0');
     }
@@ -162,10 +158,8 @@ bool ScanRange(const std::string& value, Range& range)
     int* const fields[] = {&range.from, &range.to, &range.colour, &range.blink};
     const char separators[] = {':', ';', ';'};
     const char* text = value.c_str();
-    for (int field = 0; field < 4; ++field)
-    {
-        if (field > 0)
-        {
+    for (int field = 0; field < 4; ++field) {
+        if (field > 0) {
             while (IsAsciiSpace(*text))
                 ++text;
             if (*text != separators[field - 1])
@@ -187,16 +181,15 @@ std::size_t ReadRangeValues(const IniSnapshot& file, const std::string& section,
                             std::vector<Range>& pool)
 {
     std::size_t count = 0;
-    for (int k = 1;; ++k)
-    {
+    for (int k = 1;; ++k) {
         if (count == pool.size())
             pool.emplace_back();
         Range& range = pool[count];
         if (!file.GetString(section, Numbered("range", k), &range.value))
             break;
         range.from = range.to = range.colour = range.blink = 0;
-        if (!ScanRange(range.value, range) || range.from < 1 || range.to < range.from || range.colour < 0 ||
-            range.colour > HIGHEST_COLOUR_INDEX)
+        if (!ScanRange(range.value, range) || range.from < 1 || range.to < range.from ||
+            range.colour < 0 || range.colour > HIGHEST_COLOUR_INDEX)
             break;
         ++count;
     }
@@ -212,8 +205,7 @@ void ReadRanges(const IniSnapshot& file, const std::string& section, std::vector
     scene.rows.clear();
     scene.rows.resize(count + 1);
     const wxString colourText = wxS(" ");
-    for (std::size_t r = 0; r < count; ++r)
-    {
+    for (std::size_t r = 0; r < count; ++r) {
         const Range& range = pool[r];
         SceneRow& row = scene.rows[r];
         row.cells[COLUMN_FROM] = DecimalText(range.from);
@@ -229,8 +221,7 @@ void ReadRanges(const IniSnapshot& file, const std::string& section, std::vector
 
 void ReadInputs(const IniSnapshot& file, Scenario& scenario)
 {
-    for (int n = 1; n <= INPUT_COUNT; ++n)
-    {
+    for (int n = 1; n <= INPUT_COUNT; ++n) {
         const long code = file.GetLong("Inputs", Numbered("input", n), n - 1);
         scenario.inputFunction[n - 1] = FitsInt(code) ? static_cast<int>(code) : n - 1;
     }
@@ -239,8 +230,7 @@ void ReadInputs(const IniSnapshot& file, Scenario& scenario)
 void ReadPalette(const IniSnapshot& file, Scenario& scenario)
 {
     std::string value;
-    for (int n = 1; n <= CUSTOM_COLOUR_COUNT; ++n)
-    {
+    for (int n = 1; n <= CUSTOM_COLOUR_COUNT; ++n) {
         if (!file.GetString("Palette", Numbered("colour", n), &value))
             continue;
         // "%d %d %d": a blank of the pattern matches any run of blanks,
@@ -267,8 +257,7 @@ int SceneNumberOf(const std::string& foldedName)
     if (foldedName.size() <= prefix.size() || foldedName.compare(0, prefix.size(), prefix) != 0)
         return 0;
     const std::string digits = foldedName.substr(prefix.size());
-    if (digits.front() == '0' ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
+    if (digits.front() == '0' || digits.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     return digits.size() > 4 ? INT_MAX : std::stoi(digits);
 }
@@ -279,8 +268,7 @@ ScenarioReadResult JudgeSections(const IniSnapshot& file, bool empty)
     static const std::string palette = FoldIniName("Palette");
     ScenarioReadResult result;
     bool scenario = empty;
-    for (const std::string& name : file.SectionNames())
-    {
+    for (const std::string& name : file.SectionNames()) {
         const int scene = SceneNumberOf(name);
         if ((scene >= 1 && scene <= MAX_SCENES) || name == inputs || name == palette)
             scenario = true;
@@ -296,8 +284,7 @@ void ReadScenario(const IniSnapshot& file, Scenario& scenario)
     scenario.scenes.clear();
     scenario.scenes.reserve(MAX_SCENES);
     std::vector<Range> rangePool;
-    for (int s = 1; s <= MAX_SCENES; ++s)
-    {
+    for (int s = 1; s <= MAX_SCENES; ++s) {
         const std::string section = Numbered("Scene", s);
         const std::string name = file.GetString(section, "name", "");
         if (name.empty() && s > 1)
@@ -315,12 +302,10 @@ void ReadScenario(const IniSnapshot& file, Scenario& scenario)
 
 } // namespace
 
-ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
-                                    std::string* error)
+ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario, std::string* error)
 {
     std::string text;
-    if (ReadFileBytes(path, &text) != FileReadResult::Read)
-    {
+    if (ReadFileBytes(path, &text) != FileReadResult::Read) {
         const int reason = errno;
         if (error)
             *error = std::strerror(reason);

@@ -12,8 +12,7 @@
 
 namespace {
 
-void AppendFormat(std::string& text, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+void AppendFormat(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A line is never cut: a value as large as a hold of 1e308 takes over 300
 // characters, and a cut line would lose its line end and merge with the next.
@@ -26,12 +25,9 @@ void AppendFormat(std::string& text, const char* format, ...)
     va_copy(again, arguments);
     const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
     va_end(arguments);
-    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer)
-    {
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
         text.append(buffer, static_cast<std::size_t>(length));
-    }
-    else if (length > 0)
-    {
+    } else if (length > 0) {
         // Formatted again straight into the text, with room for the
         // terminating NUL, which is then dropped.
         const std::size_t start = text.size();
@@ -49,19 +45,15 @@ void AppendFileText(std::string& bytes, const wxString& text)
     const std::size_t start = bytes.size();
     bool ascii = true;
     for (const wxUniChar c : text)
-        if (!c.IsAscii())
-        {
+        if (!c.IsAscii()) {
             ascii = false;
             break;
         }
-    if (ascii)
-    {
+    if (ascii) {
         // Most texts are plain ASCII: no conversion buffer needed.
         for (const wxUniChar c : text)
             bytes += static_cast<char>(c.GetValue());
-    }
-    else
-    {
+    } else {
         bytes += EncodeFileText(text);
     }
     for (std::size_t i = start; i < bytes.size(); ++i)
@@ -108,11 +100,9 @@ bool IsBoardId(long id)
 
 void AppendRanges(std::string& text, const Scenario& scenario, const Scene& scene)
 {
-    const std::size_t considered =
-        std::min<std::size_t>(scene.rows.size(), MAX_SAVED_ROWS);
+    const std::size_t considered = std::min<std::size_t>(scene.rows.size(), MAX_SAVED_ROWS);
     int range = 0;
-    for (std::size_t r = 0; r < considered; ++r)
-    {
+    for (std::size_t r = 0; r < considered; ++r) {
         const SceneRow& row = scene.rows[r];
         const wxString& fromText = row.Text(COLUMN_FROM);
         if (IsBlank(fromText))
@@ -123,11 +113,10 @@ void AppendRanges(std::string& text, const Scenario& scenario, const Scene& scen
         if (!IsBoardId(from) || !IsBoardId(to) || to < from)
             continue;
         const long blink = LeadingNumber(row.Text(COLUMN_BLINK));
-        AppendFormat(text, "range%d=%ld:%ld; %d; %ld", ++range, from, to,
-                     scenario.ColourIndex(row), blink);
+        AppendFormat(text, "range%d=%ld:%ld; %d; %ld", ++range, from, to, scenario.ColourIndex(row),
+                     blink);
         const wxString& description = row.Text(COLUMN_DESCRIPTION);
-        if (!description.empty())
-        {
+        if (!description.empty()) {
             text += "; ";
             AppendFileText(text, description);
         }
@@ -167,8 +156,7 @@ std::string ScenarioText(const Scenario& scenario)
         AppendFormat(text, "input%d=%d\n", n + 1, scenario.inputFunction[n]);
 
     text += "\n[Palette]\n";
-    for (int n = 0; n < CUSTOM_COLOUR_COUNT; ++n)
-    {
+    for (int n = 0; n < CUSTOM_COLOUR_COUNT; ++n) {
         if (const auto& colour = scenario.customColours[n])
             AppendFormat(text, "colour%d=%d %d %d\n", n + 1, colour->red, colour->green,
                          colour->blue);
@@ -176,8 +164,7 @@ std::string ScenarioText(const Scenario& scenario)
     return text;
 }
 
-bool WriteScenarioFile(const std::string& path, const Scenario& scenario,
-                       std::string* error)
+bool WriteScenarioFile(const std::string& path, const Scenario& scenario, std::string* error)
 {
     if (error)
         error->clear();

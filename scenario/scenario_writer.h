@@ -16,5 +16,4 @@ std::string ScenarioText(const Scenario& scenario);
 // the temporary file renamed over the old one. On failure the old file is
 // unchanged, the temporary file is gone and error (when given) holds the
 // system's reason.
-bool WriteScenarioFile(const std::string& path, const Scenario& scenario,
-                       std::string* error);
+bool WriteScenarioFile(const std::string& path, const Scenario& scenario, std::string* error);

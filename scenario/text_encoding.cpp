@@ -5,18 +5,16 @@ namespace {
 // Windows-1252 at 0x80..0x9F; the five unassigned bytes keep their C1
 // control code points so that no byte is lost.
 const wchar_t WINDOWS_1252_HIGH[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 wxString DecodeWindows1252(const std::string& bytes)
 {
     wxString text;
     text.reserve(bytes.size());
-    for (const char c : bytes)
-    {
+    for (const char c : bytes) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if (byte >= 0x80 && byte < 0xA0)
             text += wxUniChar(WINDOWS_1252_HIGH[byte - 0x80]);
@@ -32,11 +30,9 @@ bool IsValidUtf8(const std::string& bytes)
 {
     const std::size_t size = bytes.size();
     std::size_t i = 0;
-    while (i < size)
-    {
+    while (i < size) {
         const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80)
-        {
+        if (lead < 0x80) {
             ++i;
             continue;
         }
@@ -46,31 +42,26 @@ bool IsValidUtf8(const std::string& bytes)
                                    // code points above U+10FFFF
         if (lead >= 0xC2 && lead <= 0xDF)
             length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
+        else if (lead >= 0xE0 && lead <= 0xEF) {
             length = 3;
             if (lead == 0xE0)
                 low = 0xA0;
             else if (lead == 0xED)
                 high = 0x9F;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4;
             if (lead == 0xF0)
                 low = 0x90;
             else if (lead == 0xF4)
                 high = 0x8F;
-        }
-        else
+        } else
             return false;
         if (size - i < length)
             return false;
         const unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
         if (second < low || second > high)
             return false;
-        for (std::size_t k = 2; k < length; ++k)
-        {
+        for (std::size_t k = 2; k < length; ++k) {
             const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
             if (next < 0x80 || next > 0xBF)
                 return false;
@@ -107,13 +98,11 @@ namespace {
 std::size_t IncompleteUtf8Tail(const std::string& bytes)
 {
     const std::size_t size = bytes.size();
-    for (std::size_t back = 1; back <= 3 && back <= size; ++back)
-    {
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
         const unsigned char byte = static_cast<unsigned char>(bytes[size - back]);
         if (byte < 0x80)
             return 0;
-        if (byte >= 0xC0)
-        {
+        if (byte >= 0xC0) {
             const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
             return length > back ? back : 0;
         }
@@ -121,23 +110,20 @@ std::size_t IncompleteUtf8Tail(const std::string& bytes)
     return 0;
 }
 
-
 // Names and descriptions as written by this program are UTF-8; a line cut
 // into 511-byte pieces may end in the middle of a letter, which alone must
 // not turn the whole text into Windows-1252 letters. The cut letter is
 // dropped instead. Texts that are not UTF-8 elsewhere are Windows-1252.
-}  // namespace
+} // namespace
 
 wxString DecodeCutFileText(std::string_view text)
 {
     if (!HasHighBytes(text))
         return wxString::FromAscii(text.data(), text.size());
     const std::string bytes(text);
-    if (!IsValidUtf8(bytes))
-    {
+    if (!IsValidUtf8(bytes)) {
         const std::size_t tail = IncompleteUtf8Tail(bytes);
-        if (tail > 0)
-        {
+        if (tail > 0) {
             const std::string head = bytes.substr(0, bytes.size() - tail);
             if (HasHighBytes(head) && IsValidUtf8(head))
                 return DecodeFileText(head);
@@ -145,4 +131,3 @@ wxString DecodeCutFileText(std::string_view text)
     }
     return DecodeFileText(bytes);
 }
-

@@ -8,7 +8,7 @@
 class ColourCellRenderer : public wxGridCellStringRenderer
 {
 public:
-    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row,
-              int col, bool isSelected) override;
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool isSelected) override;
     wxGridCellRenderer* Clone() const override { return new ColourCellRenderer; }
 };

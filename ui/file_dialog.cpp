@@ -21,8 +21,8 @@ wxString ChooseFilePath(wxWindow* parent, const wxString& title, const wxString&
     if (const FileDialogHook& hook = ActiveHook())
         return hook(FileDialogRequest{parent, title, directory, fileName, wildcard, style});
 
-    wxFileDialog dialog(parent, title, directory, fileName, wildcard, style,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog dialog(parent, title, directory, fileName, wildcard, style, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
     // GTK's dialog does not take the name from its constructor.
     dialog.SetName("filedlg");
     if (dialog.ShowModal() != wxID_OK)

@@ -3,9 +3,15 @@
 
 #include "app/lumidrop_app.h"
 
-void LumidropFrame::OnInputConfiguration(wxCommandEvent&) {}
-void LumidropFrame::OnSettings(wxCommandEvent&) {}
-void LumidropFrame::OnUserGuide(wxCommandEvent&) {}
+void LumidropFrame::OnInputConfiguration(wxCommandEvent&)
+{
+}
+void LumidropFrame::OnSettings(wxCommandEvent&)
+{
+}
+void LumidropFrame::OnUserGuide(wxCommandEvent&)
+{
+}
 
 void LumidropFrame::OnTips(wxCommandEvent&)
 {
@@ -13,6 +19,12 @@ void LumidropFrame::OnTips(wxCommandEvent&)
     App().ShowTips(this);
 }
 
-void LumidropFrame::OnAbout(wxCommandEvent&) {}
-void LumidropFrame::OnPrint(wxCommandEvent&) {}
-void LumidropFrame::OnPreview(wxCommandEvent&) {}
+void LumidropFrame::OnAbout(wxCommandEvent&)
+{
+}
+void LumidropFrame::OnPrint(wxCommandEvent&)
+{
+}
+void LumidropFrame::OnPreview(wxCommandEvent&)
+{
+}

@@ -3,8 +3,18 @@
 
 #include <wx/grid.h>
 
-void LumidropFrame::OnAddScene(wxCommandEvent&) {}
-void LumidropFrame::OnDeleteScene(wxCommandEvent&) {}
-void LumidropFrame::OnRenameScene(wxCommandEvent&) {}
-void LumidropFrame::OnDuplicateScene(wxCommandEvent&) {}
-void LumidropFrame::OnCellRightClick(wxGridEvent&) {}
+void LumidropFrame::OnAddScene(wxCommandEvent&)
+{
+}
+void LumidropFrame::OnDeleteScene(wxCommandEvent&)
+{
+}
+void LumidropFrame::OnRenameScene(wxCommandEvent&)
+{
+}
+void LumidropFrame::OnDuplicateScene(wxCommandEvent&)
+{
+}
+void LumidropFrame::OnCellRightClick(wxGridEvent&)
+{
+}

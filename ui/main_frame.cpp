@@ -30,8 +30,8 @@ namespace {
 // then takes its stock identifier, which its command carries.
 void AppendWithoutAccelerator(wxMenu* menu, int id)
 {
-    wxMenuItem* item =
-        menu->Append(wxID_ANY, wxGetStockLabel(id, wxSTOCK_WITH_MNEMONIC), wxGetStockHelpString(id));
+    wxMenuItem* item = menu->Append(wxID_ANY, wxGetStockLabel(id, wxSTOCK_WITH_MNEMONIC),
+                                    wxGetStockHelpString(id));
     item->SetId(id);
 }
 
@@ -63,14 +63,14 @@ std::array<int, 3> StatusFieldWidths(const wxStatusBar* bar)
 // A time field as wide as the longest value it is meant to hold.
 wxTextCtrl* TimeField(wxWindow* parent, const char* longestValue)
 {
-    auto* field = new wxTextCtrl(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                 wxTE_RIGHT);
+    auto* field =
+        new wxTextCtrl(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_RIGHT);
     field->SetInitialSize(field->GetSizeFromTextSize(field->GetTextExtent(longestValue).x));
     return field;
 }
 
-wxMenuItem* ItemWithImage(wxMenu* menu, int id, const wxString& label,
-                          const wxString& help, const wxBitmap& image)
+wxMenuItem* ItemWithImage(wxMenu* menu, int id, const wxString& label, const wxString& help,
+                          const wxBitmap& image)
 {
     auto* item = new wxMenuItem(menu, id, label, help);
     item->SetBitmap(image);
@@ -80,8 +80,7 @@ wxMenuItem* ItemWithImage(wxMenu* menu, int id, const wxString& label,
 } // namespace
 
 LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size,
-              wxDEFAULT_FRAME_STYLE, "frame")
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame")
 {
     // The scenario and run state start as declared: no scenes, fade and hold
     // 0, inputs 0 to 3, no custom colours, nothing active.
@@ -182,8 +181,8 @@ void LumidropFrame::BuildMenus()
     controlMenu->Append(ItemWithImage(controlMenu, ID_TRANSFER_RUN, "&Transfer / run\tF5",
                                       "Run the scenario, take \"hold\" times into account",
                                       ToolImageRun()));
-    controlMenu->Append(ItemWithImage(controlMenu, ID_STOP, "&Stop\tShift+F5",
-                                      "Stop the scenario", ToolImageStop()));
+    controlMenu->Append(ItemWithImage(controlMenu, ID_STOP, "&Stop\tShift+F5", "Stop the scenario",
+                                      ToolImageStop()));
     controlMenu->Append(wxID_BACKWARD, "Pre&vious scene\tPgUp", "Move to the previous scene");
     controlMenu->Append(wxID_FORWARD, "&Next scene\tPgDn", "Move to the next scene");
     controlMenu->AppendSeparator();
@@ -194,13 +193,11 @@ void LumidropFrame::BuildMenus()
     controlMenu->Append(ID_ERASE_BOARDS, "&Clear (erase) Lumidrops' program",
                         "Erase the Lumidrop's ROM (containing the scenario and settings)");
     controlMenu->AppendSeparator();
-    controlMenu->Append(wxID_PROPERTIES, "S&ettings\tF2",
-                        "Set program configuration and options");
+    controlMenu->Append(wxID_PROPERTIES, "S&ettings\tF2", "Set program configuration and options");
 
     auto* helpMenu = new wxMenu;
     helpMenu->Append(wxID_HELP, "&User Guide", "Display the User Guide");
-    helpMenu->Append(wxID_HELP_PROCEDURES, "&Tips",
-                     "Display the usage tips (\"tip of the day\")");
+    helpMenu->Append(wxID_HELP_PROCEDURES, "&Tips", "Display the usage tips (\"tip of the day\")");
     helpMenu->AppendSeparator();
     helpMenu->Append(wxID_ABOUT, "", "");
 
@@ -267,12 +264,11 @@ void LumidropFrame::BuildToolBar()
     toolBar->AddTool(wxID_UNDO, "", ToolImageUndo(), "Undo recent change");
     toolBar->AddSeparator();
     toolBar->AddTool(ID_TRANSFER_RUN, "", ToolImageRun(), wxNullBitmap, wxITEM_NORMAL,
-                     "Transfer the scene(s)",
-                     "Run the scenario, take \"hold\" times into account");
-    toolBar->AddTool(ID_STOP, "", ToolImageStop(), wxNullBitmap, wxITEM_NORMAL,
-                     "Stop the scenario", "Stop running the scenario");
-    toolBar->AddCheckTool(ID_AUTO_TRANSFER, "Auto transfer", ToolImageAutoTransfer(),
-                          wxNullBitmap, "Automatically transfer changes",
+                     "Transfer the scene(s)", "Run the scenario, take \"hold\" times into account");
+    toolBar->AddTool(ID_STOP, "", ToolImageStop(), wxNullBitmap, wxITEM_NORMAL, "Stop the scenario",
+                     "Stop running the scenario");
+    toolBar->AddCheckTool(ID_AUTO_TRANSFER, "Auto transfer", ToolImageAutoTransfer(), wxNullBitmap,
+                          "Automatically transfer changes",
                           "Transfer the current scene after every change, but "
                           "ignore \"hold\" times (i.e. do not switch scenes)");
     toolBar->ToggleTool(ID_AUTO_TRANSFER, App().autorun);
@@ -284,15 +280,15 @@ void LumidropFrame::BuildClientArea()
     notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_TOP);
 
     auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
-    timeRow->Add(new wxStaticText(this, wxID_ANY, "Fade time"), 0,
-                 wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    timeRow->Add(new wxStaticText(this, wxID_ANY, "Fade time"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
+                 8);
     fadeField = TimeField(this, "216");
     timeRow->Add(fadeField, 0, wxEXPAND | wxLEFT, FIELD_GAP);
     setAllFadeButton = new wxButton(this, ID_SET_ALL_FADE, "Set All", wxDefaultPosition,
                                     wxDefaultSize, wxBU_EXACTFIT);
     timeRow->Add(setAllFadeButton, 0, wxLEFT, FIELD_GAP);
-    timeRow->Add(new wxStaticText(this, wxID_ANY, "Hold time"), 0,
-                 wxALIGN_CENTER_VERTICAL | wxLEFT, 16);
+    timeRow->Add(new wxStaticText(this, wxID_ANY, "Hold time"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
+                 16);
     holdField = TimeField(this, "120.0");
     timeRow->Add(holdField, 0, wxEXPAND | wxLEFT, FIELD_GAP);
     setAllHoldButton = new wxButton(this, ID_SET_ALL_HOLD, "Set All", wxDefaultPosition,
@@ -350,8 +346,8 @@ void LumidropFrame::OnCharHook(wxKeyEvent& event)
     // The grid, which always has the focus, would take PgUp and PgDn to move
     // its cursor, so the menu's keys for the scenes would never arrive.
     const int key = event.GetKeyCode();
-    const bool pageKey = key == WXK_PAGEUP || key == WXK_PAGEDOWN ||
-                         key == WXK_NUMPAD_PAGEUP || key == WXK_NUMPAD_PAGEDOWN;
+    const bool pageKey = key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEUP ||
+                         key == WXK_NUMPAD_PAGEDOWN;
     if (!pageKey || event.GetModifiers() != wxMOD_NONE) {
         event.Skip();
         return;

@@ -43,8 +43,8 @@ void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
     scene.name = name.empty() ? DefaultSceneName(slot) : name;
     scenario.scenes.push_back(scene);
 
-    auto* grid = new wxGrid(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                            wxVSCROLL, "grid");
+    auto* grid =
+        new wxGrid(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "grid");
     grid->SetTable(new SceneTable(scenario, slot), true, wxGrid::wxGridSelectCells);
     grids[slot] = grid;
     if (slot == 0)
@@ -134,10 +134,9 @@ void LumidropFrame::OnEditorShown(wxGridEvent& event)
     const int column = event.GetCol();
 
     StopRun();
-    const wxString current =
-        column == COLUMN_COLOUR
-            ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
-            : grid->GetCellValue(row, column);
+    const wxString current = column == COLUMN_COLOUR
+                                 ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
+                                 : grid->GetCellValue(row, column);
     undoList.SetPending({FindCurrentScene(), row, column, current});
 
     if (column == COLUMN_COLOUR) {
@@ -254,10 +253,9 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
     const int column = event.GetCol();
 
     StopRun();
-    const wxString value =
-        column == COLUMN_COLOUR
-            ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
-            : grid->GetCellValue(row, column);
+    const wxString value = column == COLUMN_COLOUR
+                               ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
+                               : grid->GetCellValue(row, column);
     // An edit that was not recorded is one that undo cannot take back.
     const bool recorded = undoList.Commit({FindCurrentScene(), row, column, value});
     EnableUndo(true);
@@ -269,11 +267,13 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
 
     if (column == COLUMN_FROM || column == COLUMN_TO) {
         if (!value.empty() && !IsPositiveWholeNumber(value)) {
-            const wxString first = editMenu->IsChecked(ID_HIDE_TO_COLUMN)
-                ? "Invalid numeric valid value for the Lumidrop \"ID\" number."
-                : "Invalid numeric valid value for the \"From\" or \"To\" number.";
-            wxMessageBox(first + "\nThis must be a positive non-zero number, without "
-                                 "fractional part.",
+            const wxString first =
+                editMenu->IsChecked(ID_HIDE_TO_COLUMN)
+                    ? "Invalid numeric valid value for the Lumidrop \"ID\" number."
+                    : "Invalid numeric valid value for the \"From\" or \"To\" number.";
+            wxMessageBox(first +
+                             "\nThis must be a positive non-zero number, without "
+                             "fractional part.",
                          "Error", wxOK | wxICON_ERROR, this);
         }
     } else if (column == COLUMN_BLINK && !value.empty()) {
@@ -282,9 +282,9 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
             wxMessageBox("Not a (valid) numeric value for the blink interval.", "Error",
                          wxOK | wxICON_ERROR, this);
         else if (blink > MAX_BLINK)
-            wxMessageBox(wxString::Format("Value for the blink speed is too high (max = %d).",
-                                          MAX_BLINK),
-                         "Error", wxOK | wxICON_ERROR, this);
+            wxMessageBox(
+                wxString::Format("Value for the blink speed is too high (max = %d).", MAX_BLINK),
+                "Error", wxOK | wxICON_ERROR, this);
     }
 
     if (row == grid->GetNumberRows() - 1 && !appendingRow) {

@@ -2,8 +2,7 @@
 
 SceneTable::SceneTable(Scenario& scenario, int position)
     : m_scenario(scenario),
-      m_position(position),
-      m_labels{"From", "To", "Colour", "Blink", "Description"}
+      m_position(position), m_labels{"From", "To", "Colour", "Blink", "Description"}
 {
 }
 
@@ -58,8 +57,8 @@ bool SceneTable::InsertRows(size_t pos, size_t numRows)
         return false;
     rows.insert(rows.begin() + pos, numRows, SceneRow());
     if (GetView()) {
-        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_INSERTED,
-                                   static_cast<int>(pos), static_cast<int>(numRows));
+        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_INSERTED, static_cast<int>(pos),
+                                   static_cast<int>(numRows));
         GetView()->ProcessTableMessage(message);
     }
     return true;
@@ -85,8 +84,8 @@ bool SceneTable::DeleteRows(size_t pos, size_t numRows)
     numRows = std::min(numRows, rows.size() - pos);
     rows.erase(rows.begin() + pos, rows.begin() + pos + numRows);
     if (GetView()) {
-        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED,
-                                   static_cast<int>(pos), static_cast<int>(numRows));
+        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, static_cast<int>(pos),
+                                   static_cast<int>(numRows));
         GetView()->ProcessTableMessage(message);
     }
     return true;

@@ -25,10 +25,7 @@ protected:
     }
     void TearDown() override { wxFileName::Rmdir(directory, wxPATH_RMDIR_RECURSIVE); }
 
-    void WriteFile(const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    void WriteFile(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     std::string ReadFile()
     {
         std::ifstream in(path, std::ios::binary);
@@ -68,8 +65,11 @@ TEST_F(SettingsTest, FrameSizeIsTwoLeadingNumbers)
     {
         const char* text;
         wxSize size;
-    } cases[] = {{"800 600", {800, 600}}, {"800", {800, 0}},    {"", {480, 320}},
-                 {"wide high", {0, 0}},   {"640x 480", {640, 480}},
+    } cases[] = {{"800 600", {800, 600}},
+                 {"800", {800, 0}},
+                 {"", {480, 320}},
+                 {"wide high", {0, 0}},
+                 {"640x 480", {640, 480}},
                  // The value arrives without its surrounding blanks.
                  {" 700 500", {700, 500}}};
     for (const auto& entry : cases) {
@@ -96,9 +96,10 @@ TEST_F(SettingsTest, AutorunIsOnForAnyNonZeroNumberAndWhenEmpty)
 
 TEST_F(SettingsTest, EveryKeyIsReadFromItsSection)
 {
-    WriteFile("[Settings]\ncom=/dev/ttyUSB0\nbaud=1\nautorun=0\ntip=-1\n"
-              "[Session]\nactivedir=/home/a\ncopydir=/home/b\nfile=/home/a/show.cfg\n"
-              "[Position]\nframe=640 400\n");
+    WriteFile(
+        "[Settings]\ncom=/dev/ttyUSB0\nbaud=1\nautorun=0\ntip=-1\n"
+        "[Session]\nactivedir=/home/a\ncopydir=/home/b\nfile=/home/a/show.cfg\n"
+        "[Position]\nframe=640 400\n");
     Settings settings;
     EXPECT_EQ(wxSize(640, 400), Read(settings));
     EXPECT_EQ("/dev/ttyUSB0", settings.com.utf8_string());
@@ -124,10 +125,11 @@ TEST_F(SettingsTest, WritingCreatesAllEightKeysThatReadBack)
         IniFile ini("lumidrop.ini", directory);
         WriteSettings(ini, written, wxSize(800, 600));
     }
-    EXPECT_EQ("[Settings]\ncom=Lumidrop USB (1)\nbaud=1\nautorun=0\ntip=4\n"
-              "\n[Session]\nactivedir=/shows\ncopydir=/backups\nfile=/shows/gala "
-              "\xC3\xA9t\xC3\xA9.cfg\n\n[Position]\nframe=800 600\n",
-              ReadFile());
+    EXPECT_EQ(
+        "[Settings]\ncom=Lumidrop USB (1)\nbaud=1\nautorun=0\ntip=4\n"
+        "\n[Session]\nactivedir=/shows\ncopydir=/backups\nfile=/shows/gala "
+        "\xC3\xA9t\xC3\xA9.cfg\n\n[Position]\nframe=800 600\n",
+        ReadFile());
 
     Settings read;
     EXPECT_EQ(wxSize(800, 600), Read(read));

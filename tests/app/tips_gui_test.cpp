@@ -17,7 +17,7 @@ namespace {
 class ExpectTip : public wxExpectModalBase<wxDialog, ExpectTip>
 {
 public:
-    explicit ExpectTip(bool keepShowingAtStartUp) : m_keep(keepShowingAtStartUp) {}
+    explicit ExpectTip(bool keepShowingAtStartUp) : m_keep(keepShowingAtStartUp) { }
 
     mutable wxString shown;
 

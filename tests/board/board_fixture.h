@@ -15,8 +15,8 @@
 class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox>
 {
 public:
-    ExpectBox(LineTimeline& line, wxWindow* owner, const wxString& message,
-              const wxString& caption, long icon)
+    ExpectBox(LineTimeline& line, wxWindow* owner, const wxString& message, const wxString& caption,
+              long icon)
         : m_line(&line), m_owner(owner), m_message(message), m_caption(caption), m_icon(icon)
     {
     }
@@ -33,10 +33,7 @@ protected:
         return wxID_OK;
     }
 
-    wxString GetDefaultDescription() const override
-    {
-        return "message box \"" + m_message + "\"";
-    }
+    wxString GetDefaultDescription() const override { return "message box \"" + m_message + "\""; }
 
 private:
     LineTimeline* m_line;
@@ -142,4 +139,3 @@ protected:
     PseudoTerminal pty;
     LineTimeline line{pty};
 };
-

@@ -26,8 +26,7 @@ namespace {
 
 using BoardProtocolTest = BoardLinkTest;
 
-const char* const PORT_FAILED =
-    "Failed to initialize the COM port.\nPlease verify the settings.";
+const char* const PORT_FAILED = "Failed to initialize the COM port.\nPlease verify the settings.";
 const char* const PORT_FAILED_AUTO_OFF =
     "Failed to initialize the COM port.\nPlease verify the settings.\nAuto-transmit has been "
     "toggled off (to avoid this message being repeated).";
@@ -46,8 +45,8 @@ const char* const OPENING = "Opening COM port";
 // The opening sequence as the line sees it, with the status text shown.
 std::string Opening(const std::string& status, long baud)
 {
-    std::string text = "F8 | status \"" + status +
-                       "\" | wait 500 @9600 | break @9600 | wait 500 @9600";
+    std::string text =
+        "F8 | status \"" + status + "\" | wait 500 @9600 | break @9600 | wait 500 @9600";
     if (baud == 1)
         text += " | F6 02 | wait 100 @9600 | wait 100 @115200";
     return text;
@@ -188,14 +187,16 @@ TEST_P(ProgramTest, StoresEverySceneAfterOneErase)
 
 const std::string PROGRAM_START = Opening(OPENING, 0) + " | " + PROGRAM_SCENE1 +
                                   " | wait 100 @9600 | F7 00 DF | status \"Erasing Lumidrop ROM\""
-                                  " | wait 2000 @9600 | " + PROGRAM_SCENE1 +
+                                  " | wait 2000 @9600 | " +
+                                  PROGRAM_SCENE1 +
                                   " F7 05 01 | status \"Writing scene 1\" | wait 100 @9600";
 const std::string PROGRAM_END =
     " | status \"Completed programming Lumidrops\" | box Lumidrop | break @9600 | wait 500 @9600";
 const std::string PROGRAM_ONE = PROGRAM_START + PROGRAM_END;
 const std::string PROGRAM_TWO = PROGRAM_START + " | " + PROGRAM_SCENE2 +
                                 " | wait 100 @9600 | F7 F0 02 | status \"Writing scene 2\""
-                                " | wait 100 @9600" + PROGRAM_END;
+                                " | wait 100 @9600" +
+                                PROGRAM_END;
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, ProgramTest,
                          ::testing::Values(ProgramCase{"OneScene", 1, PROGRAM_ONE},
@@ -248,8 +249,7 @@ TEST_F(BoardProtocolTest, PortThatCannotBeOpenedStopsTheTransmission)
 
         if (c.message) {
             bool sent = true;
-            wxTEST_DIALOG(sent = frame->TransmitScene(-1, c.quiet),
-                          Box(c.message + c.portLine));
+            wxTEST_DIALOG(sent = frame->TransmitScene(-1, c.quiet), Box(c.message + c.portLine));
             EXPECT_FALSE(sent);
             EXPECT_EQ("status \"Opening COM port\" | box Error", line.Take());
             EXPECT_FALSE(frame->IsAutoTransferOn());

@@ -31,13 +31,16 @@ inline std::string LineSpeed(int fd)
     if (tcgetattr(fd, &line) != 0)
         return "?";
     switch (cfgetospeed(&line)) {
-    case B9600: return "9600";
-    case B38400: return "38400";
-    case B115200: return "115200";
-    default: return "other";
+    case B9600:
+        return "9600";
+    case B38400:
+        return "38400";
+    case B115200:
+        return "115200";
+    default:
+        return "other";
     }
 }
-
 
 // The line as the boards see it, with the program's pauses and message boxes
 // in place. At each pause or box a marker byte goes out through the test's
@@ -50,9 +53,8 @@ class LineTimeline
 public:
     explicit LineTimeline(PseudoTerminal& pty)
         : pty_(pty), previous_(SetWaitFunction([this](int milliseconds) {
-              std::string event = milliseconds == BREAK_MS
-                                      ? std::string("break")
-                                      : "wait " + std::to_string(milliseconds);
+              std::string event = milliseconds == BREAK_MS ? std::string("break")
+                                                           : "wait " + std::to_string(milliseconds);
               event += " @" + LineSpeed(pty_.SlaveFd());
               if (!wxIsBusy())
                   event += " without busy cursor";
@@ -136,4 +138,3 @@ private:
     std::string status_;
     std::size_t consumed_ = 0;
 };
-

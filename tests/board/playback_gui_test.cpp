@@ -19,8 +19,7 @@ namespace {
 std::string SceneBytes(int id)
 {
     char text[80];
-    std::snprintf(text, sizeof text,
-                  "F5 00 00 7F 7E F2 00 F5 %02X 00 01 00 F1 00 F3 00", id - 1);
+    std::snprintf(text, sizeof text, "F5 00 00 7F 7E F2 00 F5 %02X 00 01 00 F1 00 F3 00", id - 1);
     return text;
 }
 
@@ -96,8 +95,7 @@ TEST_F(PlaybackTest, HoldsEndOnTheTickOfTheirTenthsOfASecond)
     {
         double hold;
         int ticks;
-    } cases[] = {{0.5, 5}, {1.0, 10}, {2.0, 20}, {3.0, 30}, {5.0, 50}, {10.0, 100},
-                 {120.0, 1200}};
+    } cases[] = {{0.5, 5}, {1.0, 10}, {2.0, 20}, {3.0, 30}, {5.0, 50}, {10.0, 100}, {120.0, 1200}};
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.hold);
         SetUp();
@@ -221,10 +219,11 @@ TEST_F(PlaybackTest, UndoSendsTheRestoredValueOnlyWithAutoTransferOn)
     frame->undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
     wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 0),
                   wxExpectModal<wxColourDialog>(ChosenColour(wxColour(255, 40, 40))));
-    EXPECT_EQ("F5 00 00 7F 7E F2 00 F5 04 00 01 00 F1 00 F3 00 "
-              "F5 00 00 7F 7E F2 00 F5 05 00 01 00 F1 00 F3 00 "
-              "F5 00 00 7F 7E F2 00 F5 05 00 01 00 F1 B4 F3 00",
-              TakeScenes());
+    EXPECT_EQ(
+        "F5 00 00 7F 7E F2 00 F5 04 00 01 00 F1 00 F3 00 "
+        "F5 00 00 7F 7E F2 00 F5 05 00 01 00 F1 00 F3 00 "
+        "F5 00 00 7F 7E F2 00 F5 05 00 01 00 F1 B4 F3 00",
+        TakeScenes());
 
     // A colour and a typed value come back on the line as they come back
     // on the screen.
@@ -354,7 +353,9 @@ TEST_F(OutsideChangeTest, FileThatIsNoLongerAScenarioIsRefusedOnceAndLaterChange
             OpenLinkAndForget();
             Run();
         }
-        const char junkBytes[] = "\x7f" "ELF\x02\x01\x01\0\0\0 not a scenario\n";
+        const char junkBytes[] =
+            "\x7f"
+            "ELF\x02\x01\x01\0\0\0 not a scenario\n";
         const std::string junk(junkBytes, sizeof junkBytes - 1);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << junk;
         wxFileName(path).Touch();
@@ -398,11 +399,10 @@ TEST_F(OutsideChangeTest, NoReloadWhileAnotherDialogIsOpen)
     frame->fadeField->ChangeValue("300");
     // The fade box stays open for six seconds of ticks; the scenario its
     // handler works on must stay in place meanwhile.
-    wxTEST_DIALOG(frame->ApplyTimeFields(),
-                  ExpectMessage(FADE_RANGE, wxOK).WhileOpen([this] {
-                      Ticks(60);
-                      EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
-                  }));
+    wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(FADE_RANGE, wxOK).WhileOpen([this] {
+        Ticks(60);
+        EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    }));
     EXPECT_EQ(300, frame->SceneAt(0).fade);
     // The check comes with the first tick after the box closed.
     wxTEST_DIALOG(Ticks(1),
@@ -419,9 +419,9 @@ TEST_F(OutsideChangeTest, RunWaitsWhileADialogIsOpenAndTheKeepAliveGoesOn)
     line.Take();
     frame->fadeField->ChangeValue("300");
     wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(FADE_RANGE, wxOK).WhileOpen([this] {
-                      Ticks(20);
-                      EXPECT_EQ(0, frame->activeScene);
-                  }));
+        Ticks(20);
+        EXPECT_EQ(0, frame->activeScene);
+    }));
     EXPECT_EQ("F8 F8", line.Take());
 }
 

@@ -19,8 +19,7 @@
 
 namespace {
 
-const char* const PORT_FAILED =
-    "Failed to initialize the COM port.\nPlease verify the settings.";
+const char* const PORT_FAILED = "Failed to initialize the COM port.\nPlease verify the settings.";
 const char* const AUTO_OFF_NOTE =
     "\nAuto-transmit has been toggled off (to avoid this message being repeated).";
 const char* const SCENE_FAILED = "Failed to transmit scene data (serial transmission error).";
@@ -37,8 +36,7 @@ std::string Opening(const std::string& status)
 std::string SceneBytes(int id)
 {
     char text[80];
-    std::snprintf(text, sizeof text,
-                  "F5 00 00 7F 7E F2 00 F5 %02X 00 01 00 F1 00 F3 00", id - 1);
+    std::snprintf(text, sizeof text, "F5 00 00 7F 7E F2 00 F5 %02X 00 01 00 F1 00 F3 00", id - 1);
     return text;
 }
 
@@ -242,14 +240,14 @@ TEST_P(ProgramFailureTest, ProgramStopsAtTheFirstWriteThatFails)
     EXPECT_EQ(Opening("Resetting the Lumidrop boards"), freshLine->Take());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writes, ProgramFailureTest,
-    ::testing::Values(ProgramFailureCase{"Erase", 4, 0}, ProgramFailureCase{"FirstSceneAgain", 5, 0},
-                      ProgramFailureCase{"SecondScene", 6, 1},
-                      ProgramFailureCase{"SecondStore", 7, 1}),
-    [](const ::testing::TestParamInfo<ProgramFailureCase>& info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Writes, ProgramFailureTest,
+                         ::testing::Values(ProgramFailureCase{"Erase", 4, 0},
+                                           ProgramFailureCase{"FirstSceneAgain", 5, 0},
+                                           ProgramFailureCase{"SecondScene", 6, 1},
+                                           ProgramFailureCase{"SecondStore", 7, 1}),
+                         [](const ::testing::TestParamInfo<ProgramFailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The keep-alive of the opening sequence is out; the port goes away before
 // the next write.

@@ -48,7 +48,6 @@ BoardBytes Flat(const BoardWrites& writes)
     return bytes;
 }
 
-
 std::string SceneHex(const Scene& scene, const Scenario& scenario = Scenario())
 {
     return Hex(Flat(SceneTransmission(scenario, scene)));
@@ -63,9 +62,9 @@ TEST(SceneEncodingTest, WorkedExampleByteForByteInItsWrites)
     const BoardWrites writes = SceneTransmission(Scenario(), scene);
 
     const std::vector<std::string> expected = {
-        "F5", "00 00 7F 7E", "F2", "0A",                         // all boards, fade
-        "F5", "00 00 14 00", "F1", "D7", "F3", "00",             // 1 to 20
-        "F5", "2B 02 01 00", "F1", "00", "F3", "03",             // 300 alone
+        "F5", "00 00 7F 7E", "F2", "0A",             // all boards, fade
+        "F5", "00 00 14 00", "F1", "D7", "F3", "00", // 1 to 20
+        "F5", "2B 02 01 00", "F1", "00", "F3", "03", // 300 alone
     };
     std::vector<std::string> actual;
     for (const BoardBytes& write : writes)
@@ -134,8 +133,8 @@ TEST(SceneEncodingTest, RowsAreReadAsTheBoardsExpectOrSkipped)
         const std::string head = SELECT_ALL + " F2 07";
         const std::string expected = c.rowBytes ? head + " " + c.rowBytes : head;
         EXPECT_EQ(expected, SceneHex(SceneOf(7, {c.row})))
-            << "From \"" << c.row.from << "\" To \"" << c.row.to << "\" Blink \""
-            << c.row.blink << "\"";
+            << "From \"" << c.row.from << "\" To \"" << c.row.to << "\" Blink \"" << c.row.blink
+            << "\"";
     }
 }
 
@@ -160,8 +159,7 @@ TEST(SceneEncodingTest, RowsKeepGridOrderAndColoursComeFromTheBackground)
     scenario.defaultBackground = CubeColour(100);
     const Scene scene = SceneOf(1, {{"9", "", 1, "2"}, {"", "", 3, ""}, {"2", "4", -1, "5"}});
 
-    EXPECT_EQ(SELECT_ALL + " F2 01" + " F5 08 00 01 00 F1 01 F3 02" +
-                  " F5 01 00 03 00 F1 64 F3 05",
+    EXPECT_EQ(SELECT_ALL + " F2 01" + " F5 08 00 01 00 F1 01 F3 02" + " F5 01 00 03 00 F1 64 F3 05",
               SceneHex(scene, scenario));
 }
 
@@ -184,8 +182,8 @@ TEST(SceneEncodingTest, HoldTravelsInHalfSecondsAsItsLowByte)
         {0.5, 1},
         {2.5, 5},
         {120.0, 240},
-        {0.2, 0},   // 0.9 half seconds, truncated
-        {0.25, 1},  // exactly 1.0 half seconds
+        {0.2, 0},     // 0.9 half seconds, truncated
+        {0.25, 1},    // exactly 1.0 half seconds
         {200.0, 144}, // 400 half seconds
         {-1.0, 0xFF}, // -1.5 truncated toward zero is -1
         // Far out of range (read from a file): defined, no overflow.

@@ -146,10 +146,8 @@ TEST_P(ComLineTest, LineIsRawEightNoneOneWithoutFlowControl)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ComLineTest,
-                         ::testing::Values(LineCase{9600, B9600},
-                                           LineCase{115200, B115200},
-                                           LineCase{1200, B1200},
-                                           LineCase{230400, B230400},
+                         ::testing::Values(LineCase{9600, B9600}, LineCase{115200, B115200},
+                                           LineCase{1200, B1200}, LineCase{230400, B230400},
                                            // No line runs at 0 baud (B0 would
                                            // hang up): the lowest standard rate.
                                            LineCase{0, B1200}));
@@ -197,13 +195,13 @@ TEST_F(ComPortTest, NamesThatAreNoTerminalGiveSixAndLeaveNothingOpen)
     close(file);
 
     const std::string names[] = {
-        "",                  // tried as "/dev/", a directory
-        "/dev/null",         // a device, but no terminal
-        "null",              // the same through the "/dev/" retry
-        fileName,            // a regular file
-        "/no/such/port",     // absolute: no retry
+        "",              // tried as "/dev/", a directory
+        "/dev/null",     // a device, but no terminal
+        "null",          // the same through the "/dev/" retry
+        fileName,        // a regular file
+        "/no/such/port", // absolute: no retry
         "no-such-port",
-        "lumidrop USB (1)",  // lower case: a serial name, not an adapter
+        "lumidrop USB (1)", // lower case: a serial name, not an adapter
     };
     for (const std::string& name : names) {
         SCOPED_TRACE("name '" + name + "'");

@@ -23,11 +23,11 @@ const unsigned kChunkBytes = 4096;
 struct FakeAdapter
 {
     int devices = 1;
-    int findAllResult = 0;   // used instead of the list when negative
+    int findAllResult = 0; // used instead of the list when negative
     int openResult = 0;
     bool newFails = false;
-    int writeResult = 0;     // used instead of writing when negative
-    int writeLimit = 0;      // most bytes taken per call; 0 = all
+    int writeResult = 0; // used instead of writing when negative
+    int writeLimit = 0;  // most bytes taken per call; 0 = all
     unsigned char pins = 0x0F;
     int readPinsResult = 0;
     // What libftdi leaves in the context when a call fails; none when null.
@@ -80,7 +80,8 @@ void FakeFree(ftdi_context* context)
 
 int FakeFindAll(ftdi_context* context, ftdi_device_list** list, int vendor, int product)
 {
-    g_adapter->calls.push_back("find_all " + std::to_string(vendor) + " " + std::to_string(product));
+    g_adapter->calls.push_back("find_all " + std::to_string(vendor) + " " +
+                               std::to_string(product));
     *list = nullptr;
     if (g_adapter->findAllResult < 0) {
         context->error_str = g_adapter->errorText;
@@ -176,9 +177,8 @@ int FakeWriteData(ftdi_context* context, const unsigned char* buffer, int size)
         context->error_str = g_adapter->errorText;
         return g_adapter->writeResult;
     }
-    const int taken = g_adapter->writeLimit > 0 && size > g_adapter->writeLimit
-                          ? g_adapter->writeLimit
-                          : size;
+    const int taken =
+        g_adapter->writeLimit > 0 && size > g_adapter->writeLimit ? g_adapter->writeLimit : size;
     g_adapter->written.insert(g_adapter->written.end(), buffer, buffer + taken);
     return taken;
 }
@@ -213,12 +213,11 @@ int FakeReadPins(ftdi_context*, unsigned char* pins)
 
 FtdiApi FakeApi()
 {
-    return FtdiApi{FakeNew,         FakeFree,          FakeFindAll,
-                   FakeListFree,    FakeGetStrings2,   FakeOpenDev,
-                   FakeReset,       FakeSetBaudrate,   FakeSetLineProperty,
-                   FakeSetLineProperty2, FakeSetFlowCtrl, FakeSetDtrRts,
-                   FakeWriteData,   FakeTcIoFlush,     FakeUsbClose,
-                   FakeSetBitmode,  FakeReadPins};
+    return FtdiApi{
+        FakeNew,         FakeFree,      FakeFindAll,     FakeListFree,        FakeGetStrings2,
+        FakeOpenDev,     FakeReset,     FakeSetBaudrate, FakeSetLineProperty, FakeSetLineProperty2,
+        FakeSetFlowCtrl, FakeSetDtrRts, FakeWriteData,   FakeTcIoFlush,       FakeUsbClose,
+        FakeSetBitmode,  FakeReadPins};
 }
 
 class FtdiPortTest : public ::testing::Test
@@ -229,8 +228,9 @@ protected:
         link_close();
         g_adapter = &adapter_;
         previousApi_ = SetFtdiApi(FakeApi());
-        previousWait_ = SetWaitFunction(
-            [this](int milliseconds) { adapter_.calls.push_back("wait " + std::to_string(milliseconds)); });
+        previousWait_ = SetWaitFunction([this](int milliseconds) {
+            adapter_.calls.push_back("wait " + std::to_string(milliseconds));
+        });
     }
 
     void TearDown() override
@@ -301,9 +301,9 @@ TEST_F(FtdiPortTest, DevicePositionComesFromTheNumberInTheName)
         {"Lumidrop USB (12)", 12, 11},
         {"Lumidrop USB (2x)", 3, 1},
         {"Lumidrop USB ( 2)", 3, 1},
-        {"Lumidrop USB (2) (3)", 3, 1},   // the first parenthesis counts
-        {"Lumidrop USB (4)", 3, -1},      // beyond the list
-        {"Lumidrop USB (1)", 0, -1},      // no adapter at all
+        {"Lumidrop USB (2) (3)", 3, 1}, // the first parenthesis counts
+        {"Lumidrop USB (4)", 3, -1},    // beyond the list
+        {"Lumidrop USB (1)", 0, -1},    // no adapter at all
         {"Lumidrop USB (0)", 3, -1},
         {"Lumidrop USB (-1)", 3, -1},
         {"Lumidrop USB ()", 3, -1},
@@ -343,12 +343,9 @@ struct FailureCase
 TEST_F(FtdiPortTest, FailedOpenGivesSixAndLeavesTheKindWithoutAPort)
 {
     const FailureCase cases[] = {
-        {"no context", true, 0, 0},
-        {"listing fails", false, -3, 0},
-        {"adapter not found", false, 0, -3},
-        {"no permission", false, 0, -4},
-        {"busy or claimed", false, 0, -5},
-        {"kernel driver stays", false, 0, -8},
+        {"no context", true, 0, 0},          {"listing fails", false, -3, 0},
+        {"adapter not found", false, 0, -3}, {"no permission", false, 0, -4},
+        {"busy or claimed", false, 0, -5},   {"kernel driver stays", false, 0, -8},
     };
     for (const FailureCase& test : cases) {
         SCOPED_TRACE(test.what);
@@ -475,11 +472,11 @@ struct InputCase
 TEST_F(FtdiPortTest, InputsReadTheCbusPins)
 {
     const InputCase cases[] = {
-        {0x0, 0x0, 0x0B, "0x00", 0x0B},   // switch on CBUS pin 2 closed
-        {0x0, 0x0, 0x0F, "0x00", 0x0F},   // all open
-        {0x0, 0x0, 0x00, "0x00", 0x00},   // all closed
-        {0x0, 0x0, 0xF4, "0x00", 0x04},   // only the four CBUS bits count
-        {0x3, 0x1, 0x00, "0x31", 0x03},   // outputs always read 1
+        {0x0, 0x0, 0x0B, "0x00", 0x0B}, // switch on CBUS pin 2 closed
+        {0x0, 0x0, 0x0F, "0x00", 0x0F}, // all open
+        {0x0, 0x0, 0x00, "0x00", 0x00}, // all closed
+        {0x0, 0x0, 0xF4, "0x00", 0x04}, // only the four CBUS bits count
+        {0x3, 0x1, 0x00, "0x31", 0x03}, // outputs always read 1
         {0xF, 0xA, 0x00, "0xfa", 0x0F},
         {0x1F, 0x3F, 0x00, "0xff", 0x0F}, // bits beyond the four pins ignored
     };
@@ -511,8 +508,9 @@ TEST_F(FtdiPortTest, ReadingInputsNeverChangesTheLineRate)
     ASSERT_EQ(0, link_open("Lumidrop USB (1)", 9600));
     link_inputs(0, 0);
     link_inputs(0, 0);
-    EXPECT_EQ(1, std::count_if(adapter_.calls.begin(), adapter_.calls.end(),
-                               [](const std::string& call) { return call.rfind("baudrate", 0) == 0; }));
+    EXPECT_EQ(
+        1, std::count_if(adapter_.calls.begin(), adapter_.calls.end(),
+                         [](const std::string& call) { return call.rfind("baudrate", 0) == 0; }));
 
     const std::size_t mark = adapter_.calls.size();
     ASSERT_EQ(0, link_open("Lumidrop USB (1)", 115200));

@@ -21,7 +21,11 @@
 class PseudoTerminal
 {
 public:
-    enum class Reading { Collect, Hold };
+    enum class Reading
+    {
+        Collect,
+        Hold
+    };
 
     explicit PseudoTerminal(Reading reading = Reading::Collect)
     {

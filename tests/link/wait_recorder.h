@@ -9,9 +9,7 @@ class WaitRecorder
 {
 public:
     WaitRecorder()
-        : previous_(SetWaitFunction([this](int milliseconds) {
-              waits_.push_back(milliseconds);
-          }))
+        : previous_(SetWaitFunction([this](int milliseconds) { waits_.push_back(milliseconds); }))
     {
     }
     ~WaitRecorder() { SetWaitFunction(previous_); }

@@ -39,8 +39,8 @@ std::string Describe(const CustomColours& colours)
     for (int i = 0; i < CUSTOM_COLOUR_COUNT; ++i) {
         if (colours[i])
             text += std::to_string(i + 1) + "=" + std::to_string(colours[i]->red) + " " +
-                    std::to_string(colours[i]->green) + " " +
-                    std::to_string(colours[i]->blue) + "; ";
+                    std::to_string(colours[i]->green) + " " + std::to_string(colours[i]->blue) +
+                    "; ";
     }
     return text;
 }

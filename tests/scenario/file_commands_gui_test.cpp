@@ -29,8 +29,7 @@ const char* const EXIT_QUESTION =
 class FileDialogScript
 {
 public:
-    explicit FileDialogScript(std::vector<wxString> answers = {})
-        : answers(std::move(answers))
+    explicit FileDialogScript(std::vector<wxString> answers = {}) : answers(std::move(answers))
     {
         previous = SetFileDialogHook([this](const FileDialogRequest& request) {
             requests.push_back(request);
@@ -55,7 +54,7 @@ private:
 class AnswerFileDialog : public wxExpectModalBase<wxFileDialog, AnswerFileDialog>
 {
 public:
-    explicit AnswerFileDialog(const wxString& path) : path(path) {}
+    explicit AnswerFileDialog(const wxString& path) : path(path) { }
 
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
@@ -116,8 +115,8 @@ ExpectBox ScenesPastLastQuestion(int answer)
 
 ExpectBox NotScenarioError(const wxString& file, const wxString& consequence)
 {
-    return ExpectBox("The file\n" + file + "\nis not a Lumidrop scenario. " + consequence,
-                     "Error", wxOK | wxICON_ERROR, wxID_OK);
+    return ExpectBox("The file\n" + file + "\nis not a Lumidrop scenario. " + consequence, "Error",
+                     wxOK | wxICON_ERROR, wxID_OK);
 }
 
 // Files with text but no section of a scenario.
@@ -314,8 +313,7 @@ TEST_F(FileCommandsTest, OnlyLoadsAndSavesForgetChangesThatUndoCannotTakeBack)
          },
          true},
         {"Revert", [this] { Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED); }, false},
-        {"reload after an outside change", [this] { ASSERT_TRUE(frame->LoadScenario()); },
-         false},
+        {"reload after an outside change", [this] { ASSERT_TRUE(frame->LoadScenario()); }, false},
         {"Open",
          [this] {
              FileDialogScript dialogs({PathOf("show.cfg")});
@@ -712,7 +710,8 @@ TEST_F(FileCommandsTest, OpenWarnsAboutScenesPastTheLastAndSaveAsksBeforeDroppin
     // No acts as a cancelled save dialog: nothing is written or changed.
     TypeIntoCell(0, COLUMN_TO, "4");
     bool saved = true;
-    wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false), ScenesPastLastQuestion(wxID_NO));
+    wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
+                  ScenesPastLastQuestion(wxID_NO));
     EXPECT_FALSE(saved);
     EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
     EXPECT_TRUE(frame->modified);
@@ -771,8 +770,7 @@ TEST_F(FileCommandsTest, StartUpAndRevertWarnAboutScenesPastTheLast)
     EXPECT_EQ("First", Utf8(frame->notebook->GetPageText(0)));
 
     TypeIntoCell(0, COLUMN_FROM, "8");
-    wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED),
-                  ScenesPastLastWarning());
+    wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED), ScenesPastLastWarning());
     EXPECT_EQ("3", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_FALSE(frame->modified);
     EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
@@ -781,8 +779,7 @@ TEST_F(FileCommandsTest, StartUpAndRevertWarnAboutScenesPastTheLast)
 TEST(FileDialogTest, RealDialogGivesTheChosenPath)
 {
     wxString chosen;
-    wxTEST_DIALOG(chosen = ChooseFilePath(nullptr, "Open file...", "/tmp", "", WILDCARD,
-                                          wxFD_OPEN),
+    wxTEST_DIALOG(chosen = ChooseFilePath(nullptr, "Open file...", "/tmp", "", WILDCARD, wxFD_OPEN),
                   AnswerFileDialog("/tmp/some/where/show.cfg"));
     EXPECT_EQ("/tmp/some/where/show.cfg", Utf8(chosen));
 }

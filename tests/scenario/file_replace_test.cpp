@@ -13,8 +13,7 @@ namespace {
 
 // Runs `attempt` in a child process as an ordinary user (root may write
 // anything) and returns its exit status.
-template <typename Attempt>
-int AsOrdinaryUser(Attempt attempt)
+template <typename Attempt> int AsOrdinaryUser(Attempt attempt)
 {
     const pid_t child = fork();
     if (child == 0) {

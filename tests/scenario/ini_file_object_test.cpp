@@ -68,11 +68,11 @@ TEST_F(IniFileTest, WritesUtf8AndReadsItBack)
 
 TEST_F(IniFileTest, OldWindowsBytesReadAsWindows1252)
 {
-    WriteTextFile(File(), "[Scene]\nname=Caf\xE9\ndescription=\x80 5\n"
-                          "utf8=Caf\xC3\xA9\n");
+    WriteTextFile(File(),
+                  "[Scene]\nname=Caf\xE9\ndescription=\x80 5\n"
+                  "utf8=Caf\xC3\xA9\n");
     EXPECT_EQ(ini.ReadString("Scene", "name", ""), wxString::FromUTF8("Caf\xC3\xA9"));
-    EXPECT_EQ(ini.ReadString("Scene", "description", ""),
-              wxString::FromUTF8("\xE2\x82\xAC 5"));
+    EXPECT_EQ(ini.ReadString("Scene", "description", ""), wxString::FromUTF8("\xE2\x82\xAC 5"));
     EXPECT_EQ(ini.ReadString("Scene", "utf8", ""), wxString::FromUTF8("Caf\xC3\xA9"));
 }
 
@@ -85,7 +85,9 @@ TEST_F(IniFileTest, RewritingOldValueStoresUtf8)
 
 TEST_F(IniFileTest, MissingValuesGiveDefaults)
 {
-    const wxString fallback = wxString::FromUTF8("d\xC3\xA9" "faut");
+    const wxString fallback = wxString::FromUTF8(
+        "d\xC3\xA9"
+        "faut");
     EXPECT_EQ(ini.ReadString("Settings", "com", fallback), fallback);
     EXPECT_EQ(ini.ReadLong("Settings", "baud", 9600), 9600);
     WriteTextFile(File(), "[Settings]\ncom=\n");

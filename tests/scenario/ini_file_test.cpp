@@ -112,12 +112,10 @@ const RewriteCase REWRITE_CASES[] = {
      "\n"
      "[Other]\n"
      "k=1\n"},
-    {"ColonKeyReplaced", "[A]\nspeed: 9\nx=1\n", "A", "speed", "10",
-     "[A]\nspeed=10\nx=1\n"},
+    {"ColonKeyReplaced", "[A]\nspeed: 9\nx=1\n", "A", "speed", "10", "[A]\nspeed=10\nx=1\n"},
     {"KeyAppendedToLastSection", "[A]\nx=1\n", "A", "y", "2", "[A]\nx=1\n\ny=2\n"},
     {"KeyCompletesUnfinishedLastLine", "[A]\nx=1", "A", "y", "2", "[A]\nx=1\ny=2\n"},
-    {"BlankLinesDroppedLeadingBlanksRemoved",
-     "\n\n   [A]\r\n\n  x=1\r\n\t\n[B]\n", "B", "z", "3",
+    {"BlankLinesDroppedLeadingBlanksRemoved", "\n\n   [A]\r\n\n  x=1\r\n\t\n[B]\n", "B", "z", "3",
      "[A]\r\nx=1\r\n\n[B]\n\nz=3\n"},
     {"CommentWithKeyNameKept", "[A]\n;k=1\nk=2\n", "A", "k", "3", "[A]\n;k=1\nk=3\n"},
     {"OnlyFirstSectionOfANameChanges", "[A]\nk=1\n[a]\nk=2\n", "A", "k", "9",
@@ -126,11 +124,9 @@ const RewriteCase REWRITE_CASES[] = {
      "[A]\nx=1\nk=9\n\n[A]\nk=2\n"},
     {"BracketLineEndsSection", "[A]\nx=1\n[broken\ny=2\n", "A", "k", "1",
      "[A]\nx=1\nk=1\n\n[broken\ny=2\n"},
-    {"HeaderTextAfterBracketKept", "[A] ; note\nk=1\n", "A", "k", "2",
-     "[A] ; note\nk=2\n"},
+    {"HeaderTextAfterBracketKept", "[A] ; note\nk=1\n", "A", "k", "2", "[A] ; note\nk=2\n"},
     {"EmptyExistingFile", "", "A", "k", "1", "\n[A]\nk=1\n"},
-    {"LongLineKeptWhole", "[A]\n" + LONG_LINE, "A", "k", "1",
-     "[A]\n" + LONG_LINE + "\nk=1\n"},
+    {"LongLineKeptWhole", "[A]\n" + LONG_LINE, "A", "k", "1", "[A]\n" + LONG_LINE + "\nk=1\n"},
     {"KeyLineCut", "[A]\n", "A", "k", std::string(600, 'v'),
      "[A]\n\nk=" + std::string(507, 'v') + "\n"},
 };
@@ -183,8 +179,7 @@ TEST_F(IniWriteTest, SameValueLeavesFileUntouched)
         {INI_EXAMPLE_FILE, "Main", "speed", "9"},
         {"\n  [A]\r\n k = \"quoted\" \r\n", "A", "k", "quoted"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         const std::string file = File();
         WriteTextFile(file, c.text);
         const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
@@ -240,8 +235,7 @@ TEST_F(IniWriteTest, LongValuesRoundTrip)
 {
     EXPECT_EQ(IniPutLong("Position", "x", -2147483648L, File().c_str()), 1);
     EXPECT_EQ(IniPutLong("Position", "y", LONG_MIN, File().c_str()), 1);
-    EXPECT_EQ(ReadTextFile(File()),
-              "[Position]\nx=-2147483648\n\ny=-9223372036854775808\n");
+    EXPECT_EQ(ReadTextFile(File()), "[Position]\nx=-2147483648\n\ny=-9223372036854775808\n");
     EXPECT_EQ(IniGetLong("Position", "x", 0, File().c_str()), -2147483648L);
     EXPECT_EQ(IniGetLong("Position", "y", 0, File().c_str()), LONG_MIN);
 }
@@ -383,8 +377,7 @@ bool SetImmutable(const std::string& path, bool immutable)
         return false;
     int flags = 0;
     bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok)
-    {
+    if (ok) {
         flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
         ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }

@@ -82,18 +82,16 @@ const LookupCase LOOKUP_CASES[] = {
 
     // Lines are read in pieces of 511 bytes.
     {"LongValueCut", "[S]\nk=" + LONG_X + "\n", "S", "k", true, std::string(509, 'x')},
-    {"ContinuationIsALine",
-     "[S]\nnote=" + std::string(506, 'a') + "b=2\n", "S", "b", true, "2"},
-    {"ContinuationCanBeAHeader",
-     "[S]\n" + std::string(511, 'z') + "[T]\nk=1\n", "T", "k", true, "1"},
-    {"ContinuationHeaderEndsSection",
-     "[S]\n" + std::string(511, 'z') + "[T]\nk=1\n", "S", "k", false, ""},
-    {"LineOfExactly511Bytes",
-     "[S]\np=" + std::string(509, 'q') + "\nk=1\n", "S", "p", true, std::string(509, 'q')},
-    {"LineAfterExactly511Bytes",
-     "[S]\np=" + std::string(509, 'q') + "\nk=1\n", "S", "k", true, "1"},
-    {"SeparatorInContinuation",
-     "[S]\n" + std::string(511, 'k') + "=v\n", "S", "", true, "v"},
+    {"ContinuationIsALine", "[S]\nnote=" + std::string(506, 'a') + "b=2\n", "S", "b", true, "2"},
+    {"ContinuationCanBeAHeader", "[S]\n" + std::string(511, 'z') + "[T]\nk=1\n", "T", "k", true,
+     "1"},
+    {"ContinuationHeaderEndsSection", "[S]\n" + std::string(511, 'z') + "[T]\nk=1\n", "S", "k",
+     false, ""},
+    {"LineOfExactly511Bytes", "[S]\np=" + std::string(509, 'q') + "\nk=1\n", "S", "p", true,
+     std::string(509, 'q')},
+    {"LineAfterExactly511Bytes", "[S]\np=" + std::string(509, 'q') + "\nk=1\n", "S", "k", true,
+     "1"},
+    {"SeparatorInContinuation", "[S]\n" + std::string(511, 'k') + "=v\n", "S", "", true, "v"},
 };
 
 class IniLookupTest : public ::testing::TestWithParam<LookupCase>
@@ -127,8 +125,7 @@ TEST_P(IniLookupTest, SnapshotAgrees)
     std::string value = "<untouched>";
     EXPECT_EQ(snapshot.GetString(c.section, c.key, &value), c.found);
     EXPECT_EQ(value, c.found ? c.value : "<untouched>");
-    EXPECT_EQ(snapshot.GetString(c.section, c.key, "<default>"),
-              c.found ? c.value : "<default>");
+    EXPECT_EQ(snapshot.GetString(c.section, c.key, "<default>"), c.found ? c.value : "<default>");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniLookupTest, ::testing::ValuesIn(LOOKUP_CASES),
@@ -232,8 +229,7 @@ TEST(IniGetStringTest, UnreadableFileGivesDefault)
               8);
     EXPECT_STREQ(buffer, "fallback");
     // A directory opens but cannot be read.
-    EXPECT_EQ(IniGetString("Main", "Key", nullptr, buffer, sizeof buffer,
-                           directory.Path().c_str()),
+    EXPECT_EQ(IniGetString("Main", "Key", nullptr, buffer, sizeof buffer, directory.Path().c_str()),
               0);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(IniGetLong("Main", "Key", -3, directory.File("missing.ini").c_str()), -3);
@@ -269,12 +265,10 @@ TEST(IniSnapshotTest, LargeFileAnswersEveryKey)
     std::string text;
     const int scenes = 64;
     const int rows = 512;
-    for (int scene = 0; scene < scenes; ++scene)
-    {
+    for (int scene = 0; scene < scenes; ++scene) {
         text += "[Scene " + std::to_string(scene) + "]\n";
         for (int row = 0; row < rows; ++row)
-            text += "row" + std::to_string(row) + "=" +
-                    std::to_string(scene * rows + row) + "\n";
+            text += "row" + std::to_string(row) + "=" + std::to_string(scene * rows + row) + "\n";
     }
     TempDirectory directory;
     const std::string file = directory.File("large.cfg");
@@ -284,9 +278,9 @@ TEST(IniSnapshotTest, LargeFileAnswersEveryKey)
     ASSERT_TRUE(snapshot.Load(file));
     for (int scene = 0; scene < scenes; ++scene)
         for (int row = 0; row < rows; ++row)
-            ASSERT_EQ(snapshot.GetLong("SCENE " + std::to_string(scene),
-                                       "Row" + std::to_string(row), -1),
-                      scene * rows + row);
+            ASSERT_EQ(
+                snapshot.GetLong("SCENE " + std::to_string(scene), "Row" + std::to_string(row), -1),
+                scene * rows + row);
 
     // Spot checks against the per-call reader at both ends of the file.
     EXPECT_EQ(IniGetLong("Scene 0", "row0", -1, file.c_str()), 0);

@@ -34,8 +34,7 @@ public:
     TempDirectory()
     {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "lumidrop-ini-XXXXXX")
-                .string();
+            (std::filesystem::temp_directory_path() / "lumidrop-ini-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             ADD_FAILURE() << "cannot create a temporary directory";
         path = pattern;
@@ -65,6 +64,5 @@ inline void WriteTextFile(const std::string& path, const std::string& text)
 inline std::string ReadTextFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in),
-                       std::istreambuf_iterator<char>());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 bool IsNumberEditor(wxGrid* grid, int row, int column)
 {
     wxGridCellEditor* editor = grid->GetCellEditor(row, column);
@@ -124,8 +123,9 @@ TEST_F(ScenarioFilesTest, LoadBuildsOnePagePerSceneWithItsRowsAndFields)
 
 TEST_F(ScenarioFilesTest, LoadShowsOnlyWidthsTheGridCanShow)
 {
-    App().file = FileOf("show.cfg", "[Scene1]\nname=Odd\ncolumns=-5 99999 10000 40 300\n"
-                                    "[Scene2]\nname=Shown again\nto-column=0\ncolumns=40 35\n");
+    App().file = FileOf("show.cfg",
+                        "[Scene1]\nname=Odd\ncolumns=-5 99999 10000 40 300\n"
+                        "[Scene2]\nname=Shown again\nto-column=0\ncolumns=40 35\n");
     ASSERT_TRUE(frame->LoadScenario());
 
     // Widths no column can have give the column its default width: a
@@ -231,8 +231,7 @@ TEST_F(ScenarioFilesTest, LargestScenarioLoadsIntoTheGrids)
     ASSERT_TRUE(frame->LoadScenario());
     const auto elapsed = std::chrono::steady_clock::now() - start;
     std::cout << "[ measure  ] 64 x 512 rows loaded into the grids in "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
-              << " ms\n";
+              << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms\n";
 
     ASSERT_EQ(static_cast<size_t>(MAX_SCENES), frame->notebook->GetPageCount());
     EXPECT_EQ(MAX_SAVED_ROWS + 1, Grid(63)->GetNumberRows());

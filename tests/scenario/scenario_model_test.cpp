@@ -15,9 +15,8 @@ struct CubeCase
 
 TEST(ColourCubeTest, IndexGivesItsColour)
 {
-    const CubeCase cases[] = {{0, {40, 40, 40}},      {1, {40, 40, 83}},
-                              {36, {83, 40, 40}},     {100, {126, 212, 212}},
-                              {144, {212, 40, 40}},   {215, {255, 255, 255}}};
+    const CubeCase cases[] = {{0, {40, 40, 40}},      {1, {40, 40, 83}},    {36, {83, 40, 40}},
+                              {100, {126, 212, 212}}, {144, {212, 40, 40}}, {215, {255, 255, 255}}};
     for (const CubeCase& entry : cases)
         EXPECT_EQ(entry.colour, CubeColour(entry.index)) << entry.index;
 }
@@ -45,7 +44,7 @@ TEST(FormatSecondsTest, DropsATrailingPointZero)
     {
         double seconds;
         const char* text;
-    } cases[] = {{0.0, "0"}, {0.5, "0.5"}, {2.5, "2.5"}, {3.0, "3"},
+    } cases[] = {{0.0, "0"},   {0.5, "0.5"},   {2.5, "2.5"},   {3.0, "3"},
                  {10.0, "10"}, {120.0, "120"}, {-2.5, "-2.5"}, {2.04, "2"}};
     for (const auto& entry : cases)
         EXPECT_EQ(entry.text, FormatSeconds(entry.seconds).utf8_string()) << entry.seconds;
@@ -58,11 +57,13 @@ TEST(NumberTextTest, WholeNumbersAreSignedDigitsThatFit32Bits)
         const char* text;
         bool whole;
         long value;
-    } cases[] = {{"5", true, 5},         {"  -3", true, -3},       {"+7", true, 7},
-                 {"0", true, 0},         {"", false, 0},           {" ", false, 0},
-                 {"3x", false, 0},       {"2.5", false, 0},        {"5 ", false, 0},
-                 {"2147483647", true, 2147483647L}, {"2147483648", false, 0},
-                 {"-2147483648", true, -2147483648L}, {"abc", false, 0}, {"-", false, 0}};
+    } cases[] = {{"5", true, 5},           {"  -3", true, -3},
+                 {"+7", true, 7},          {"0", true, 0},
+                 {"", false, 0},           {" ", false, 0},
+                 {"3x", false, 0},         {"2.5", false, 0},
+                 {"5 ", false, 0},         {"2147483647", true, 2147483647L},
+                 {"2147483648", false, 0}, {"-2147483648", true, -2147483648L},
+                 {"abc", false, 0},        {"-", false, 0}};
     for (const auto& entry : cases) {
         long value = 0;
         EXPECT_EQ(entry.whole, ParseWholeNumber(entry.text, &value)) << entry.text;
@@ -79,9 +80,9 @@ TEST(NumberTextTest, RealNumbersAreDecimal)
         const char* text;
         bool real;
         double value;
-    } cases[] = {{"2.5", true, 2.5},  {" 130", true, 130}, {"-1", true, -1}, {"1e1", true, 10},
-                 {"abc", false, 0},   {"", false, 0},      {"2.5s", false, 0},
-                 {"0x10", false, 0},  {"inf", false, 0},   {"nan", false, 0}};
+    } cases[] = {{"2.5", true, 2.5}, {" 130", true, 130}, {"-1", true, -1},   {"1e1", true, 10},
+                 {"abc", false, 0},  {"", false, 0},      {"2.5s", false, 0}, {"0x10", false, 0},
+                 {"inf", false, 0},  {"nan", false, 0}};
     for (const auto& entry : cases) {
         double value = 0;
         EXPECT_EQ(entry.real, ParseRealNumber(entry.text, &value)) << entry.text;

@@ -33,19 +33,16 @@ std::string Describe(const Scenario& scenario)
 {
     std::string text;
     char buffer[160];
-    for (const Scene& scene : scenario.scenes)
-    {
+    for (const Scene& scene : scenario.scenes) {
         std::snprintf(buffer, sizeof buffer, "scene \"%s\" fade=%d hold=%g widths=%d,%d,%d,%d,%d\n",
                       Utf8Of(scene.name).c_str(), scene.fade, scene.hold, scene.widths[0],
                       scene.widths[1], scene.widths[2], scene.widths[3], scene.widths[4]);
         text += buffer;
-        if (scene.rows.empty())
-        {
+        if (scene.rows.empty()) {
             text += "  (no empty row at the end)\n";
             continue;
         }
-        for (std::size_t r = 0; r < scene.rows.size(); ++r)
-        {
+        for (std::size_t r = 0; r < scene.rows.size(); ++r) {
             const SceneRow& row = scene.rows[r];
             const bool last = r + 1 == scene.rows.size();
             if (last && row.cells == SceneRow().cells && !row.background)
@@ -54,23 +51,20 @@ std::string Describe(const Scenario& scenario)
             if (row.background && row.Text(COLUMN_COLOUR) == " " &&
                 CubeColour(CubeIndex(*row.background)) == *row.background)
                 colour = "c" + std::to_string(CubeIndex(*row.background));
-            text += "  " + Utf8Of(row.Text(COLUMN_FROM)) + "|" + Utf8Of(row.Text(COLUMN_TO)) +
-                    "|" + colour + "|" + Utf8Of(row.Text(COLUMN_BLINK)) + "|" +
+            text += "  " + Utf8Of(row.Text(COLUMN_FROM)) + "|" + Utf8Of(row.Text(COLUMN_TO)) + "|" +
+                    colour + "|" + Utf8Of(row.Text(COLUMN_BLINK)) + "|" +
                     Utf8Of(row.Text(COLUMN_DESCRIPTION)) + "\n";
             if (last)
                 text += "  (no empty row at the end)\n";
         }
     }
     std::snprintf(buffer, sizeof buffer, "inputs=%d,%d,%d,%d palette=", scenario.inputFunction[0],
-                  scenario.inputFunction[1], scenario.inputFunction[2],
-                  scenario.inputFunction[3]);
+                  scenario.inputFunction[1], scenario.inputFunction[2], scenario.inputFunction[3]);
     text += buffer;
-    for (int n = 0; n < CUSTOM_COLOUR_COUNT; ++n)
-    {
-        if (const auto& colour = scenario.customColours[n])
-        {
-            std::snprintf(buffer, sizeof buffer, "%d:%d,%d,%d ", n + 1, colour->red,
-                          colour->green, colour->blue);
+    for (int n = 0; n < CUSTOM_COLOUR_COUNT; ++n) {
+        if (const auto& colour = scenario.customColours[n]) {
+            std::snprintf(buffer, sizeof buffer, "%d:%d,%d,%d ", n + 1, colour->red, colour->green,
+                          colour->blue);
             text += buffer;
         }
     }
@@ -107,7 +101,6 @@ struct ReaderCase
     std::string expected;
 };
 
-
 const std::string LONG_DESCRIPTION(600, 'd');
 // "range1=1:1; 0; 0; " takes 18 bytes of the 511 of the line's first piece.
 // A letter of two bytes starts at the line's 511th byte.
@@ -123,19 +116,18 @@ const ReaderCase READER_CASES[] = {
      "inputs=0,-1,-2,-3 palette=1:255,40,40 2:1,2,3 3:40,83,255 "},
 
     // Sections.
-    {"EmptyFileGivesSceneOne", "", "scene \"Scene 1\" fade=0 hold=0 " + DEFAULT_WIDTHS + "\n" +
-                                       NOTHING_ELSE},
+    {"EmptyFileGivesSceneOne", "",
+     "scene \"Scene 1\" fade=0 hold=0 " + DEFAULT_WIDTHS + "\n" + NOTHING_ELSE},
     {"OnlySectionScene3", "[Scene3]\nname=Third\nrange1=2:2; 1; 0\n",
-     "scene \"Scene 1\" fade=0 hold=0 " + DEFAULT_WIDTHS + "\n" +
-         "scene \"Third\" fade=0 hold=0 " + DEFAULT_WIDTHS + "\n  2||c1||\n" + NOTHING_ELSE},
+     "scene \"Scene 1\" fade=0 hold=0 " + DEFAULT_WIDTHS + "\n" + "scene \"Third\" fade=0 hold=0 " +
+         DEFAULT_WIDTHS + "\n  2||c1||\n" + NOTHING_ELSE},
     {"UnnamedSceneOneKeepsItsValues", "[Scene1]\nfade=7\nrange1=1:1; 0; 0\n",
      "scene \"Scene 1\" fade=7 hold=0 " + DEFAULT_WIDTHS + "\n  1||c0||\n" + NOTHING_ELSE},
     {"UnnamedLaterSceneIsSkipped",
      "[Scene1]\nname=A\n[Scene2]\nfade=3\n[Scene3]\nname=C\n[Scene65]\nname=Too far\n",
      "scene \"A\" fade=0 hold=0 " + DEFAULT_WIDTHS + "\nscene \"C\" fade=0 hold=0 " +
          DEFAULT_WIDTHS + "\n" + NOTHING_ELSE},
-    {"SectionNamesIgnoreCaseFirstOfANameCounts",
-     "[scene1]\nNAME=First\n[SCENE1]\nname=Second\n",
+    {"SectionNamesIgnoreCaseFirstOfANameCounts", "[scene1]\nNAME=First\n[SCENE1]\nname=Second\n",
      "scene \"First\" fade=0 hold=0 " + DEFAULT_WIDTHS + "\n" + NOTHING_ELSE},
     {"QuotedNameLosesItsQuotesAndBlanks", "[Scene1]\nname = \"Intro\"\n[Scene2]\nname=  Two  \n",
      "scene \"Intro\" fade=0 hold=0 " + DEFAULT_WIDTHS + "\nscene \"Two\" fade=0 hold=0 " +
@@ -146,8 +138,10 @@ const ReaderCase READER_CASES[] = {
      "scene \"Intro\" fade=10 hold=2.5 widths=50,60,42,40,300\n  1|4|c180|2|front row\n"
      "inputs=-3,1,2,3 palette=2:1,2,3 "},
     {"Windows1252AndUtf8Names", "[Scene1]\nname=Caf\xE9\n[Scene2]\nname=Caf\xC3\xA9\n",
-     "scene \"Caf\xC3\xA9\" fade=0 hold=0 " + DEFAULT_WIDTHS + "\nscene \"Caf\xC3\xA9\" fade=0 "
-     "hold=0 " + DEFAULT_WIDTHS + "\n" + NOTHING_ELSE},
+     "scene \"Caf\xC3\xA9\" fade=0 hold=0 " + DEFAULT_WIDTHS +
+         "\nscene \"Caf\xC3\xA9\" fade=0 "
+         "hold=0 " +
+         DEFAULT_WIDTHS + "\n" + NOTHING_ELSE},
 
     // Fade, hold and the columns.
     {"FadeMustBeAWholeNumber", Scene1("fade=12x\nhold=abc\n"), OnlyScene("")},
@@ -206,8 +200,7 @@ const ReaderCase READER_CASES[] = {
     {"ColourPast32BitsEndsTheRows", Scene1("range1=1:1; 4294967296; 0\n"), OnlyScene("")},
     {"BlinkPast32BitsEndsTheRows", Scene1("range1=1:1; 0; 0\nrange2=2:2; 0; 4294967299\n"),
      OnlyScene("  1||c0||\n")},
-    {"NegativeNumberPast32BitsEndsTheRows", Scene1("range1=1:1; 0; -2147483649\n"),
-     OnlyScene("")},
+    {"NegativeNumberPast32BitsEndsTheRows", Scene1("range1=1:1; 0; -2147483649\n"), OnlyScene("")},
     {"NumbersAt32BitLimitsFit",
      Scene1("range1=2147483647:2147483647; 215; 2147483647\nrange2=1:1; 0; -2147483648\n"),
      OnlyScene("  2147483647||c215|2147483647|\n  1||c0||\n")},
@@ -248,7 +241,7 @@ void PrintTo(const ReaderCase& readerCase, std::ostream* out)
 class ToolkitAssertsFail
 {
 public:
-    ToolkitAssertsFail() : previous(wxSetAssertHandler(&Fail)) {}
+    ToolkitAssertsFail() : previous(wxSetAssertHandler(&Fail)) { }
     ~ToolkitAssertsFail() { wxSetAssertHandler(previous); }
 
 private:
@@ -302,8 +295,7 @@ TEST(ScenarioReaderFileTest, FileThatCannotBeReadChangesNothing)
         {directory.File("missing.cfg"), "No such file or directory"},
         {directory.File("folder.cfg"), "Is a directory"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Scenario scenario = ScenarioBeforeRead();
         const std::string before = Describe(scenario);
@@ -333,8 +325,7 @@ TEST(ScenarioReaderSectionsTest, TextWithoutScenarioSectionsIsRefusedAndChangesN
         {"header without bracket", "[Scene1\nname=One\n"},
         {"only scenes past the last", "[Scene65]\nname=Far\n"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scenario scenario = ScenarioBeforeRead();
         const std::string before = Describe(scenario);
@@ -353,10 +344,9 @@ TEST(ScenarioReaderSectionsTest, TextWithoutScenarioSectionsIsRefusedAndChangesN
 
 TEST(ScenarioReaderSectionsTest, AnyScenarioSectionOrNothingAtAllIsAScenario)
 {
-    const std::string sections[] = {"", "[Scene1]\n", "[scene64]\nname=Last\n",
+    const std::string sections[] = {"",           "[Scene1]\n",  "[scene64]\nname=Last\n",
                                     "[Inputs]\n", "[PALETTE]\n", "junk\n[Scene7]\n"};
-    for (const std::string& text : sections)
-    {
+    for (const std::string& text : sections) {
         SCOPED_TRACE(text);
         Scenario scenario = ScenarioBeforeRead();
         const ScenarioReadResult result = ReadScenarioText(text, scenario);
@@ -379,8 +369,7 @@ TEST(ScenarioReaderSectionsTest, ScenesPastTheLastAreReportedAndLeftOut)
         {"[Palette]\n[Scene99999999999999999999999]\nname=Far\n", true},
         {"[Scene1]\nname=A\n[Scene065]\nname=B\n", false},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Scenario scenario;
         const ScenarioReadResult result = ReadScenarioText(c.text, scenario);
@@ -409,8 +398,8 @@ TEST(ScenarioReaderFileTest, RowsAreNotLimitedTo512)
 {
     std::string text = "[Scene1]\nname=Long\n";
     for (int k = 1; k <= 700; ++k)
-        text += "range" + std::to_string(k) + "=" + std::to_string(k) + ":" +
-                std::to_string(k) + "; 1; 0\n";
+        text += "range" + std::to_string(k) + "=" + std::to_string(k) + ":" + std::to_string(k) +
+                "; 1; 0\n";
     Scenario scenario;
     ReadScenarioText(text, scenario);
     ASSERT_EQ(1u, scenario.scenes.size());

@@ -51,7 +51,6 @@ Scenario ExampleScenario()
     return scenario;
 }
 
-
 TEST(ScenarioTextTest, ExampleScenarioGivesExactText)
 {
     EXPECT_EQ(EXAMPLE_SCENARIO_TEXT, ScenarioText(ExampleScenario()));
@@ -82,29 +81,30 @@ TEST(ScenarioTextTest, OnlyContentRowsAreNumberedWithoutGaps)
     scenario.defaultBackground = Rgb{255, 255, 255};
     scenario.customColours[15] = Rgb{1, 2, 3};
 
-    EXPECT_EQ("# Lumidrop scenario\n"
-              "\n"
-              "[Scene1]\n"
-              "name=Rows\n"
-              "fade=0\n"
-              "hold=0.2\n"
-              "to-column=1\n"
-              "columns=55 41 42 0 280\n"
-              "range1=3:3; 1; 0;   blanks around From and To\n"
-              "range2=12:15; 215; 7; leading numbers; no colour\n"
-              "range3=20:20; 0; 0\n"
-              "range4=21:21; 2; -1; a b c\n"
-              "range5=22:23; 3; 0; signs and blanks\n"
-              "\n"
-              "[Inputs]\n"
-              "input1=0\n"
-              "input2=1\n"
-              "input3=2\n"
-              "input4=3\n"
-              "\n"
-              "[Palette]\n"
-              "colour16=1 2 3\n",
-              ScenarioText(scenario));
+    EXPECT_EQ(
+        "# Lumidrop scenario\n"
+        "\n"
+        "[Scene1]\n"
+        "name=Rows\n"
+        "fade=0\n"
+        "hold=0.2\n"
+        "to-column=1\n"
+        "columns=55 41 42 0 280\n"
+        "range1=3:3; 1; 0;   blanks around From and To\n"
+        "range2=12:15; 215; 7; leading numbers; no colour\n"
+        "range3=20:20; 0; 0\n"
+        "range4=21:21; 2; -1; a b c\n"
+        "range5=22:23; 3; 0; signs and blanks\n"
+        "\n"
+        "[Inputs]\n"
+        "input1=0\n"
+        "input2=1\n"
+        "input3=2\n"
+        "input4=3\n"
+        "\n"
+        "[Palette]\n"
+        "colour16=1 2 3\n",
+        ScenarioText(scenario));
 }
 
 TEST(ScenarioTextTest, OnlyTheFirst512RowsAreConsidered)
@@ -196,8 +196,7 @@ TEST(ScenarioRoundTripTest, SaveAndLoadKeepWhatTheFileHolds)
         {"2", "8", Rgb{212, 40, 40}, "14", "range; with = and ; signs \u20ac"},
         {"9", "", CubeColour(215), "", ""},
     };
-    for (std::size_t r = 0; r < std::size(rows); ++r)
-    {
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
         SCOPED_TRACE(r);
         const SceneRow& row = one.rows[r];
         EXPECT_EQ(rows[r].from, row.Text(COLUMN_FROM).utf8_string());
@@ -255,16 +254,12 @@ TEST(ScenarioRoundTripTest, HugeHoldLinesAreWrittenWholeAndReadBack)
         {"loaded 1e308", 0.0, "[Scene1]\nname=Big\nhold=1e308\nto-column=0\n", 1e308},
         {"loaded -1.7e308", 0.0, "[Scene1]\nname=Big\nhold=-1.7e308\nto-column=0\n", -1.7e308},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scenario scenario;
-        if (c.fileText)
-        {
+        if (c.fileText) {
             ASSERT_TRUE(ReadScenarioText(c.fileText, scenario));
-        }
-        else
-        {
+        } else {
             Scene scene;
             scene.name = "Big";
             scene.hold = c.typedHold;
@@ -274,23 +269,24 @@ TEST(ScenarioRoundTripTest, HugeHoldLinesAreWrittenWholeAndReadBack)
         const std::string hold = HoldLine(c.expectedHold);
         ASSERT_GT(hold.size(), 200u);
         const std::string text = ScenarioText(scenario);
-        EXPECT_EQ("# Lumidrop scenario\n"
-                  "\n"
-                  "[Scene1]\n"
-                  "name=Big\n"
-                  "fade=0\n" +
-                      hold +
-                      "to-column=0\n"
-                      "columns=40 0 42 40 300\n"
-                      "\n"
-                      "[Inputs]\n"
-                      "input1=0\n"
-                      "input2=1\n"
-                      "input3=2\n"
-                      "input4=3\n"
-                      "\n"
-                      "[Palette]\n",
-                  text);
+        EXPECT_EQ(
+            "# Lumidrop scenario\n"
+            "\n"
+            "[Scene1]\n"
+            "name=Big\n"
+            "fade=0\n" +
+                hold +
+                "to-column=0\n"
+                "columns=40 0 42 40 300\n"
+                "\n"
+                "[Inputs]\n"
+                "input1=0\n"
+                "input2=1\n"
+                "input3=2\n"
+                "input4=3\n"
+                "\n"
+                "[Palette]\n",
+            text);
 
         Scenario read;
         ASSERT_TRUE(ReadScenarioText(text, read));
@@ -306,10 +302,8 @@ TEST(ScenarioRoundTripTest, HugeHoldLinesAreWrittenWholeAndReadBack)
 std::vector<std::string> DirectoryEntries(const std::string& path)
 {
     std::vector<std::string> names;
-    if (DIR* directory = ::opendir(path.c_str()))
-    {
-        while (const dirent* entry = ::readdir(directory))
-        {
+    if (DIR* directory = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(directory)) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..")
                 names.push_back(name);
@@ -336,8 +330,7 @@ TEST(ScenarioWriteFailureTest, UnwritablePlacesReportTheSystemsReason)
         {directory.File("plain-file/show.cfg"), "Not a directory"},
         {directory.File("folder.cfg"), "Is a directory"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::string error;
         EXPECT_FALSE(WriteScenarioFile(c.path, ExampleScenario(), &error));

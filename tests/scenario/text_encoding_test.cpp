@@ -18,16 +18,16 @@ TEST(TextEncodingTest, RecognisesValidUtf8)
         {"Caf\xC3\xA9", true},
         {"\xE2\x82\xAC", true},
         {"\xF0\x9F\x98\x80", true},
-        {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF
-        {"Caf\xE9", false},                  // Windows-1252
-        {"Caf\xC3", false},                  // cut short
-        {"\x80", false},                     // lone continuation byte
-        {"\xC0\x80", false},                 // overlong NUL
-        {"\xE0\x80\xAF", false},             // overlong "/"
-        {"\xED\xA0\x80", false},             // surrogate
-        {"\xF4\x90\x80\x80", false},         // above U+10FFFF
+        {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+        {"Caf\xE9", false},          // Windows-1252
+        {"Caf\xC3", false},          // cut short
+        {"\x80", false},             // lone continuation byte
+        {"\xC0\x80", false},         // overlong NUL
+        {"\xE0\x80\xAF", false},     // overlong "/"
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // above U+10FFFF
         {"\xF5\x80\x80\x80", false},
-        {"\xE2\x82\x41", false},             // bad third byte
+        {"\xE2\x82\x41", false}, // bad third byte
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);

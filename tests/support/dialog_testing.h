@@ -81,20 +81,22 @@ protected:
         return m_answer;
     }
 
-    wxString GetDefaultDescription() const override
-    {
-        return "message box \"" + m_message + "\"";
-    }
+    wxString GetDefaultDescription() const override { return "message box \"" + m_message + "\""; }
 
 private:
     static int DialogCode(int answer)
     {
         switch (answer) {
-        case wxYES: return wxID_YES;
-        case wxNO: return wxID_NO;
-        case wxCANCEL: return wxID_CANCEL;
-        case wxOK: return wxID_OK;
-        default: return answer;
+        case wxYES:
+            return wxID_YES;
+        case wxNO:
+            return wxID_NO;
+        case wxCANCEL:
+            return wxID_CANCEL;
+        case wxOK:
+            return wxID_OK;
+        default:
+            return answer;
         }
     }
 
@@ -105,14 +107,11 @@ private:
 };
 
 // The text entry dialog has no built-in expectation: this one types a value.
-template <>
-class wxExpectModal<wxTextEntryDialog> : public wxExpectModalBase<wxTextEntryDialog>
+template <> class wxExpectModal<wxTextEntryDialog> : public wxExpectModalBase<wxTextEntryDialog>
 {
 public:
     wxExpectModal(const wxString& value, int answer = wxID_OK)
-        : m_value(value), m_answer(answer)
-    {
-    }
+        : m_value(value), m_answer(answer) { }
 
 protected:
     int OnInvoked(wxTextEntryDialog* dialog) const override
@@ -128,8 +127,7 @@ private:
 
 // The GTK colour dialog reads its data back from the widget after the hook
 // returns, so the chosen data is pushed into the widget as well.
-template <>
-class wxExpectModal<wxColourDialog> : public wxExpectModalBase<wxColourDialog>
+template <> class wxExpectModal<wxColourDialog> : public wxExpectModalBase<wxColourDialog>
 {
 public:
     explicit wxExpectModal(const wxColourData& data, int answer = wxID_OK)
@@ -181,10 +179,7 @@ protected:
 private:
     struct Access : wxColourDialog
     {
-        static void Push(wxColourDialog* dialog)
-        {
-            (dialog->*(&Access::ColourDataToDialog))();
-        }
+        static void Push(wxColourDialog* dialog) { (dialog->*(&Access::ColourDataToDialog))(); }
     };
     static void PushIntoWidget(wxColourDialog* dialog) { Access::Push(dialog); }
 

@@ -51,7 +51,7 @@ protected:
         ADD_FAILURE() << "unexpected modal dialog: " << text.utf8_string();
         return wxID_CANCEL;
     }
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog*) override { }
 };
 
 std::string MakeTemporaryDirectory()

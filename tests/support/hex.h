@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <string>
 
-template <typename Bytes>
-std::string Hex(const Bytes& bytes)
+template <typename Bytes> std::string Hex(const Bytes& bytes)
 {
     std::string text;
     for (unsigned char byte : bytes) {

@@ -69,8 +69,7 @@ TEST_P(ImageTest, DecodesAtItsSizeWithTransparentBackground)
         for (int x = 0; x < pixels.GetWidth(); ++x)
             if (!pixels.IsTransparent(x, y))
                 ++opaque;
-    EXPECT_GT(opaque, image.size * image.size / 4)
-        << "the picture itself is (nearly) empty";
+    EXPECT_GT(opaque, image.size * image.size / 4) << "the picture itself is (nearly) empty";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllImages, ImageTest, ::testing::ValuesIn(IMAGE_CASES),

@@ -85,7 +85,8 @@ TEST_F(KeysTest, StockCommandsWithoutAcceleratorIgnoreTheirUsualKeys)
     // Bound last, so it runs first and keeps the real handlers (Quit among
     // them) from running.
     for (int id : {wxID_SAVEAS, wxID_REVERT_TO_SAVED, wxID_PRINT, wxID_PREVIEW, wxID_EXIT})
-        frame->Bind(wxEVT_MENU, [&commands](wxCommandEvent&) { ++commands; }, id);
+        frame->Bind(
+            wxEVT_MENU, [&commands](wxCommandEvent&) { ++commands; }, id);
     FocusOn(Grid(0));
     Press('q', wxMOD_CONTROL);
     Press('p', wxMOD_CONTROL);

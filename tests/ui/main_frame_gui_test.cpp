@@ -23,7 +23,7 @@ struct MenuItemCase
 {
     int id;
     const char* menu;
-    const char* label;       // as shown, without mnemonic and accelerator
+    const char* label; // as shown, without mnemonic and accelerator
     const char* help;
     const char* accelerator; // empty: none
 };
@@ -205,8 +205,8 @@ TEST_F(MainWindowTest, TimeFieldsHoldTheirLongestValuesAndKeepApart)
         SCOPED_TRACE(entry.longest);
         // What the toolkit says a new field of the same kind needs for the
         // text, its padding and border included.
-        auto* probe = new wxTextCtrl(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                     wxTE_RIGHT);
+        auto* probe =
+            new wxTextCtrl(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_RIGHT);
         const int needed = probe->GetSizeFromTextSize(probe->GetTextExtent(entry.longest).x).x;
         probe->Destroy();
         EXPECT_GE(entry.field->GetSize().x, needed);
@@ -221,9 +221,8 @@ TEST_F(MainWindowTest, TimeFieldsHoldTheirLongestValuesAndKeepApart)
             row.push_back(child);
     }
     ASSERT_EQ(6u, row.size());
-    std::sort(row.begin(), row.end(), [](wxWindow* a, wxWindow* b) {
-        return a->GetPosition().x < b->GetPosition().x;
-    });
+    std::sort(row.begin(), row.end(),
+              [](wxWindow* a, wxWindow* b) { return a->GetPosition().x < b->GetPosition().x; });
     for (size_t i = 1; i < row.size(); ++i)
         EXPECT_GT(row[i]->GetRect().GetLeft(), row[i - 1]->GetRect().GetRight() + 1) << i;
 }

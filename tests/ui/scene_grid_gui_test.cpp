@@ -89,8 +89,11 @@ TEST_F(SceneGridTest, NumericEditorRefusesTextAndReportsNothing)
     {
         int column;
         const char* typed;
-    } refused[] = {{COLUMN_FROM, "abc"}, {COLUMN_FROM, "2.5"}, {COLUMN_TO, "3x"},
-                   {COLUMN_BLINK, "fast"}, {COLUMN_FROM, ""}};
+    } refused[] = {{COLUMN_FROM, "abc"},
+                   {COLUMN_FROM, "2.5"},
+                   {COLUMN_TO, "3x"},
+                   {COLUMN_BLINK, "fast"},
+                   {COLUMN_FROM, ""}};
     for (const auto& entry : refused) {
         SCOPED_TRACE(entry.typed);
         TypeIntoCell(0, entry.column, entry.typed);
@@ -134,9 +137,9 @@ TEST_F(SceneGridTest, ChecksShowTheirMessageAndKeepTheValue)
         const char* typed;
         const char* message; // nullptr: passes
     } cases[] = {
-        {COLUMN_FROM, "-3", FROM_TO_MESSAGE}, {COLUMN_FROM, "0", FROM_TO_MESSAGE},
-        {COLUMN_TO, "0", FROM_TO_MESSAGE},    {COLUMN_FROM, "12", nullptr},
-        {COLUMN_BLINK, "15", BLINK_TOO_HIGH}, {COLUMN_BLINK, "14", nullptr},
+        {COLUMN_FROM, "-3", FROM_TO_MESSAGE},   {COLUMN_FROM, "0", FROM_TO_MESSAGE},
+        {COLUMN_TO, "0", FROM_TO_MESSAGE},      {COLUMN_FROM, "12", nullptr},
+        {COLUMN_BLINK, "15", BLINK_TOO_HIGH},   {COLUMN_BLINK, "14", nullptr},
         {COLUMN_BLINK, "-1", BLINK_NOT_NUMBER}, {COLUMN_BLINK, "0", nullptr},
     };
     int row = 0;
@@ -465,14 +468,8 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
              frame->holdField->ChangeValue("2.5");
              frame->ApplyTimeFields();
          }},
-        {"Set All fade",
-         [this] {
-             Command(&LumidropFrame::OnSetAllFade, ID_SET_ALL_FADE);
-         }},
-        {"Set All hold",
-         [this] {
-             Command(&LumidropFrame::OnSetAllHold, ID_SET_ALL_HOLD);
-         }},
+        {"Set All fade", [this] { Command(&LumidropFrame::OnSetAllFade, ID_SET_ALL_FADE); }},
+        {"Set All hold", [this] { Command(&LumidropFrame::OnSetAllHold, ID_SET_ALL_HOLD); }},
         // Undo takes back the colour, not the From it filled in.
         {"From filled in by the colour chooser",
          [this] {
