@@ -227,6 +227,11 @@ void ReadInputs(const IniSnapshot& file, Scenario& scenario)
     }
 }
 
+bool IsComponent(int value)
+{
+    return value >= 0 && value <= 255;
+}
+
 void ReadPalette(const IniSnapshot& file, Scenario& scenario)
 {
     std::string value;
@@ -239,12 +244,15 @@ void ReadPalette(const IniSnapshot& file, Scenario& scenario)
         int green = 0;
         int blue = 0;
         const char* text = value.c_str();
+        // A component is one byte: a larger number is no component, not
+        // another one.
         if (ScanInt(text, &red) != Scanned::Number || ScanInt(text, &green) != Scanned::Number ||
-            ScanInt(text, &blue) != Scanned::Number || red < 0 || green < 0 || blue < 0)
+            ScanInt(text, &blue) != Scanned::Number || !IsComponent(red) || !IsComponent(green) ||
+            !IsComponent(blue))
             continue;
         scenario.customColours[n - 1] =
-            Rgb{static_cast<unsigned char>(red & 0xFF), static_cast<unsigned char>(green & 0xFF),
-                static_cast<unsigned char>(blue & 0xFF)};
+            Rgb{static_cast<unsigned char>(red), static_cast<unsigned char>(green),
+                static_cast<unsigned char>(blue)};
     }
 }
 
@@ -324,8 +332,12 @@ ScenarioReadResult ReadScenarioText(std::string_view text, Scenario& scenario)
     return result;
 }
 
-bool FileHoldsScenesPastLast(const std::string& path)
+ScenarioReadResult JudgeScenarioFile(const std::string& path)
 {
+    std::string text;
+    if (ReadFileBytes(path, &text) != FileReadResult::Read)
+        return ScenarioReadResult();
     IniSnapshot file;
-    return file.Load(path) && JudgeSections(file, false).scenesPastLast;
+    file.LoadText(text);
+    return JudgeSections(file, text.empty());
 }

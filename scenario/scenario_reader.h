@@ -46,6 +46,7 @@ ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
 // The same for a file's text already in memory.
 ScenarioReadResult ReadScenarioText(std::string_view text, Scenario& scenario);
 
-// True when the file holds scenes numbered past MAX_SCENES; false also when
-// it cannot be read.
-bool FileHoldsScenesPastLast(const std::string& path);
+// What reading the file would give, without reading it into a scenario:
+// whether it is a scenario at all and whether it holds scenes past the
+// last. Unreadable when it cannot be read (or does not exist).
+ScenarioReadResult JudgeScenarioFile(const std::string& path);

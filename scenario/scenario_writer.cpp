@@ -112,7 +112,11 @@ void AppendRanges(std::string& text, const Scenario& scenario, const Scene& scen
         const long to = IsBlank(toText) ? from : LeadingNumber(toText);
         if (!IsBoardId(from) || !IsBoardId(to) || to < from)
             continue;
-        const long blink = LeadingNumber(row.Text(COLUMN_BLINK));
+        // A blink the reader could not take back as a number would end the
+        // scene's rows there; the boards get 0 for it all the same.
+        long blink = LeadingNumber(row.Text(COLUMN_BLINK));
+        if (blink < INT_MIN || blink > INT_MAX)
+            blink = 0;
         AppendFormat(text, "range%d=%ld:%ld; %d; %ld", ++range, from, to, scenario.ColourIndex(row),
                      blink);
         const wxString& description = row.Text(COLUMN_DESCRIPTION);

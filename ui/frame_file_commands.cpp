@@ -50,19 +50,30 @@ bool MayReplace(wxWindow* parent, const wxString& chosen, const wxFileName& path
                         "Confirm", wxYES_NO | wxICON_QUESTION, parent) == wxYES;
 }
 
-// A save over the scenario's own file drops the scenes past the last that
-// the file holds: the reader left them out and the file is written whole.
-// Any other file was chosen in the save dialog, which asked before
-// replacing it.
-bool MayDropScenesPastLast(wxWindow* parent, const wxString& ownFile, const wxString& target)
+// A save over the scenario's own file must not destroy what the reader
+// left out of it without asking: scenes past the last, or the whole file
+// when it no longer holds a scenario (another program replaced it, and
+// Revert or the reload refused it). Any other file was chosen in the save
+// dialog, which asked before replacing it.
+bool MayWriteOverOwnFile(wxWindow* parent, const wxString& ownFile, const wxString& target)
 {
     if (ownFile.empty() || !wxFileName(target).SameAs(wxFileName(ownFile)))
         return true;
     const wxCharBuffer path = target.fn_str();
-    if (!path.data() || !FileHoldsScenesPastLast(path.data()))
+    if (!path.data())
         return true;
-    return wxMessageBox("Saving will remove the scenes past the 64th from the file. Save anyway?",
-                        "Confirm", wxYES_NO | wxICON_QUESTION, parent) == wxYES;
+    const ScenarioReadResult onDisk = JudgeScenarioFile(path.data());
+    wxString question;
+    if (onDisk.outcome == ScenarioRead::NotScenario)
+        question = wxString::Format(
+            "The file\n%s\nis not a Lumidrop scenario. Replace it with "
+            "this scenario?",
+            target);
+    else if (onDisk.scenesPastLast)
+        question = "Saving will remove the scenes past the 64th from the file. Save anyway?";
+    else
+        return true;
+    return wxMessageBox(question, "Confirm", wxYES_NO | wxICON_QUESTION, parent) == wxYES;
 }
 
 } // namespace
@@ -97,7 +108,7 @@ bool LumidropFrame::SaveScenario(bool force, bool askName, bool asCopy)
         if (!MayReplace(this, chosen, path))
             return false;
     }
-    if (!MayDropScenesPastLast(this, previousFile, path.GetFullPath()))
+    if (!MayWriteOverOwnFile(this, previousFile, path.GetFullPath()))
         return false;
     if (chooseName) {
         app.file = path.GetFullPath();

@@ -36,9 +36,8 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
 
     // Entries name cells by position; a scene that is gone drops its entry.
     bool restored = false;
+    bool pageChanged = false;
     if (entry.scene >= 0 && entry.scene < SceneCount()) {
-        if (notebook->GetSelection() != entry.scene)
-            notebook->SetSelection(entry.scene);
         wxGrid* grid = grids[entry.scene];
         if (grid && entry.row >= 0 && entry.row < grid->GetNumberRows()) {
             if (entry.column == COLUMN_COLOUR) {
@@ -51,6 +50,12 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
             grid->ForceRefresh();
             restored = true;
         }
+        // Shown after the value is back, so that the page change sends
+        // the scene as restored, and only once.
+        if (notebook->GetSelection() != entry.scene) {
+            notebook->SetSelection(entry.scene);
+            pageChanged = true;
+        }
     }
 
     if (undoList.IsEmpty()) {
@@ -60,7 +65,7 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
             SetModified(false);
     }
     // The boards show what the screen shows, as after an edit.
-    if (restored)
+    if (restored && !pageChanged)
         AutoTransmit(-1);
 }
 

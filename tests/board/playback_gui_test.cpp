@@ -239,6 +239,22 @@ TEST_F(PlaybackTest, UndoSendsTheRestoredValueOnlyWithAutoTransferOn)
     EXPECT_EQ("", TakeScenes());
 }
 
+TEST_F(PlaybackTest, UndoInAnotherSceneSendsThatSceneOnceAsRestored)
+{
+    MakeScenes({0.0, 0.0});
+    OpenLinkAndForget();
+    frame->SetAutoTransfer(true);
+    frame->notebook->SetSelection(1);
+    TypeIntoCell(0, COLUMN_FROM, "7", 1);
+    frame->notebook->SetSelection(0);
+    TakeScenes();
+
+    Command(&LumidropFrame::OnUndo);
+    EXPECT_EQ(1, frame->notebook->GetSelection());
+    EXPECT_EQ("2", Utf8(Cell(0, COLUMN_FROM, 1)));
+    EXPECT_EQ(SceneBytes(2), TakeScenes());
+}
+
 TEST_F(PlaybackTest, AutoTransferToggleSendsWhenSwitchedOn)
 {
     MakeScenes({0.0});

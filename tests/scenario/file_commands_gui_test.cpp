@@ -692,6 +692,21 @@ TEST_F(FileCommandsTest, RevertToAFileThatIsNoLongerAScenarioKeepsTheScenario)
     for (int tick = 0; tick < 100; ++tick)
         frame->TimerTick();
     EXPECT_EQ(TEXT_FILE, FileText(PathOf("show.cfg")));
+
+    // Nor does a save write over it unasked: No keeps the file.
+    const wxString replace = "The file\n" + PathOf("show.cfg") +
+                             "\nis not a Lumidrop scenario. Replace it with this scenario?";
+    bool saved = true;
+    wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
+                  ExpectBox(replace, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_NO));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(TEXT_FILE, FileText(PathOf("show.cfg")));
+    EXPECT_TRUE(frame->modified);
+
+    wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
+                  ExpectBox(replace, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_YES));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
 }
 
 // --- Scenes past the 64th ----------------------------------------------------

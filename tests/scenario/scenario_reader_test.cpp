@@ -215,21 +215,21 @@ const ReaderCase READER_CASES[] = {
     // Inputs and custom colours.
     {"InputsDefaultToTheirNumberLessOne", "[Inputs]\ninput2=7\ninput4=x\n",
      "scene \"Scene 1\" fade=0 hold=0 " + DEFAULT_WIDTHS + "\ninputs=0,7,2,0 palette=2:1,2,3 "},
-    {"CustomColoursNeedThreeNonNegativeNumbers",
+    {"CustomColoursNeedThreeNumbersFrom0To255",
      "[Palette]\ncolour1=1 2\ncolour2=5 -6 7\ncolour3=300 256 1\ncolour4= 9 8 7x\n"
      "colour16=0 0 0\ncolour17=1 1 1\n",
      "scene \"Scene 1\" fade=0 hold=0 " + DEFAULT_WIDTHS +
-         "\ninputs=0,1,2,3 palette=2:1,2,3 3:44,0,1 4:9,8,7 16:0,0,0 "},
+         "\ninputs=0,1,2,3 palette=2:1,2,3 4:9,8,7 16:0,0,0 "},
     {"InputsPast32BitsGetTheirDefault",
      "[Inputs]\ninput1=4294967295\ninput2=-4294967297\ninput3=2147483647\n"
      "input4=-2147483648\n",
      "scene \"Scene 1\" fade=0 hold=0 " + DEFAULT_WIDTHS +
          "\ninputs=0,1,2147483647,-2147483648 palette=2:1,2,3 "},
-    {"CustomColourComponentsPast32BitsAreIgnored",
+    {"CustomColourComponentsPastAByteAreIgnored",
      "[Palette]\ncolour1=4294967336 0 0\ncolour3=255 40 99999999999\n"
-     "colour4=2147483647 256 300\n",
+     "colour4=2147483647 256 300\ncolour5=40 296 83\ncolour6=255 0 255\n",
      "scene \"Scene 1\" fade=0 hold=0 " + DEFAULT_WIDTHS +
-         "\ninputs=0,1,2,3 palette=2:1,2,3 4:255,0,44 "},
+         "\ninputs=0,1,2,3 palette=2:1,2,3 6:255,0,255 "},
 };
 
 void PrintTo(const ReaderCase& readerCase, std::ostream* out)
@@ -339,6 +339,7 @@ TEST(ScenarioReaderSectionsTest, TextWithoutScenarioSectionsIsRefusedAndChangesN
         EXPECT_EQ(ScenarioRead::NotScenario, ReadScenarioFile(path, scenario, &error).outcome);
         EXPECT_EQ("untouched", error);
         EXPECT_EQ(before, Describe(scenario));
+        EXPECT_EQ(ScenarioRead::NotScenario, JudgeScenarioFile(path).outcome);
     }
 }
 
@@ -380,7 +381,7 @@ TEST(ScenarioReaderSectionsTest, ScenesPastTheLastAreReportedAndLeftOut)
         const std::string path = directory.File("case.cfg");
         WriteTextFile(path, c.text);
         EXPECT_EQ(c.pastLast, ReadScenarioFile(path, scenario).scenesPastLast);
-        EXPECT_EQ(c.pastLast, FileHoldsScenesPastLast(path));
+        EXPECT_EQ(c.pastLast, JudgeScenarioFile(path).scenesPastLast);
     }
 
     // 64 scenes are read; the 65th is not.
@@ -391,7 +392,7 @@ TEST(ScenarioReaderSectionsTest, ScenesPastTheLastAreReportedAndLeftOut)
     EXPECT_TRUE(ReadScenarioText(text, scenario).scenesPastLast);
     ASSERT_EQ(64u, scenario.scenes.size());
     EXPECT_EQ("S64", Utf8Of(scenario.scenes.back().name));
-    EXPECT_FALSE(FileHoldsScenesPastLast("/nonexistent/show.cfg"));
+    EXPECT_EQ(ScenarioRead::Unreadable, JudgeScenarioFile("/nonexistent/show.cfg").outcome);
 }
 
 TEST(ScenarioReaderFileTest, RowsAreNotLimitedTo512)

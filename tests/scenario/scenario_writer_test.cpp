@@ -230,6 +230,29 @@ TEST(ScenarioRoundTripTest, WrittenTextReadAndWrittenAgainIsTheSame)
     EXPECT_EQ(EXAMPLE_SCENARIO_TEXT, ScenarioText(read));
 }
 
+// The editor keeps a blink it warns about; one past 32 bits would end the
+// scene's rows on reading and lose every row after it.
+TEST(ScenarioRoundTripTest, BlinksPast32BitsAreWrittenAsZeroAndKeepTheRowsAfterThem)
+{
+    Scenario scenario;
+    Scene scene;
+    scene.name = "Blinks";
+    scene.rows = {Row("1", "", CubeColour(7), "99999999999", "too fast"),
+                  Row("2", "", CubeColour(8), "-99999999999", ""),
+                  Row("3", "", CubeColour(9), "2147483647", "largest kept"), SceneRow()};
+    scenario.scenes = {scene};
+
+    const std::string text = ScenarioText(scenario);
+    EXPECT_NE(std::string::npos, text.find("range1=1:1; 7; 0; too fast\n"
+                                           "range2=2:2; 8; 0\n"
+                                           "range3=3:3; 9; 2147483647; largest kept\n"))
+        << text;
+    Scenario read;
+    ReadScenarioText(text, read);
+    ASSERT_EQ(1u, read.scenes.size());
+    EXPECT_EQ(4u, read.scenes[0].rows.size());
+}
+
 // The hold line as "%.1f" gives it, however long that is.
 std::string HoldLine(double hold)
 {
