@@ -10,26 +10,26 @@
 
 namespace {
 
-LumidropApp* theApp = nullptr;
+LumidropApp* g_app = nullptr;
 
 } // namespace
 
 LumidropApp& App()
 {
-    return *theApp;
+    return *g_app;
 }
 
 void SetApp(LumidropApp* app)
 {
-    theApp = app;
+    g_app = app;
 }
 
 LumidropApp::LumidropApp() = default;
 
 LumidropApp::~LumidropApp()
 {
-    if (theApp == this)
-        theApp = nullptr;
+    if (g_app == this)
+        g_app = nullptr;
 }
 
 void LumidropApp::PrepareDirectories()

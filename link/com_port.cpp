@@ -17,7 +17,7 @@
 
 namespace {
 
-const int kBreakMilliseconds = 200;
+const int BREAK_MILLISECONDS = 200;
 
 int g_fd = -1;
 std::string g_error;
@@ -34,7 +34,7 @@ struct SpeedCode
 };
 
 // Rates that termios can name; every other rate goes through termios2.
-const SpeedCode kSpeedCodes[] = {
+const SpeedCode SPEED_CODES[] = {
     {50, B50},           {75, B75},           {110, B110},         {134, B134},
     {150, B150},         {200, B200},         {300, B300},         {600, B600},
     {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
@@ -47,7 +47,7 @@ const SpeedCode kSpeedCodes[] = {
 
 bool FindSpeedCode(unsigned rate, speed_t* code)
 {
-    for (const SpeedCode& entry : kSpeedCodes) {
+    for (const SpeedCode& entry : SPEED_CODES) {
         if (entry.rate == rate) {
             *code = entry.code;
             return true;
@@ -227,7 +227,7 @@ void com_break()
         return;
     // Not tcsendbreak: its duration is rounded and its default is 250-500 ms.
     ioctl(g_fd, TIOCSBRK);
-    WaitMilliseconds(kBreakMilliseconds);
+    WaitMilliseconds(BREAK_MILLISECONDS);
     ioctl(g_fd, TIOCCBRK);
 }
 

@@ -13,12 +13,12 @@
 
 namespace {
 
-const int kBreakMilliseconds = 200;
-const unsigned char kAllPinsHigh = 0xFF;
-const unsigned kInvalidHandleInputs = 0xFF;
-const unsigned kPinMask = 0x0F;
-const unsigned kDefaultChunkBytes = 4096;
-const unsigned kSlowestRate = 300;
+const int BREAK_MILLISECONDS = 200;
+const unsigned char ALL_PINS_HIGH = 0xFF;
+const unsigned INVALID_HANDLE_INPUTS = 0xFF;
+const unsigned PIN_MASK = 0x0F;
+const unsigned DEFAULT_CHUNK_BYTES = 4096;
+const unsigned SLOWEST_RATE = 300;
 
 ftdi_context* g_context = nullptr;
 std::string g_error;
@@ -64,8 +64,8 @@ libusb_device* DeviceAt(ftdi_device_list* list, int found, int index)
 int WriteTimeoutFor(const ftdi_context& context, unsigned baud)
 {
     const unsigned chunk =
-        context.writebuffer_chunksize != 0 ? context.writebuffer_chunksize : kDefaultChunkBytes;
-    const unsigned long long rate = std::max(baud, kSlowestRate);
+        context.writebuffer_chunksize != 0 ? context.writebuffer_chunksize : DEFAULT_CHUNK_BYTES;
+    const unsigned long long rate = std::max(baud, SLOWEST_RATE);
     // 10 bits per byte on an 8N1 line, twice over, plus a second of slack.
     const unsigned long long chunkMilliseconds = chunk * 10ULL * 1000ULL / rate;
     const unsigned long long timeout = 2 * chunkMilliseconds + 1000;
@@ -175,26 +175,26 @@ void ftdi_break()
     // The line settings travel with each break call.
     const FtdiApi& api = CurrentFtdiApi();
     api.ftdi_set_line_property2(g_context, BITS_8, STOP_BIT_1, NONE, BREAK_ON);
-    WaitMilliseconds(kBreakMilliseconds);
+    WaitMilliseconds(BREAK_MILLISECONDS);
     api.ftdi_set_line_property2(g_context, BITS_8, STOP_BIT_1, NONE, BREAK_OFF);
 }
 
 unsigned ftdi_inputs(unsigned directions, unsigned values)
 {
     if (g_context == nullptr)
-        return kInvalidHandleInputs;
-    directions &= kPinMask;
-    values &= kPinMask;
+        return INVALID_HANDLE_INPUTS;
+    directions &= PIN_MASK;
+    values &= PIN_MASK;
     const FtdiApi& api = CurrentFtdiApi();
-    api.ftdi_set_bitmode(g_context, kAllPinsHigh, BITMODE_CBUS);
+    api.ftdi_set_bitmode(g_context, ALL_PINS_HIGH, BITMODE_CBUS);
     api.ftdi_set_bitmode(g_context, static_cast<unsigned char>((directions << 4) | values),
                          BITMODE_CBUS);
     // A failed read must not look like closed switches (which read low), or
     // the run would react to inputs nobody touched.
-    unsigned char pins = kAllPinsHigh;
+    unsigned char pins = ALL_PINS_HIGH;
     if (api.ftdi_read_pins(g_context, &pins) < 0)
-        pins = kAllPinsHigh;
-    return (directions | pins) & kPinMask;
+        pins = ALL_PINS_HIGH;
+    return (directions | pins) & PIN_MASK;
 }
 
 std::string ftdi_error()

@@ -7,15 +7,15 @@
 
 namespace {
 
-const char kFtdiPrefix[] = "Lumidrop";
-const unsigned kNoInputs = 0x0F;
+const char FTDI_PREFIX[] = "Lumidrop";
+const unsigned NO_INPUTS = 0x0F;
 
 int g_kind = LINK_NONE;
 std::string g_error;
 
 bool NamesFtdiAdapter(const char* name)
 {
-    return std::strncmp(name, kFtdiPrefix, sizeof kFtdiPrefix - 1) == 0;
+    return std::strncmp(name, FTDI_PREFIX, sizeof FTDI_PREFIX - 1) == 0;
 }
 
 std::string BackEndError()
@@ -124,5 +124,5 @@ unsigned link_inputs(unsigned directions, unsigned values)
 {
     if (g_kind == LINK_FTDI)
         return ftdi_inputs(directions, values);
-    return kNoInputs;
+    return NO_INPUTS;
 }

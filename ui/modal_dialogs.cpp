@@ -4,24 +4,24 @@
 
 namespace {
 
-int openDialogs = 0;
+int g_openDialogs = 0;
 
 class ModalDialogCounter : public wxModalDialogHook
 {
 protected:
     int Enter(wxDialog*) override
     {
-        ++openDialogs;
+        ++g_openDialogs;
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override { --openDialogs; }
+    void Exit(wxDialog*) override { --g_openDialogs; }
 };
 
 } // namespace
 
 int OpenModalDialogs()
 {
-    return openDialogs;
+    return g_openDialogs;
 }
 
 void CountModalDialogs()
@@ -36,10 +36,10 @@ void CountModalDialogs()
 
 ModalDialogOpen::ModalDialogOpen()
 {
-    ++openDialogs;
+    ++g_openDialogs;
 }
 
 ModalDialogOpen::~ModalDialogOpen()
 {
-    --openDialogs;
+    --g_openDialogs;
 }

@@ -3,16 +3,16 @@
 bool SceneNumberEditor::EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval,
                                 wxString* newval)
 {
-    wxString typed;
-    if (!wxGridCellNumberEditor::EndEdit(row, col, grid, oldval, &typed))
+    wxString text;
+    if (!wxGridCellNumberEditor::EndEdit(row, col, grid, oldval, &text))
         return false;
-    m_typed = typed;
+    typed = text;
     if (newval)
-        *newval = typed;
+        *newval = text;
     return true;
 }
 
 void SceneNumberEditor::ApplyEdit(int row, int col, wxGrid* grid)
 {
-    grid->GetTable()->SetValue(row, col, m_typed);
+    grid->GetTable()->SetValue(row, col, typed);
 }

@@ -15,5 +15,5 @@ public:
     wxGridCellEditor* Clone() const override { return new SceneNumberEditor; }
 
 private:
-    wxString m_typed;
+    wxString typed;
 };

@@ -1,19 +1,19 @@
 #include "ui/scene_table.h"
 
-SceneTable::SceneTable(Scenario& scenario, int position)
-    : m_scenario(scenario),
-      m_position(position), m_labels{"From", "To", "Colour", "Blink", "Description"}
+SceneTable::SceneTable(Scenario& shown, int scenePosition)
+    : scenario(shown),
+      position(scenePosition), labels{"From", "To", "Colour", "Blink", "Description"}
 {
 }
 
 Scene& SceneTable::GetScene()
 {
-    return m_scenario.scenes.at(m_position);
+    return scenario.scenes.at(position);
 }
 
 const Scene& SceneTable::GetScene() const
 {
-    return m_scenario.scenes.at(m_position);
+    return scenario.scenes.at(position);
 }
 
 bool SceneTable::ValidRow(int row) const
@@ -95,13 +95,13 @@ wxString SceneTable::GetColLabelValue(int col)
 {
     if (col < 0 || col >= COLUMN_COUNT)
         return wxString();
-    return m_labels[col];
+    return labels[col];
 }
 
 void SceneTable::SetColLabelValue(int col, const wxString& label)
 {
     if (col >= 0 && col < COLUMN_COUNT)
-        m_labels[col] = label;
+        labels[col] = label;
 }
 
 wxString SceneTable::GetRowLabelValue(int row)

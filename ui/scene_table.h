@@ -37,9 +37,9 @@ public:
 private:
     bool ValidRow(int row) const;
 
-    Scenario& m_scenario;
-    int m_position;
-    std::array<wxString, COLUMN_COUNT> m_labels;
+    Scenario& scenario;
+    int position;
+    std::array<wxString, COLUMN_COUNT> labels;
 };
 
 // The table behind a scene grid.

@@ -17,7 +17,7 @@ namespace {
 class ExpectTip : public wxExpectModalBase<wxDialog, ExpectTip>
 {
 public:
-    explicit ExpectTip(bool keepShowingAtStartUp) : m_keep(keepShowingAtStartUp) { }
+    explicit ExpectTip(bool keepShowingAtStartUp) : keep(keepShowingAtStartUp) { }
 
     mutable wxString shown;
 
@@ -29,14 +29,14 @@ protected:
                 shown = text->GetValue();
             if (auto* box = dynamic_cast<wxCheckBox*>(child)) {
                 EXPECT_TRUE(box->GetValue()) << "the box starts ticked";
-                box->SetValue(m_keep);
+                box->SetValue(keep);
             }
         }
         return wxID_CLOSE;
     }
 
 private:
-    bool m_keep;
+    bool keep;
 };
 
 class TipsTest : public ::testing::Test

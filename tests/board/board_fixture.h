@@ -15,32 +15,33 @@
 class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox>
 {
 public:
-    ExpectBox(LineTimeline& line, wxWindow* owner, const wxString& message, const wxString& caption,
-              long icon)
-        : m_line(&line), m_owner(owner), m_message(message), m_caption(caption), m_icon(icon)
+    ExpectBox(LineTimeline& timeline, wxWindow* expectedOwner, const wxString& expectedMessage,
+              const wxString& expectedCaption, long expectedIcon)
+        : line(&timeline), owner(expectedOwner), message(expectedMessage), caption(expectedCaption),
+          icon(expectedIcon)
     {
     }
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
-        EXPECT_EQ(Utf8(m_message), Utf8(dialog->GetMessage()));
-        EXPECT_EQ(Utf8(m_caption), Utf8(dialog->GetTitle()));
+        EXPECT_EQ(Utf8(message), Utf8(dialog->GetMessage()));
+        EXPECT_EQ(Utf8(caption), Utf8(dialog->GetTitle()));
         const long buttonsAndIcon = wxOK | wxCANCEL | wxYES_NO | wxICON_MASK;
-        EXPECT_EQ(wxOK | m_icon, dialog->GetMessageDialogStyle() & buttonsAndIcon);
-        EXPECT_EQ(m_owner, dialog->GetParent());
-        m_line->Note("box " + Utf8(m_caption));
+        EXPECT_EQ(wxOK | icon, dialog->GetMessageDialogStyle() & buttonsAndIcon);
+        EXPECT_EQ(owner, dialog->GetParent());
+        line->Note("box " + Utf8(caption));
         return wxID_OK;
     }
 
-    wxString GetDefaultDescription() const override { return "message box \"" + m_message + "\""; }
+    wxString GetDefaultDescription() const override { return "message box \"" + message + "\""; }
 
 private:
-    LineTimeline* m_line;
-    wxWindow* m_owner;
-    wxString m_message;
-    wxString m_caption;
-    long m_icon;
+    LineTimeline* line;
+    wxWindow* owner;
+    wxString message;
+    wxString caption;
+    long icon;
 };
 
 struct RowCells

@@ -29,5 +29,5 @@ public:
     FakeAdapterInstalled& operator=(const FakeAdapterInstalled&) = delete;
 
 private:
-    FtdiApi previous_;
+    FtdiApi previous;
 };

@@ -122,10 +122,10 @@ FakeAdapterInstalled::FakeAdapterInstalled()
     api.ftdi_usb_close = Succeed;
     api.ftdi_set_bitmode = SetBitmode;
     api.ftdi_read_pins = ReadPins;
-    previous_ = SetFtdiApi(api);
+    previous = SetFtdiApi(api);
 }
 
 FakeAdapterInstalled::~FakeAdapterInstalled()
 {
-    SetFtdiApi(previous_);
+    SetFtdiApi(previous);
 }

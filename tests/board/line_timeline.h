@@ -51,31 +51,31 @@ inline std::string LineSpeed(int fd)
 class LineTimeline
 {
 public:
-    explicit LineTimeline(PseudoTerminal& pty)
-        : pty_(pty), previous_(SetWaitFunction([this](int milliseconds) {
+    explicit LineTimeline(PseudoTerminal& terminal)
+        : pty(terminal), previous(SetWaitFunction([this](int milliseconds) {
               std::string event = milliseconds == BREAK_MS ? std::string("break")
                                                            : "wait " + std::to_string(milliseconds);
-              event += " @" + LineSpeed(pty_.SlaveFd());
+              event += " @" + LineSpeed(pty.SlaveFd());
               if (!wxIsBusy())
                   event += " without busy cursor";
               Note(event);
           }))
     {
     }
-    ~LineTimeline() { SetWaitFunction(previous_); }
+    ~LineTimeline() { SetWaitFunction(previous); }
     LineTimeline(const LineTimeline&) = delete;
     LineTimeline& operator=(const LineTimeline&) = delete;
 
-    void SetFrame(wxFrame* frame) { frame_ = frame; }
+    void SetFrame(wxFrame* shown) { frame = shown; }
 
     void Note(const std::string& event)
     {
-        const std::string status = frame_ ? Utf8(frame_->GetStatusBar()->GetStatusText(0)) : "";
-        if (status != status_) {
-            status_ = status;
-            events_.push_back("status \"" + status + "\" | " + event);
+        const std::string status = frame ? Utf8(frame->GetStatusBar()->GetStatusText(0)) : "";
+        if (status != lastStatus) {
+            lastStatus = status;
+            events.push_back("status \"" + status + "\" | " + event);
         } else {
-            events_.push_back(event);
+            events.push_back(event);
         }
         Mark();
     }
@@ -84,22 +84,22 @@ public:
     std::string Take()
     {
         Mark();
-        const std::size_t markers = events_.size() + 1;
+        const std::size_t markers = events.size() + 1;
         std::vector<unsigned char> bytes;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         for (;;) {
-            bytes = pty_.Received();
-            const auto seen = std::count(bytes.begin() + consumed_, bytes.end(), MARKER);
+            bytes = pty.Received();
+            const auto seen = std::count(bytes.begin() + consumed, bytes.end(), MARKER);
             if (static_cast<std::size_t>(seen) >= markers ||
                 std::chrono::steady_clock::now() > deadline)
                 break;
-            pty_.WaitForBytes(bytes.size() + 1, std::chrono::seconds(1));
+            pty.WaitForBytes(bytes.size() + 1, std::chrono::seconds(1));
         }
 
         std::vector<std::string> tokens;
         std::vector<unsigned char> segment;
         std::size_t event = 0;
-        std::size_t position = consumed_;
+        std::size_t position = consumed;
         for (; position < bytes.size() && event < markers; ++position) {
             if (bytes[position] != MARKER) {
                 segment.push_back(bytes[position]);
@@ -108,15 +108,15 @@ public:
             if (!segment.empty())
                 tokens.push_back(Hex(segment));
             segment.clear();
-            if (event < events_.size())
-                tokens.push_back(events_[event]);
+            if (event < events.size())
+                tokens.push_back(events[event]);
             ++event;
         }
         if (event < markers)
             tokens.push_back("(line incomplete)");
-        consumed_ = position;
-        events_.clear();
-        status_.clear();
+        consumed = position;
+        events.clear();
+        lastStatus.clear();
 
         std::string text;
         for (const std::string& token : tokens)
@@ -127,14 +127,14 @@ public:
 private:
     void Mark()
     {
-        if (write(pty_.SlaveFd(), &MARKER, 1) != 1)
+        if (write(pty.SlaveFd(), &MARKER, 1) != 1)
             ADD_FAILURE() << "marker not written";
     }
 
-    PseudoTerminal& pty_;
-    WaitFunction previous_;
-    wxFrame* frame_ = nullptr;
-    std::vector<std::string> events_;
-    std::string status_;
-    std::size_t consumed_ = 0;
+    PseudoTerminal& pty;
+    WaitFunction previous;
+    wxFrame* frame = nullptr;
+    std::vector<std::string> events;
+    std::string lastStatus;
+    std::size_t consumed = 0;
 };

@@ -52,19 +52,19 @@ class AtPause
 {
 public:
     AtPause(int n, std::function<void()> action)
-        : previous_(SetWaitFunction([this, n, action](int) {
-              if (++count_ == n)
+        : previous(SetWaitFunction([this, n, action](int) {
+              if (++count == n)
                   action();
           }))
     {
     }
-    ~AtPause() { SetWaitFunction(previous_); }
+    ~AtPause() { SetWaitFunction(previous); }
     AtPause(const AtPause&) = delete;
     AtPause& operator=(const AtPause&) = delete;
 
 private:
-    WaitFunction previous_;
-    int count_ = 0;
+    WaitFunction previous;
+    int count = 0;
 };
 
 class PortFailureTest : public BoardLinkTest

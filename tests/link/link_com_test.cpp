@@ -78,16 +78,16 @@ bool MasterHasData(PseudoTerminal& pty)
 class ComPortTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(pty_.Ok()); }
+    void SetUp() override { ASSERT_TRUE(pty.Ok()); }
     void TearDown() override { link_close(); }
 
-    PseudoTerminal pty_;
-    WaitRecorder waits_;
+    PseudoTerminal pty;
+    WaitRecorder waits;
 };
 
 TEST_F(ComPortTest, BytesArriveUnchangedAndWholeBeyondThePseudoTerminalBuffer)
 {
-    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
     EXPECT_EQ(LINK_COM, link_kind());
     EXPECT_TRUE(link_isopen());
 
@@ -98,7 +98,7 @@ TEST_F(ComPortTest, BytesArriveUnchangedAndWholeBeyondThePseudoTerminalBuffer)
 
     Bytes expected = first;
     expected.insert(expected.end(), large.begin(), large.end());
-    EXPECT_EQ(expected, pty_.WaitForBytes(expected.size()));
+    EXPECT_EQ(expected, pty.WaitForBytes(expected.size()));
 }
 
 TEST_F(ComPortTest, WriteWaitsForTheLineInsteadOfGivingUp)
@@ -130,11 +130,11 @@ class ComLineTest : public ComPortTest, public ::testing::WithParamInterface<Lin
 
 TEST_P(ComLineTest, LineIsRawEightNoneOneWithoutFlowControl)
 {
-    SpoilLine(pty_.SlaveFd());
-    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), GetParam().baud));
+    SpoilLine(pty.SlaveFd());
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), GetParam().baud));
 
     termios line;
-    ASSERT_EQ(0, tcgetattr(pty_.SlaveFd(), &line));
+    ASSERT_EQ(0, tcgetattr(pty.SlaveFd(), &line));
     EXPECT_EQ(static_cast<tcflag_t>(CS8), line.c_cflag & CSIZE);
     EXPECT_EQ(0u, line.c_cflag & (PARENB | CSTOPB | CRTSCTS));
     EXPECT_EQ(static_cast<tcflag_t>(CLOCAL | CREAD), line.c_cflag & (CLOCAL | CREAD));
@@ -158,17 +158,17 @@ class ComCustomSpeedTest : public ComPortTest, public ::testing::WithParamInterf
 
 TEST_P(ComCustomSpeedTest, RateWithoutTermiosConstantIsSetExactly)
 {
-    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), GetParam()));
-    EXPECT_EQ(GetParam(), com_custom_speed(pty_.SlaveFd()));
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), GetParam()));
+    EXPECT_EQ(GetParam(), com_custom_speed(pty.SlaveFd()));
 
     // And the line is still raw.
     termios line;
-    ASSERT_EQ(0, tcgetattr(pty_.SlaveFd(), &line));
+    ASSERT_EQ(0, tcgetattr(pty.SlaveFd(), &line));
     EXPECT_EQ(static_cast<tcflag_t>(CS8), line.c_cflag & CSIZE);
     EXPECT_EQ(0u, line.c_oflag & OPOST);
     const Bytes bytes = Pattern(300);
     EXPECT_EQ(bytes.size(), Write(bytes));
-    EXPECT_EQ(bytes, pty_.WaitForBytes(bytes.size()));
+    EXPECT_EQ(bytes, pty.WaitForBytes(bytes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Termios2, ComCustomSpeedTest,
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Termios2, ComCustomSpeedTest,
 
 TEST_F(ComPortTest, BareNameIsTriedAgainUnderDev)
 {
-    const std::string& path = pty_.SlaveName();
+    const std::string& path = pty.SlaveName();
     ASSERT_EQ(0u, path.rfind("/dev/", 0));
     const std::string bare = path.substr(5); // "pts/N"
 
@@ -184,7 +184,7 @@ TEST_F(ComPortTest, BareNameIsTriedAgainUnderDev)
     EXPECT_TRUE(link_isopen());
     const Bytes bytes = {0xF8, 0x0A, 0x0D};
     EXPECT_EQ(3u, Write(bytes));
-    EXPECT_EQ(bytes, pty_.WaitForBytes(bytes.size()));
+    EXPECT_EQ(bytes, pty.WaitForBytes(bytes.size()));
 }
 
 TEST_F(ComPortTest, NamesThatAreNoTerminalGiveSixAndLeaveNothingOpen)
@@ -215,7 +215,7 @@ TEST_F(ComPortTest, NamesThatAreNoTerminalGiveSixAndLeaveNothingOpen)
         link_close();
         EXPECT_EQ(LINK_NONE, link_kind());
     }
-    EXPECT_TRUE(waits_.Waits().empty());
+    EXPECT_TRUE(waits.Waits().empty());
 
     struct stat info;
     ASSERT_EQ(0, stat(fileName, &info));
@@ -225,81 +225,81 @@ TEST_F(ComPortTest, NamesThatAreNoTerminalGiveSixAndLeaveNothingOpen)
 
 TEST_F(ComPortTest, PortHeldByAnotherProgramCannotBeOpened)
 {
-    const int other = open(pty_.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int other = open(pty.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(0, flock(other, LOCK_EX | LOCK_NB));
 
-    EXPECT_EQ(LINK_CANNOT_OPEN, link_open(pty_.SlaveName().c_str(), 9600));
+    EXPECT_EQ(LINK_CANNOT_OPEN, link_open(pty.SlaveName().c_str(), 9600));
     EXPECT_FALSE(link_isopen());
 
     close(other);
-    EXPECT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
+    EXPECT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
 }
 
 TEST_F(ComPortTest, OpenPortIsHeldUntilClosed)
 {
-    ASSERT_TRUE(OthersCanTake(pty_.SlaveName()));
-    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
-    EXPECT_FALSE(OthersCanTake(pty_.SlaveName()));
+    ASSERT_TRUE(OthersCanTake(pty.SlaveName()));
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
+    EXPECT_FALSE(OthersCanTake(pty.SlaveName()));
 
     link_close();
-    EXPECT_TRUE(OthersCanTake(pty_.SlaveName()));
-    EXPECT_EQ(0, link_open(pty_.SlaveName().c_str(), 115200));
+    EXPECT_TRUE(OthersCanTake(pty.SlaveName()));
+    EXPECT_EQ(0, link_open(pty.SlaveName().c_str(), 115200));
 }
 
 TEST_F(ComPortTest, OpeningAnotherPortReleasesTheFirst)
 {
     PseudoTerminal second;
     ASSERT_TRUE(second.Ok());
-    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
     ASSERT_EQ(0, link_open(second.SlaveName().c_str(), 9600));
 
-    EXPECT_TRUE(OthersCanTake(pty_.SlaveName()));
+    EXPECT_TRUE(OthersCanTake(pty.SlaveName()));
     const Bytes bytes = {0xF1, 0x02};
     EXPECT_EQ(2u, Write(bytes));
     EXPECT_EQ(bytes, second.WaitForBytes(bytes.size()));
-    EXPECT_TRUE(pty_.Received().empty());
+    EXPECT_TRUE(pty.Received().empty());
 }
 
 TEST_F(ComPortTest, BreakHoldsTheLineForTwoHundredMillisecondsAndSendsNothing)
 {
-    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
     link_break();
-    EXPECT_EQ(std::vector<int>{200}, waits_.Waits());
+    EXPECT_EQ(std::vector<int>{200}, waits.Waits());
 
     // The line works after the break, and the break itself sent no byte.
     const Bytes marker = {0xF8};
     EXPECT_EQ(1u, Write(marker));
-    EXPECT_EQ(marker, pty_.WaitForBytes(1));
+    EXPECT_EQ(marker, pty.WaitForBytes(1));
 }
 
 TEST_F(ComPortTest, CloseSendsWhatIsQueued)
 {
-    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
     const Bytes bytes = Pattern(20000);
     ASSERT_EQ(bytes.size(), Write(bytes));
     link_close();
     EXPECT_EQ(LINK_NONE, link_kind());
     EXPECT_FALSE(link_isopen());
-    EXPECT_EQ(bytes, pty_.WaitForBytes(bytes.size()));
+    EXPECT_EQ(bytes, pty.WaitForBytes(bytes.size()));
 }
 
 TEST_F(ComPortTest, InputsOfASerialPortReadAllHigh)
 {
-    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
     EXPECT_EQ(0x0Fu, link_inputs(0, 0));
     EXPECT_EQ(0x0Fu, link_inputs(0x0F, 0x00));
-    EXPECT_TRUE(pty_.Received().empty());
+    EXPECT_TRUE(pty.Received().empty());
 }
 
 TEST_F(ComPortTest, VanishedDeviceFailsWritesAndClosesWithoutHanging)
 {
-    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
     const Bytes bytes = Pattern(100);
     ASSERT_EQ(bytes.size(), Write(bytes));
-    pty_.WaitForBytes(bytes.size());
+    pty.WaitForBytes(bytes.size());
 
-    pty_.HangUp();
+    pty.HangUp();
     const auto start = Clock::now();
     EXPECT_EQ(0u, Write(bytes));
     link_break();
@@ -336,7 +336,7 @@ TEST_F(ComPortTest, WriteBlockedOnAFullLineEndsWhenTheDeviceVanishes)
 
 TEST_F(ComPortTest, FailedOpenKeepsTheReason)
 {
-    const int other = open(pty_.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int other = open(pty.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(0, flock(other, LOCK_EX | LOCK_NB));
 
@@ -348,7 +348,7 @@ TEST_F(ComPortTest, FailedOpenKeepsTheReason)
         {"", "No port name"},
         {"/no/such/port", "No such file or directory"},
         {"/dev/null", "Not a serial port"},
-        {pty_.SlaveName(), "In use by another program"},
+        {pty.SlaveName(), "In use by another program"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("name '" + c.name + "'");
@@ -360,18 +360,18 @@ TEST_F(ComPortTest, FailedOpenKeepsTheReason)
     }
 
     close(other);
-    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
     EXPECT_EQ("", link_error());
 }
 
 TEST_F(ComPortTest, FailedWriteKeepsTheReasonUntilTheNextOpen)
 {
-    ASSERT_EQ(0, link_open(pty_.SlaveName().c_str(), 9600));
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
     const Bytes bytes = Pattern(10);
     ASSERT_EQ(bytes.size(), Write(bytes));
     EXPECT_EQ("", link_error());
 
-    pty_.HangUp();
+    pty.HangUp();
     EXPECT_EQ(0u, Write(bytes));
     EXPECT_EQ("Input/output error", link_error());
     link_close();

@@ -16,8 +16,8 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using Calls = std::vector<std::string>;
 
-const int kDefaultWriteTimeout = 5000;
-const unsigned kChunkBytes = 4096;
+const int DEFAULT_WRITE_TIMEOUT = 5000;
+const unsigned CHUNK_BYTES = 4096;
 
 // What the double answers, and what it was asked.
 struct FakeAdapter
@@ -66,8 +66,8 @@ ftdi_context* FakeNew()
         return nullptr;
     ++g_adapter->liveContexts;
     ftdi_context* context = new ftdi_context();
-    context->usb_write_timeout = kDefaultWriteTimeout;
-    context->writebuffer_chunksize = kChunkBytes;
+    context->usb_write_timeout = DEFAULT_WRITE_TIMEOUT;
+    context->writebuffer_chunksize = CHUNK_BYTES;
     return context;
 }
 
@@ -226,20 +226,20 @@ protected:
     void SetUp() override
     {
         link_close();
-        g_adapter = &adapter_;
-        previousApi_ = SetFtdiApi(FakeApi());
-        previousWait_ = SetWaitFunction([this](int milliseconds) {
-            adapter_.calls.push_back("wait " + std::to_string(milliseconds));
+        g_adapter = &fake;
+        previousApi = SetFtdiApi(FakeApi());
+        previousWait = SetWaitFunction([this](int milliseconds) {
+            fake.calls.push_back("wait " + std::to_string(milliseconds));
         });
     }
 
     void TearDown() override
     {
         link_close();
-        EXPECT_EQ(0, adapter_.liveContexts) << "a context was not freed";
-        EXPECT_EQ(0, adapter_.liveListNodes) << "a device list was not freed";
-        SetWaitFunction(previousWait_);
-        SetFtdiApi(previousApi_);
+        EXPECT_EQ(0, fake.liveContexts) << "a context was not freed";
+        EXPECT_EQ(0, fake.liveListNodes) << "a device list was not freed";
+        SetWaitFunction(previousWait);
+        SetFtdiApi(previousApi);
         g_adapter = nullptr;
     }
 
@@ -247,40 +247,40 @@ protected:
     void Reset(const FakeAdapter& adapter)
     {
         link_close();
-        ASSERT_EQ(0, adapter_.liveContexts);
-        adapter_ = adapter;
+        ASSERT_EQ(0, fake.liveContexts);
+        fake = adapter;
     }
 
     Calls CallsAfter(std::size_t mark) const
     {
-        return Calls(adapter_.calls.begin() + static_cast<long>(mark), adapter_.calls.end());
+        return Calls(fake.calls.begin() + static_cast<long>(mark), fake.calls.end());
     }
 
     bool Called(const std::string& prefix) const
     {
-        for (const std::string& call : adapter_.calls) {
+        for (const std::string& call : fake.calls) {
             if (call.rfind(prefix, 0) == 0)
                 return true;
         }
         return false;
     }
 
-    FakeAdapter adapter_;
-    FtdiApi previousApi_{};
-    WaitFunction previousWait_;
+    FakeAdapter fake;
+    FtdiApi previousApi{};
+    WaitFunction previousWait;
 };
 
 TEST_F(FtdiPortTest, OpenFindsTheAdapterAndSetsUpTheLine)
 {
-    adapter_.devices = 3;
+    fake.devices = 3;
     ASSERT_EQ(0, link_open("Lumidrop USB (2)", 9600));
     EXPECT_EQ(LINK_FTDI, link_kind());
     EXPECT_TRUE(link_isopen());
     const Calls expected = {"new",       "find_all 0 0", "open_dev 1 reattach",
                             "list_free", "reset",        "baudrate 9600",
                             "line 8N1",  "flow off",     "dtr_rts 0 0"};
-    EXPECT_EQ(expected, adapter_.calls);
-    EXPECT_TRUE(adapter_.listAliveAtOpen);
+    EXPECT_EQ(expected, fake.calls);
+    EXPECT_TRUE(fake.listAliveAtOpen);
 }
 
 struct IndexCase
@@ -322,13 +322,13 @@ TEST_F(FtdiPortTest, DevicePositionComesFromTheNumberInTheName)
             EXPECT_EQ(LINK_CANNOT_OPEN, result);
             EXPECT_FALSE(link_isopen());
             EXPECT_FALSE(Called("open_dev"));
-            EXPECT_EQ(0, adapter_.liveContexts);
+            EXPECT_EQ(0, fake.liveContexts);
         } else {
             EXPECT_EQ(0, result);
             EXPECT_TRUE(link_isopen());
             EXPECT_TRUE(Called("open_dev " + std::to_string(test.position) + " "));
         }
-        EXPECT_EQ(0, adapter_.liveListNodes);
+        EXPECT_EQ(0, fake.liveListNodes);
     }
 }
 
@@ -358,11 +358,11 @@ TEST_F(FtdiPortTest, FailedOpenGivesSixAndLeavesTheKindWithoutAPort)
         EXPECT_EQ(LINK_CANNOT_OPEN, link_open("Lumidrop USB (1)", 9600));
         EXPECT_EQ(LINK_FTDI, link_kind());
         EXPECT_FALSE(link_isopen());
-        EXPECT_EQ(0, adapter_.liveContexts);
-        EXPECT_EQ(0, adapter_.liveListNodes);
+        EXPECT_EQ(0, fake.liveContexts);
+        EXPECT_EQ(0, fake.liveListNodes);
         EXPECT_FALSE(Called("reset"));
 
-        const std::size_t mark = adapter_.calls.size();
+        const std::size_t mark = fake.calls.size();
         const unsigned char byte = 0xF8;
         EXPECT_EQ(0u, link_write(&byte, 1));
         link_break();
@@ -416,8 +416,8 @@ TEST_F(FtdiPortTest, FailedWriteKeepsLibftdisReason)
 {
     ASSERT_EQ(0, link_open("Lumidrop USB (1)", 9600));
     EXPECT_EQ("", link_error());
-    adapter_.writeResult = -1;
-    adapter_.errorText = "usb bulk write failed";
+    fake.writeResult = -1;
+    fake.errorText = "usb bulk write failed";
     const unsigned char byte = 0xF8;
     EXPECT_EQ(0u, link_write(&byte, 1));
     link_close();
@@ -427,7 +427,7 @@ TEST_F(FtdiPortTest, FailedWriteKeepsLibftdisReason)
 TEST_F(FtdiPortTest, BreakHoldsTheLineForTwoHundredMilliseconds)
 {
     ASSERT_EQ(0, link_open("Lumidrop USB (1)", 9600));
-    const std::size_t mark = adapter_.calls.size();
+    const std::size_t mark = fake.calls.size();
     link_break();
     const Calls expected = {"line 8N1 break_on", "wait 200", "line 8N1 break_off"};
     EXPECT_EQ(expected, CallsAfter(mark));
@@ -436,7 +436,7 @@ TEST_F(FtdiPortTest, BreakHoldsTheLineForTwoHundredMilliseconds)
 TEST_F(FtdiPortTest, CloseDiscardsQueuedDataThenReleasesTheAdapter)
 {
     ASSERT_EQ(0, link_open("Lumidrop USB (1)", 9600));
-    const std::size_t mark = adapter_.calls.size();
+    const std::size_t mark = fake.calls.size();
     link_close();
     const Calls expected = {"tcioflush", "usb_close", "free"};
     EXPECT_EQ(expected, CallsAfter(mark));
@@ -449,15 +449,15 @@ TEST_F(FtdiPortTest, CloseDiscardsQueuedDataThenReleasesTheAdapter)
 
 TEST_F(FtdiPortTest, OpeningAgainClosesTheOpenAdapterFirst)
 {
-    adapter_.devices = 2;
+    fake.devices = 2;
     ASSERT_EQ(0, link_open("Lumidrop USB (1)", 9600));
-    const std::size_t mark = adapter_.calls.size();
+    const std::size_t mark = fake.calls.size();
     ASSERT_EQ(0, link_open("Lumidrop USB (2)", 115200));
     const Calls after = CallsAfter(mark);
     ASSERT_GE(after.size(), 4u);
     const Calls closing(after.begin(), after.begin() + 4);
     EXPECT_EQ((Calls{"tcioflush", "usb_close", "free", "new"}), closing);
-    EXPECT_EQ(1, adapter_.liveContexts);
+    EXPECT_EQ(1, fake.liveContexts);
 }
 
 struct InputCase
@@ -483,8 +483,8 @@ TEST_F(FtdiPortTest, InputsReadTheCbusPins)
     ASSERT_EQ(0, link_open("Lumidrop USB (1)", 9600));
     for (const InputCase& test : cases) {
         SCOPED_TRACE("pins " + Hex(test.pins) + " mask " + test.mask);
-        adapter_.pins = test.pins;
-        const std::size_t mark = adapter_.calls.size();
+        fake.pins = test.pins;
+        const std::size_t mark = fake.calls.size();
         EXPECT_EQ(test.expected, link_inputs(test.directions, test.values));
         const Calls expected = {"bitmode 0xff 0x20", std::string("bitmode ") + test.mask + " 0x20",
                                 "read_pins"};
@@ -496,8 +496,8 @@ TEST_F(FtdiPortTest, FailedPinReadLooksLikeOpenSwitches)
 {
     // Closed switches read low: a failed read must not look like all four
     // pressed, or a run would react to inputs nobody touched.
-    adapter_.readPinsResult = -1;
-    adapter_.pins = 0x00;
+    fake.readPinsResult = -1;
+    fake.pins = 0x00;
     ASSERT_EQ(0, link_open("Lumidrop USB (1)", 9600));
     EXPECT_EQ(0x0Fu, link_inputs(0, 0));
 }
@@ -508,11 +508,11 @@ TEST_F(FtdiPortTest, ReadingInputsNeverChangesTheLineRate)
     ASSERT_EQ(0, link_open("Lumidrop USB (1)", 9600));
     link_inputs(0, 0);
     link_inputs(0, 0);
-    EXPECT_EQ(
-        1, std::count_if(adapter_.calls.begin(), adapter_.calls.end(),
-                         [](const std::string& call) { return call.rfind("baudrate", 0) == 0; }));
+    EXPECT_EQ(1, std::count_if(fake.calls.begin(), fake.calls.end(), [](const std::string& call) {
+                  return call.rfind("baudrate", 0) == 0;
+              }));
 
-    const std::size_t mark = adapter_.calls.size();
+    const std::size_t mark = fake.calls.size();
     ASSERT_EQ(0, link_open("Lumidrop USB (1)", 115200));
     const Calls after = CallsAfter(mark);
     EXPECT_NE(after.end(), std::find(after.begin(), after.end(), "baudrate 115200"));
@@ -526,20 +526,20 @@ TEST_F(FtdiPortTest, WriteReportsTheCountWritten)
         bytes[i] = static_cast<unsigned char>(i);
 
     EXPECT_EQ(1000u, link_write(bytes.data(), 1000));
-    EXPECT_EQ(bytes, adapter_.written);
+    EXPECT_EQ(bytes, fake.written);
 
     // The adapter takes less than offered: the rest follows.
-    adapter_.written.clear();
-    adapter_.writeLimit = 300;
+    fake.written.clear();
+    fake.writeLimit = 300;
     EXPECT_EQ(1000u, link_write(bytes.data(), 1000));
-    EXPECT_EQ(bytes, adapter_.written);
+    EXPECT_EQ(bytes, fake.written);
 
-    const std::size_t mark = adapter_.calls.size();
+    const std::size_t mark = fake.calls.size();
     EXPECT_EQ(0u, link_write(bytes.data(), 0));
     EXPECT_EQ(Calls{}, CallsAfter(mark));
 
     // The adapter went away (libusb error): nothing written.
-    adapter_.writeResult = -666;
+    fake.writeResult = -666;
     EXPECT_EQ(0u, link_write(bytes.data(), 10));
 }
 
@@ -551,9 +551,9 @@ TEST_F(FtdiPortTest, WriteTimeoutLetsAWholeChunkLeaveAtTheLineRate)
         ASSERT_EQ(0, link_open("Lumidrop USB (1)", baud));
         const unsigned char byte = 0xF8;
         ASSERT_EQ(1u, link_write(&byte, 1));
-        const int chunkMilliseconds = static_cast<int>(kChunkBytes * 10 * 1000 / baud);
-        EXPECT_GT(adapter_.writeTimeoutSeen, chunkMilliseconds + 500);
-        EXPECT_GE(adapter_.writeTimeoutSeen, kDefaultWriteTimeout);
+        const int chunkMilliseconds = static_cast<int>(CHUNK_BYTES * 10 * 1000 / baud);
+        EXPECT_GT(fake.writeTimeoutSeen, chunkMilliseconds + 500);
+        EXPECT_GE(fake.writeTimeoutSeen, DEFAULT_WRITE_TIMEOUT);
     }
 }
 

@@ -29,15 +29,15 @@ public:
 
     explicit PseudoTerminal(Reading reading = Reading::Collect)
     {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
             return;
-        const char* name = ptsname(master_);
+        const char* name = ptsname(master);
         if (name == nullptr)
             return;
-        slaveName_ = name;
-        slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (slave_ < 0 || pipe2(wake_, O_CLOEXEC) != 0)
+        slaveName = name;
+        slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave < 0 || pipe2(wake, O_CLOEXEC) != 0)
             return;
         if (reading == Reading::Collect)
             StartReading();
@@ -46,9 +46,9 @@ public:
     ~PseudoTerminal()
     {
         HangUp();
-        if (slave_ >= 0)
-            close(slave_);
-        for (int fd : wake_) {
+        if (slave >= 0)
+            close(slave);
+        for (int fd : wake) {
             if (fd >= 0)
                 close(fd);
         }
@@ -57,15 +57,15 @@ public:
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-    bool Ok() const { return slave_ >= 0 && wake_[0] >= 0; }
-    const std::string& SlaveName() const { return slaveName_; }
-    int SlaveFd() const { return slave_; }
-    int MasterFd() const { return master_; }
+    bool Ok() const { return slave >= 0 && wake[0] >= 0; }
+    const std::string& SlaveName() const { return slaveName; }
+    int SlaveFd() const { return slave; }
+    int MasterFd() const { return master; }
 
     void StartReading()
     {
-        if (!reader_.joinable())
-            reader_ = std::thread([this] { ReadMaster(); });
+        if (!reader.joinable())
+            reader = std::thread([this] { ReadMaster(); });
     }
 
     // Waits (bounded) until `count` bytes have arrived; returns all bytes
@@ -73,31 +73,31 @@ public:
     std::vector<unsigned char> WaitForBytes(std::size_t count,
                                             std::chrono::seconds limit = std::chrono::seconds(10))
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        arrived_.wait_for(lock, limit, [&] { return received_.size() >= count || ended_; });
-        return received_;
+        std::unique_lock<std::mutex> lock(mutex);
+        arrived.wait_for(lock, limit, [&] { return received.size() >= count || ended; });
+        return received;
     }
 
     std::vector<unsigned char> Received()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return received_;
+        std::lock_guard<std::mutex> lock(mutex);
+        return received;
     }
 
     // Closes the master side: the kernel hangs up the slave, as it does with
     // the tty of a USB adapter that is pulled out.
     void HangUp()
     {
-        if (reader_.joinable()) {
+        if (reader.joinable()) {
             const char stop = 0;
-            if (write(wake_[1], &stop, 1) != 1) {
+            if (write(wake[1], &stop, 1) != 1) {
                 // The reader also ends when the master goes away below.
             }
-            reader_.join();
+            reader.join();
         }
-        if (master_ >= 0) {
-            close(master_);
-            master_ = -1;
+        if (master >= 0) {
+            close(master);
+            master = -1;
         }
     }
 
@@ -106,7 +106,7 @@ private:
     {
         unsigned char buffer[4096];
         for (;;) {
-            pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            pollfd fds[2] = {{master, POLLIN, 0}, {wake[0], POLLIN, 0}};
             if (poll(fds, 2, -1) < 0) {
                 if (errno == EINTR)
                     continue;
@@ -114,25 +114,25 @@ private:
             }
             if (fds[1].revents != 0)
                 break;
-            const ssize_t n = read(master_, buffer, sizeof buffer);
+            const ssize_t n = read(master, buffer, sizeof buffer);
             if (n <= 0)
                 break;
-            std::lock_guard<std::mutex> lock(mutex_);
-            received_.insert(received_.end(), buffer, buffer + n);
-            arrived_.notify_all();
+            std::lock_guard<std::mutex> lock(mutex);
+            received.insert(received.end(), buffer, buffer + n);
+            arrived.notify_all();
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        ended_ = true;
-        arrived_.notify_all();
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+        arrived.notify_all();
     }
 
-    int master_ = -1;
-    int slave_ = -1;
-    int wake_[2] = {-1, -1};
-    std::string slaveName_;
-    std::thread reader_;
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<unsigned char> received_;
-    bool ended_ = false;
+    int master = -1;
+    int slave = -1;
+    int wake[2] = {-1, -1};
+    std::string slaveName;
+    std::thread reader;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<unsigned char> received;
+    bool ended = false;
 };

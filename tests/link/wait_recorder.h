@@ -9,16 +9,16 @@ class WaitRecorder
 {
 public:
     WaitRecorder()
-        : previous_(SetWaitFunction([this](int milliseconds) { waits_.push_back(milliseconds); }))
+        : previous(SetWaitFunction([this](int milliseconds) { waits.push_back(milliseconds); }))
     {
     }
-    ~WaitRecorder() { SetWaitFunction(previous_); }
+    ~WaitRecorder() { SetWaitFunction(previous); }
     WaitRecorder(const WaitRecorder&) = delete;
     WaitRecorder& operator=(const WaitRecorder&) = delete;
 
-    const std::vector<int>& Waits() const { return waits_; }
+    const std::vector<int>& Waits() const { return waits; }
 
 private:
-    WaitFunction previous_;
-    std::vector<int> waits_;
+    WaitFunction previous;
+    std::vector<int> waits;
 };

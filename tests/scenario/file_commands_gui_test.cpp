@@ -29,7 +29,7 @@ const char* const EXIT_QUESTION =
 class FileDialogScript
 {
 public:
-    explicit FileDialogScript(std::vector<wxString> answers = {}) : answers(std::move(answers))
+    explicit FileDialogScript(std::vector<wxString> scripted = {}) : answers(std::move(scripted))
     {
         previous = SetFileDialogHook([this](const FileDialogRequest& request) {
             requests.push_back(request);
@@ -54,7 +54,7 @@ private:
 class AnswerFileDialog : public wxExpectModalBase<wxFileDialog, AnswerFileDialog>
 {
 public:
-    explicit AnswerFileDialog(const wxString& path) : path(path) { }
+    explicit AnswerFileDialog(const wxString& answer) : path(answer) { }
 
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
@@ -74,8 +74,10 @@ private:
 class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox>
 {
 public:
-    ExpectBox(const wxString& message, const wxString& caption, long style, int answer)
-        : message(message), caption(caption), style(style), answer(answer)
+    ExpectBox(const wxString& expectedMessage, const wxString& expectedCaption, long expectedStyle,
+              int givenAnswer)
+        : message(expectedMessage), caption(expectedCaption), style(expectedStyle),
+          answer(givenAnswer)
     {
     }
 

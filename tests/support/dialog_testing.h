@@ -21,8 +21,8 @@
 class TestDialogHook : public wxTestingModalHook
 {
 public:
-    TestDialogHook(const char* file, int line, const char* func)
-        : wxTestingModalHook(file, line, func), m_file(file), m_line(line)
+    TestDialogHook(const char* callerFile, int callerLine, const char* func)
+        : wxTestingModalHook(callerFile, callerLine, func), file(callerFile), line(callerLine)
     {
     }
 
@@ -37,13 +37,13 @@ protected:
 
     void ReportFailure(const wxString& message) override
     {
-        ADD_FAILURE_AT(m_file, m_line) << message.utf8_string();
+        ADD_FAILURE_AT(file, line) << message.utf8_string();
         throw std::runtime_error(message.utf8_string());
     }
 
 private:
-    const char* m_file;
-    int m_line;
+    const char* file;
+    int line;
 };
 
 #undef wxTEST_DIALOG_HOOK_CLASS
@@ -54,34 +54,35 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage>
 {
 public:
     // The answer is given as for wxMessageBox: wxYES, wxNO, wxOK or wxCANCEL.
-    ExpectMessage(const wxString& message, int answer, const wxString& caption = wxString())
-        : m_message(message), m_answer(DialogCode(answer)), m_caption(caption)
+    ExpectMessage(const wxString& expectedMessage, int givenAnswer,
+                  const wxString& expectedCaption = wxString())
+        : message(expectedMessage), answer(DialogCode(givenAnswer)), caption(expectedCaption)
     {
     }
 
     // Runs `whileOpen` while the box is open, as the timer's ticks do.
     // A copy, so that wxTEST_DIALOG keeps it alive as it does any
     // expectation written in place.
-    ExpectMessage WhileOpen(std::function<void()> whileOpen) const
+    ExpectMessage WhileOpen(std::function<void()> action) const
     {
         ExpectMessage expectation(*this);
-        expectation.m_whileOpen = std::move(whileOpen);
+        expectation.whileOpen = std::move(action);
         return expectation;
     }
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
-        EXPECT_EQ(m_message.utf8_string(), dialog->GetMessage().utf8_string());
-        if (!m_caption.empty()) {
-            EXPECT_EQ(m_caption.utf8_string(), dialog->GetTitle().utf8_string());
+        EXPECT_EQ(message.utf8_string(), dialog->GetMessage().utf8_string());
+        if (!caption.empty()) {
+            EXPECT_EQ(caption.utf8_string(), dialog->GetTitle().utf8_string());
         }
-        if (m_whileOpen)
-            m_whileOpen();
-        return m_answer;
+        if (whileOpen)
+            whileOpen();
+        return answer;
     }
 
-    wxString GetDefaultDescription() const override { return "message box \"" + m_message + "\""; }
+    wxString GetDefaultDescription() const override { return "message box \"" + message + "\""; }
 
 private:
     static int DialogCode(int answer)
@@ -100,29 +101,31 @@ private:
         }
     }
 
-    wxString m_message;
-    int m_answer;
-    wxString m_caption;
-    std::function<void()> m_whileOpen;
+    wxString message;
+    int answer;
+    wxString caption;
+    std::function<void()> whileOpen;
 };
 
 // The text entry dialog has no built-in expectation: this one types a value.
 template <> class wxExpectModal<wxTextEntryDialog> : public wxExpectModalBase<wxTextEntryDialog>
 {
 public:
-    wxExpectModal(const wxString& value, int answer = wxID_OK)
-        : m_value(value), m_answer(answer) { }
+    wxExpectModal(const wxString& typed, int givenAnswer = wxID_OK)
+        : value(typed), answer(givenAnswer)
+    {
+    }
 
 protected:
     int OnInvoked(wxTextEntryDialog* dialog) const override
     {
-        dialog->SetValue(m_value);
-        return m_answer;
+        dialog->SetValue(value);
+        return answer;
     }
 
 private:
-    wxString m_value;
-    int m_answer;
+    wxString value;
+    int answer;
 };
 
 // The GTK colour dialog reads its data back from the widget after the hook
@@ -130,8 +133,8 @@ private:
 template <> class wxExpectModal<wxColourDialog> : public wxExpectModalBase<wxColourDialog>
 {
 public:
-    explicit wxExpectModal(const wxColourData& data, int answer = wxID_OK)
-        : m_data(data), m_answer(answer)
+    explicit wxExpectModal(const wxColourData& chosen, int givenAnswer = wxID_OK)
+        : data(chosen), answer(givenAnswer)
     {
     }
 
@@ -143,7 +146,7 @@ public:
     wxExpectModal KeepingPalette() const
     {
         wxExpectModal expectation(*this);
-        expectation.m_keepPalette = true;
+        expectation.keepPalette = true;
         return expectation;
     }
 
@@ -153,8 +156,8 @@ public:
     wxExpectModal SavingIntoPalette(int entry, const wxColour& colour) const
     {
         wxExpectModal expectation(KeepingPalette());
-        expectation.m_savedEntry = entry;
-        expectation.m_savedColour = colour;
+        expectation.savedEntry = entry;
+        expectation.savedColour = colour;
         return expectation;
     }
 
@@ -162,18 +165,18 @@ protected:
     int OnInvoked(wxColourDialog* dialog) const override
     {
         offered = dialog->GetColourData();
-        if (m_answer == wxID_OK) {
-            wxColourData data = m_data;
-            if (m_keepPalette) {
+        if (answer == wxID_OK) {
+            wxColourData answered = data;
+            if (keepPalette) {
                 for (int i = 0; i < wxColourData::NUM_CUSTOM; ++i)
-                    data.SetCustomColour(i, offered.GetCustomColour(i));
+                    answered.SetCustomColour(i, offered.GetCustomColour(i));
             }
-            if (m_savedEntry >= 0)
-                data.SetCustomColour(m_savedEntry, m_savedColour);
-            dialog->GetColourData() = data;
+            if (savedEntry >= 0)
+                answered.SetCustomColour(savedEntry, savedColour);
+            dialog->GetColourData() = answered;
             PushIntoWidget(dialog);
         }
-        return m_answer;
+        return answer;
     }
 
 private:
@@ -183,11 +186,11 @@ private:
     };
     static void PushIntoWidget(wxColourDialog* dialog) { Access::Push(dialog); }
 
-    wxColourData m_data;
-    int m_answer;
-    bool m_keepPalette = false;
-    int m_savedEntry = -1;
-    wxColour m_savedColour;
+    wxColourData data;
+    int answer;
+    bool keepPalette = false;
+    int savedEntry = -1;
+    wxColour savedColour;
 };
 
 // Colour data with one chosen colour and, optionally, custom colours.
