@@ -133,6 +133,23 @@ void LumidropFrame::OnNextScene(wxCommandEvent&)
 
 void LumidropFrame::TimerTick()
 {
+    KeepAliveTick();
+    // A dialog of ours is open and its handler waits in the middle of its
+    // work: a reload or a scene change now would pull the scenario from
+    // under it. Both wait for the first tick after the dialog closed.
+    if (OpenModalDialogs() > 0) {
+        fileCheckTicks = std::min(fileCheckTicks + 1, TICKS_PER_FILE_CHECK - 1);
+        return;
+    }
+    if (++fileCheckTicks >= TICKS_PER_FILE_CHECK) {
+        fileCheckTicks = 0;
+        CheckOutsideChange();
+    }
+    RunTick();
+}
+
+void LumidropFrame::KeepAliveTick()
+{
     if (++keepAliveTicks >= TICKS_PER_KEEP_ALIVE) {
         keepAliveTicks = 0;
         if (link_isopen() && link_write(&KEEP_ALIVE, 1) != 1) {
@@ -144,40 +161,34 @@ void LumidropFrame::TimerTick()
                 ShowTransmissionFailure();
         }
     }
+}
 
-    // A dialog of ours is open and its handler waits in the middle of its
-    // work: a reload or a scene change now would pull the scenario from
-    // under it. Both wait for the first tick after the dialog closed.
-    if (OpenModalDialogs() > 0) {
-        fileCheckTicks = std::min(fileCheckTicks + 1, TICKS_PER_FILE_CHECK - 1);
+void LumidropFrame::CheckOutsideChange()
+{
+    const wxString& file = App().file;
+    const int64_t time = file.empty() ? -1 : FileModificationTime(file);
+    if (time == -1 || fileTime == -1 || time == fileTime)
         return;
+    // Cleared first: ticks go on while the question is open.
+    fileTime = -1;
+    bool reload = running;
+    if (!running) {
+        wxString question = "The file was changed outside this application.\n";
+        if (modified)
+            question += "If you reload the file, you will loose local changes.\n";
+        question += "Reload?";
+        reload = wxMessageBox(question, "File changed", wxYES_NO | wxICON_QUESTION, this) == wxYES;
     }
-
-    if (++fileCheckTicks >= TICKS_PER_FILE_CHECK) {
-        fileCheckTicks = 0;
-        const wxString& file = App().file;
-        const int64_t time = file.empty() ? -1 : FileModificationTime(file);
-        if (time != -1 && fileTime != -1 && time != fileTime) {
-            // Cleared first: ticks go on while the question is open.
-            fileTime = -1;
-            bool reload = running;
-            if (!running) {
-                wxString question = "The file was changed outside this application.\n";
-                if (modified)
-                    question += "If you reload the file, you will loose local changes.\n";
-                question += "Reload?";
-                reload = wxMessageBox(question, "File changed", wxYES_NO | wxICON_QUESTION, this) ==
-                         wxYES;
-            }
-            ScenarioRead outcome = ScenarioRead::Unreadable;
-            if (reload && !LoadScenario(&outcome) && outcome == ScenarioRead::NotScenario) {
-                // This version was refused once; a later change is noticed again.
-                fileTime = time;
-                ShowNotScenario(file, "It was not reloaded; the scenario stays as it is.");
-            }
-        }
+    ScenarioRead outcome = ScenarioRead::Unreadable;
+    if (reload && !LoadScenario(&outcome) && outcome == ScenarioRead::NotScenario) {
+        // This version was refused once; a later change is noticed again.
+        fileTime = time;
+        ShowNotScenario(file, "It was not reloaded; the scenario stays as it is.");
     }
+}
 
+void LumidropFrame::RunTick()
+{
     if (!running)
         return;
     const int count = SceneCount();

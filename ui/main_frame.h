@@ -115,6 +115,11 @@ public:
     bool AutoTransmit(int scene);
     // One timer tick; the wxTimer only calls this.
     void TimerTick();
+    // The parts of a tick: the keep-alive byte, the check for a change of
+    // the file by another program, and the run's step.
+    void KeepAliveTick();
+    void CheckOutsideChange();
+    void RunTick();
     static constexpr int TIMER_PERIOD_MS = 100;
     // Makes a scene of a run active: shows its page and sends it.
     void MoveRunTo(int target);
