@@ -2,6 +2,7 @@
 
 #include "scenario/scenario_model.h"
 #include "ui/undo_list.h"
+#include "ui/window_reporter.h"
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,9 @@ class LumidropFrame : public wxFrame
 public:
     LumidropFrame(const wxString& title, const wxSize& size);
     ~LumidropFrame() override;
+
+    // What the core reports, shown in this window.
+    WindowReporter reporter{*this};
 
     // --- Scenario state ---------------------------------------------------
     Scenario scenario;
