@@ -152,14 +152,7 @@ void LumidropFrame::KeepAliveTick()
 {
     if (++keepAliveTicks >= TICKS_PER_KEEP_ALIVE) {
         keepAliveTicks = 0;
-        if (link_isopen() && link_write(&KEEP_ALIVE, 1) != 1) {
-            // Between runs the status says it and the next transmission
-            // opens the port again; a run ends as a failed step would.
-            const bool wasRunning = running;
-            LinkLost();
-            if (wasRunning)
-                ShowTransmissionFailure();
-        }
+        board.KeepAlive(running);
     }
 }
 

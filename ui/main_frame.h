@@ -1,7 +1,9 @@
 #pragma once
 
+#include "board/board_operations.h"
 #include "scenario/scenario_model.h"
 #include "ui/undo_list.h"
+#include "ui/window_board_view.h"
 #include "ui/window_reporter.h"
 
 #include <array>
@@ -34,6 +36,9 @@ public:
 
     // What the core reports, shown in this window.
     WindowReporter reporter{*this};
+    // The board commands, reported in this window.
+    WindowBoardView boardView{*this};
+    BoardOperations board{reporter, boardView, ConfiguredBoardPort};
 
     // --- Scenario state ---------------------------------------------------
     Scenario scenario;
@@ -127,17 +132,6 @@ public:
     static constexpr int TIMER_PERIOD_MS = 100;
     // Makes a scene of a run active: shows its page and sends it.
     void MoveRunTo(int target);
-    // A port that stopped taking bytes: the run ends, the link is closed (the
-    // next command opens it again, with the reset) and the status says so.
-    void LinkLost();
-    // The error box of a transmission that could not use the port, naming
-    // the port and the reason; ends the run, closes the link and switches
-    // automatic transfer off (saying so) when it was on.
-    void ShowTransmissionFailure();
-    // The error box of Reset and Erase when the port cannot be used.
-    void ShowPortFailure();
-    // An Erase or Store message of Program that the port did not take.
-    void ProgramWriteFailed();
 
     // --- Messages -----------------------------------------------------------
     // A modal message box with an OK button, owned by the window. While the

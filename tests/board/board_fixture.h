@@ -3,12 +3,22 @@
 // A real main window whose serial port is a pseudo-terminal, with the line
 // recorded as a timeline of bytes, pauses and message boxes.
 #include "board/line_timeline.h"
+#include "support/frame_fixture.h"
 
 #include "link/link.h"
 #include "ui/scene_table.h"
 
 #include <initializer_list>
 #include <string>
+
+#include <wx/utils.h>
+
+// The line's status texts and busy state as the window shows them.
+inline void WatchFrame(LineTimeline& line, wxFrame* frame)
+{
+    line.Watch([frame] { return Utf8(frame->GetStatusBar()->GetStatusText(0)); },
+               [] { return wxIsBusy(); });
+}
 
 // A message box with its text, caption, OK button, icon and owner; it also
 // takes its place in the line's timeline.
@@ -60,7 +70,7 @@ protected:
         FrameTest::SetUp();
         ASSERT_TRUE(pty.Ok());
         App().com = wxString::FromUTF8(pty.SlaveName());
-        line.SetFrame(frame);
+        WatchFrame(line, frame);
     }
 
     void TearDown() override

@@ -3,7 +3,6 @@
 // The line as the boards see it, recorded from a pseudo-terminal together
 // with the program's pauses, for tests of the board commands and playback.
 #include "support/hex.h"
-#include "support/frame_fixture.h"
 
 #include "link/pseudo_terminal.h"
 #include "link/wait.h"
@@ -11,13 +10,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <termios.h>
 #include <unistd.h>
 
-#include <wx/utils.h>
+#include <gtest/gtest.h>
 
 // Written by the test behind the program's bytes; no scene of these tests
 // sends this byte.
@@ -47,7 +48,9 @@ inline std::string LineSpeed(int fd)
 // own descriptor of the slave, queued behind everything the program wrote,
 // so the master side shows exactly which bytes came before it. Each pause
 // notes the line speed at that moment and whether the busy cursor is shown;
-// a status text is noted at the first pause or box after it changed.
+// a status text is noted at the first pause or box after it changed. Status
+// and busy state come from what the test watches: a window or a recording
+// reporter.
 class LineTimeline
 {
 public:
@@ -56,7 +59,7 @@ public:
               std::string event = milliseconds == BREAK_MS ? std::string("break")
                                                            : "wait " + std::to_string(milliseconds);
               event += " @" + LineSpeed(pty.SlaveFd());
-              if (!wxIsBusy())
+              if (busy && !busy())
                   event += " without busy cursor";
               Note(event);
           }))
@@ -66,14 +69,18 @@ public:
     LineTimeline(const LineTimeline&) = delete;
     LineTimeline& operator=(const LineTimeline&) = delete;
 
-    void SetFrame(wxFrame* shown) { frame = shown; }
+    void Watch(std::function<std::string()> statusText, std::function<bool()> busyState)
+    {
+        status = std::move(statusText);
+        busy = std::move(busyState);
+    }
 
     void Note(const std::string& event)
     {
-        const std::string status = frame ? Utf8(frame->GetStatusBar()->GetStatusText(0)) : "";
-        if (status != lastStatus) {
-            lastStatus = status;
-            events.push_back("status \"" + status + "\" | " + event);
+        const std::string text = status ? status() : "";
+        if (text != lastStatus) {
+            lastStatus = text;
+            events.push_back("status \"" + text + "\" | " + event);
         } else {
             events.push_back(event);
         }
@@ -133,7 +140,8 @@ private:
 
     PseudoTerminal& pty;
     WaitFunction previous;
-    wxFrame* frame = nullptr;
+    std::function<std::string()> status;
+    std::function<bool()> busy;
     std::vector<std::string> events;
     std::string lastStatus;
     std::size_t consumed = 0;

@@ -82,7 +82,7 @@ protected:
     {
         pty.HangUp();
         freshLine.emplace(fresh);
-        freshLine->SetFrame(frame);
+        WatchFrame(*freshLine, frame);
     }
 
     void UseTheFreshPort() { App().com = wxString::FromUTF8(fresh.SlaveName()); }
@@ -340,7 +340,7 @@ TEST_F(PortFailureTest, PortErrorAtStartAppearsOverTheShownWindow)
         App().commandLineScenario = c.commandLine;
         // No box while the window is built: the dialog guard fails on any.
         CreateFrame();
-        line.SetFrame(frame);
+        WatchFrame(line, frame);
         EXPECT_FALSE(frame->running);
 
         bool shownUnder = false;

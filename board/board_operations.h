@@ -1,0 +1,92 @@
+#pragma once
+
+// The board commands over the link: opening it with the boards' reset,
+// sending a scene, Program, Erase, Reset and the keep-alive byte. What
+// happens is reported through a Reporter; what only the program's view can
+// do (show a scene, end a run, switch automatic transfer) goes through a
+// BoardView.
+#include "scenario/reporter.h"
+#include "scenario/scenario_model.h"
+
+#include <functional>
+#include <utility>
+
+#include <wx/string.h>
+
+// The port setting as it is when a command starts.
+struct BoardPort
+{
+    // Empty when no port is selected.
+    wxString name;
+    // The boards are switched to 115200 baud after the reset.
+    bool highSpeed = false;
+};
+
+class BoardView
+{
+public:
+    virtual ~BoardView() = default;
+
+    // The position of the scene the person looks at.
+    virtual int ShownScene() = 0;
+    // Programming has reached the scene at `position`.
+    virtual void ShowScene(int position) = 0;
+    // The port failed: a run of the scenario ends.
+    virtual void EndRun() = 0;
+    virtual bool IsAutoTransferOn() const = 0;
+    virtual void SetAutoTransfer(bool on) = 0;
+};
+
+class BoardOperations
+{
+public:
+    using PortSetting = std::function<BoardPort()>;
+
+    BoardOperations(Reporter& reportTo, BoardView& shownIn, PortSetting portSetting)
+        : reporter(reportTo), view(shownIn), port(std::move(portSetting))
+    {
+    }
+
+    // Opens the link unless it is open: the keep-alive byte, the reset break
+    // and, for the high speed, the speed change. The status shows
+    // `statusText` while it opens. False when the port cannot be used.
+    bool Open(const wxString& statusText);
+
+    // Sends the scene at `position` (-1: the shown one, or the first when
+    // that is none), opening the link first. A port that cannot be used is
+    // reported, except that `quiet` skips a missing port setting silently.
+    bool SendScene(const Scenario& scenario, int position, bool quiet);
+
+    // Reset: the link is opened afresh with the whole opening sequence.
+    void Reset();
+    // Reset and erase of the boards' stored scenario.
+    void Erase();
+    // Stores every scene in the boards, after one erase; true when all went.
+    bool Program(const Scenario& scenario);
+    // The byte that keeps the boards listening, when the link is open. A
+    // port that does not take it is closed; during a run (`running`) that
+    // is reported as a failed transmission.
+    void KeepAlive(bool running);
+    // Sends the erase message on the open link; false when the port did not
+    // take it.
+    bool EraseRom();
+
+private:
+    // A port that stopped taking bytes: the run ends, the link is closed (the
+    // next command opens it again, with the reset) and the status says so.
+    void LinkLost();
+    // The error of a transmission that could not use the port, naming the
+    // port and the reason; ends the run, closes the link and switches
+    // automatic transfer off (saying so) when it was on.
+    void TransmissionFailed();
+    // The error of Reset and Erase when the port cannot be used.
+    void PortFailed();
+    // An Erase or Store message of Program that the port did not take.
+    void ProgramWriteFailed();
+    wxString PortFailureLine() const;
+    int OpenPort(unsigned baud) const;
+
+    Reporter& reporter;
+    BoardView& view;
+    PortSetting port;
+};

@@ -1,0 +1,658 @@
+// The board commands without a window, talking to a pseudo-terminal that
+// stands in for the serial port: what reaches the line, in which order, with
+// which pauses, status texts and messages, and what the view is told.
+#include "board/board_operations.h"
+
+#include "board/line_timeline.h"
+#include "link/link.h"
+#include "link/pseudo_terminal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const PORT_FAILED = "Failed to initialize the COM port.\nPlease verify the settings.";
+const char* const AUTO_OFF_NOTE =
+    "\nAuto-transmit has been toggled off (to avoid this message being repeated).";
+const char* const SCENE_FAILED = "Failed to transmit scene data (serial transmission error).";
+const char* const COMPLETED = "Completed programming Lumidrops.";
+const char* const LINK_LOST = "Connection to the port lost";
+const char* const MISSING_PORT = "/nonexistent/lumidrop-port";
+const char* const RESETTING = "Resetting the Lumidrop boards";
+const char* const OPENING = "Opening COM port";
+
+// The line that names the port below a message about it.
+std::string PortLine(const std::string& port, int error)
+{
+    return "\nPort: " + port + " (" + std::strerror(error) + ")";
+}
+const std::string MISSING_PORT_LINE = PortLine(MISSING_PORT, ENOENT);
+const char* const NO_PORT_LINE = "\nPort: none selected";
+
+// The opening sequence as the line sees it, with the status text shown.
+std::string Opening(const std::string& status, bool highSpeed)
+{
+    std::string text =
+        "F8 | status \"" + status + "\" | wait 500 @9600 | break @9600 | wait 500 @9600";
+    if (highSpeed)
+        text += " | F6 02 | wait 100 @9600 | wait 100 @115200";
+    return text;
+}
+
+// Messages as "Caption (error): text".
+std::string Shown(const std::string& caption, Reporter::Severity severity, const std::string& text)
+{
+    const char* kind = severity == Reporter::Severity::ERROR     ? "error"
+                       : severity == Reporter::Severity::WARNING ? "warning"
+                                                                 : "information";
+    return caption + " (" + kind + "): " + text;
+}
+
+std::string Error(const std::string& text)
+{
+    return Shown("Error", Reporter::Severity::ERROR, text);
+}
+
+// Keeps what the board commands report; a message takes its place in the
+// line's timeline as "box <caption>".
+class RecordingReporter : public Reporter
+{
+public:
+    void Status(const wxString& text) override { status = text.utf8_string(); }
+    void Busy(bool on) override { busyDepth += on ? 1 : -1; }
+    void Message(const wxString& message, const wxString& caption, Severity severity) override
+    {
+        messages.push_back(Shown(caption.utf8_string(), severity, message.utf8_string()));
+        if (line)
+            line->Note("box " + caption.utf8_string());
+    }
+    bool Ask(const wxString& question, const wxString&) override
+    {
+        ADD_FAILURE() << "unexpected question: " << question.utf8_string();
+        return false;
+    }
+
+    LineTimeline* line = nullptr;
+    std::string status;
+    int busyDepth = 0;
+    std::vector<std::string> messages;
+};
+
+class RecordingView : public BoardView
+{
+public:
+    int ShownScene() override { return shown; }
+    void ShowScene(int position) override
+    {
+        shown = position;
+        programmed.push_back(position);
+    }
+    void EndRun() override { ++runsEnded; }
+    bool IsAutoTransferOn() const override { return autoTransfer; }
+    void SetAutoTransfer(bool on) override { autoTransfer = on; }
+
+    int shown = 0;
+    std::vector<int> programmed;
+    int runsEnded = 0;
+    bool autoTransfer = false;
+};
+
+// Board `id` in colour `colour` blinking at `blink`.
+SceneRow Row(const char* from, const char* to, int colour, const char* blink)
+{
+    SceneRow row;
+    row.cells[COLUMN_FROM] = from;
+    row.cells[COLUMN_TO] = to;
+    row.cells[COLUMN_COLOUR] = " ";
+    row.cells[COLUMN_BLINK] = blink;
+    row.background = CubeColour(colour);
+    return row;
+}
+
+Scene MakeScene(std::initializer_list<SceneRow> rows, int fade, double hold)
+{
+    Scene scene;
+    scene.rows = rows;
+    scene.fade = fade;
+    scene.hold = hold;
+    return scene;
+}
+
+// What one scene of the port failure tests sends: fade 0 and board `id` in
+// colour 0.
+std::string SceneBytes(int id)
+{
+    char text[80];
+    std::snprintf(text, sizeof text, "F5 00 00 7F 7E F2 00 F5 %02X 00 01 00 F1 00 F3 00", id - 1);
+    return text;
+}
+
+// Runs `action` at the n-th pause (1 = the first), then goes on without
+// pausing; the fixture's recording is suspended meanwhile.
+class AtPause
+{
+public:
+    AtPause(int n, std::function<void()> action)
+        : previous(SetWaitFunction([this, n, action](int) {
+              if (++count == n)
+                  action();
+          }))
+    {
+    }
+    ~AtPause() { SetWaitFunction(previous); }
+    AtPause(const AtPause&) = delete;
+    AtPause& operator=(const AtPause&) = delete;
+
+private:
+    WaitFunction previous;
+    int count = 0;
+};
+
+class BoardOperationsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.Ok());
+        setting.name = wxString::FromUTF8(pty.SlaveName());
+        Record(line);
+    }
+
+    void TearDown() override
+    {
+        // The next test starts with the link closed.
+        link_close();
+    }
+
+    // Status texts, busy state and messages go to `timeline` from now on.
+    void Record(LineTimeline& timeline)
+    {
+        timeline.Watch([this] { return reporter.status; },
+                       [this] { return reporter.busyDepth > 0; });
+        reporter.line = &timeline;
+    }
+
+    void OpenLinkAndForget()
+    {
+        board.Reset();
+        ASSERT_TRUE(link_isopen());
+        line.Take();
+        reporter.messages.clear();
+    }
+
+    PseudoTerminal pty;
+    LineTimeline line{pty};
+    RecordingReporter reporter;
+    RecordingView view;
+    BoardPort setting;
+    BoardOperations board{reporter, view, [this] { return setting; }};
+    Scenario scenario;
+};
+
+// --- Opening and sending ---------------------------------------------------------
+
+class OpeningSequenceTest : public BoardOperationsTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(OpeningSequenceTest, ResetSendsTheWholeOpeningSequenceEachTime)
+{
+    setting.highSpeed = GetParam();
+
+    for (int time = 1; time <= 2; ++time) {
+        board.Reset();
+        // The second reset closes the open link first, or nothing would go out.
+        EXPECT_EQ(Opening(RESETTING, setting.highSpeed), line.Take()) << "reset " << time;
+        EXPECT_TRUE(link_isopen());
+        EXPECT_EQ(setting.highSpeed ? "115200" : "9600", LineSpeed(pty.SlaveFd()));
+        EXPECT_EQ(RESETTING, reporter.status);
+        EXPECT_EQ(0, reporter.busyDepth);
+    }
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+// The worked example: fade 10, boards 1 to 20 in colour 215, board 300 in
+// colour 0 blinking at speed 3.
+const char* const EXAMPLE_BYTES =
+    "F5 00 00 7F 7E F2 0A F5 00 00 14 00 F1 D7 F3 00 F5 2B 02 01 00 F1 00 F3 03";
+
+TEST_P(OpeningSequenceTest, FirstTransmissionOpensTheLinkThenReusesIt)
+{
+    setting.highSpeed = GetParam();
+    scenario.scenes = {MakeScene({Row("1", "20", 215, "0"), Row("300", "", 0, "3")}, 10, 0.0)};
+
+    EXPECT_TRUE(board.SendScene(scenario, -1, true));
+    EXPECT_EQ(Opening(OPENING, setting.highSpeed) + " | " + EXAMPLE_BYTES, line.Take());
+    EXPECT_EQ(OPENING, reporter.status);
+
+    // On the open link: no keep-alive, no break, no pause, status untouched.
+    reporter.status = "Edited";
+    EXPECT_TRUE(board.SendScene(scenario, -1, false));
+    EXPECT_EQ(EXAMPLE_BYTES, line.Take());
+    EXPECT_EQ("Edited", reporter.status);
+    EXPECT_EQ(0, reporter.busyDepth);
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BaudSettings, OpeningSequenceTest, ::testing::Values(false, true));
+
+TEST_F(BoardOperationsTest, SendsTheSceneAskedFor)
+{
+    scenario.scenes = {
+        MakeScene({Row("4", "", 9, "1")}, 0, 0.0),
+        MakeScene({Row("2", "6", 17, ""), SceneRow(), Row("8", "", 30, "7")}, 5, 0.0),
+    };
+    OpenLinkAndForget();
+    view.shown = 1;
+
+    const char* const scene0 = "F5 00 00 7F 7E F2 00 F5 03 00 01 00 F1 09 F3 01";
+    const char* const scene1 =
+        "F5 00 00 7F 7E F2 05 F5 01 00 05 00 F1 11 F3 00 F5 07 00 01 00 F1 1E F3 07";
+    const struct
+    {
+        int shown;
+        int scene;
+        bool sent;
+        const char* bytes;
+    } cases[] = {
+        {1, -1, true, scene1},                                          // the shown scene
+        {5, -1, true, scene0},                                          // none shown: the first
+        {1, 0, true, scene0},  {0, 1, true, scene1}, {0, 2, false, ""}, // no such scene
+    };
+    for (const auto& c : cases) {
+        view.shown = c.shown;
+        EXPECT_EQ(c.sent, board.SendScene(scenario, c.scene, true)) << c.scene;
+        EXPECT_EQ(c.bytes, line.Take()) << c.scene;
+    }
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST_F(BoardOperationsTest, KeepAliveGoesOutOnlyOnAnOpenLink)
+{
+    board.KeepAlive(false);
+    EXPECT_EQ("", line.Take());
+    OpenLinkAndForget();
+    board.KeepAlive(true);
+    board.KeepAlive(false);
+    EXPECT_EQ("F8 F8", line.Take());
+    EXPECT_TRUE(link_isopen());
+    EXPECT_EQ(0, view.runsEnded);
+}
+
+// --- Program and Erase ---------------------------------------------------------------
+
+struct ProgramCase
+{
+    const char* name;
+    int scenes;
+    std::string expected;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramTest : public BoardOperationsTest, public ::testing::WithParamInterface<ProgramCase>
+{
+};
+
+// Scene 1: board 1 in colour 5 blinking at 2, hold 2.5 s. Scene 2: boards 2
+// and 3 in colour 7, fade 4, hold 120 s.
+const char* const PROGRAM_SCENE1 = "F5 00 00 7F 7E F2 00 F5 00 00 01 00 F1 05 F3 02";
+const char* const PROGRAM_SCENE2 = "F5 00 00 7F 7E F2 04 F5 01 00 02 00 F1 07 F3 00";
+
+TEST_P(ProgramTest, StoresEverySceneAfterOneErase)
+{
+    const ProgramCase& c = GetParam();
+    scenario.scenes = {MakeScene({Row("1", "", 5, "2")}, 0, 2.5)};
+    if (c.scenes == 2)
+        scenario.scenes.push_back(MakeScene({Row("2", "3", 7, "")}, 4, 120.0));
+    // Program closes an open link so that the boards are reset first.
+    OpenLinkAndForget();
+
+    EXPECT_TRUE(board.Program(scenario));
+
+    EXPECT_EQ(c.expected, line.Take());
+    EXPECT_TRUE(link_isopen());
+    EXPECT_EQ("Completed programming Lumidrops", reporter.status);
+    EXPECT_EQ(
+        std::vector<std::string>{Shown("Lumidrop", Reporter::Severity::INFORMATION, COMPLETED)},
+        reporter.messages);
+    EXPECT_EQ((c.scenes == 2 ? std::vector<int>{0, 1} : std::vector<int>{0}), view.programmed);
+    EXPECT_EQ(0, reporter.busyDepth);
+}
+
+const std::string PROGRAM_START = Opening(OPENING, false) + " | " + PROGRAM_SCENE1 +
+                                  " | wait 100 @9600 | F7 00 DF | status \"Erasing Lumidrop ROM\""
+                                  " | wait 2000 @9600 | " +
+                                  PROGRAM_SCENE1 +
+                                  " F7 05 01 | status \"Writing scene 1\" | wait 100 @9600";
+const std::string PROGRAM_END =
+    " | status \"Completed programming Lumidrops\" | box Lumidrop | break @9600 | wait 500 @9600";
+const std::string PROGRAM_ONE = PROGRAM_START + PROGRAM_END;
+const std::string PROGRAM_TWO = PROGRAM_START + " | " + PROGRAM_SCENE2 +
+                                " | wait 100 @9600 | F7 F0 02 | status \"Writing scene 2\""
+                                " | wait 100 @9600" +
+                                PROGRAM_END;
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ProgramTest,
+                         ::testing::Values(ProgramCase{"OneScene", 1, PROGRAM_ONE},
+                                           ProgramCase{"TwoScenes", 2, PROGRAM_TWO}),
+                         [](const ::testing::TestParamInfo<ProgramCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(BoardOperationsTest, EraseResetsTheBoardsAndErasesTheirRom)
+{
+    setting.highSpeed = true;
+    OpenLinkAndForget();
+
+    board.Erase();
+
+    EXPECT_EQ(Opening(RESETTING, true) +
+                  " | F7 00 DF | status \"Erasing Lumidrop ROM\" | wait 2000 @115200",
+              line.Take());
+    EXPECT_TRUE(link_isopen());
+    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_EQ(0, reporter.busyDepth);
+}
+
+// --- A port that cannot be opened ------------------------------------------------------
+
+TEST_F(BoardOperationsTest, PortThatCannotBeOpenedStopsTheTransmission)
+{
+    scenario.scenes = {MakeScene({Row("1", "", 0, "")}, 0, 0.0)};
+    const struct
+    {
+        const char* port;
+        bool autoTransfer;
+        bool quiet;
+        const char* message; // nullptr: nothing is shown
+        std::string portLine;
+    } cases[] = {
+        {MISSING_PORT, true, true, PORT_FAILED, MISSING_PORT_LINE},
+        {MISSING_PORT, true, false, PORT_FAILED, MISSING_PORT_LINE},
+        {MISSING_PORT, false, true, PORT_FAILED, MISSING_PORT_LINE},
+        {MISSING_PORT, false, false, PORT_FAILED, MISSING_PORT_LINE},
+        {"", false, false, PORT_FAILED, NO_PORT_LINE},
+        {"", true, false, PORT_FAILED, NO_PORT_LINE},
+        {"", true, true, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.port) + (c.autoTransfer ? ", auto" : "") +
+                     (c.quiet ? ", quiet" : ""));
+        setting.name = c.port;
+        view.autoTransfer = c.autoTransfer;
+        view.runsEnded = 0;
+        reporter.status = "Edited";
+        reporter.messages.clear();
+
+        EXPECT_FALSE(board.SendScene(scenario, -1, c.quiet));
+        if (c.message) {
+            const std::string note = c.autoTransfer ? AUTO_OFF_NOTE : "";
+            EXPECT_EQ(std::vector<std::string>{Error(c.message + note + c.portLine)},
+                      reporter.messages);
+            EXPECT_EQ("status \"Opening COM port\" | box Error", line.Take());
+            EXPECT_FALSE(view.autoTransfer);
+            EXPECT_EQ(1, view.runsEnded);
+        } else {
+            EXPECT_TRUE(reporter.messages.empty());
+            EXPECT_EQ("", line.Take());
+            EXPECT_EQ("Edited", reporter.status);
+            EXPECT_EQ(c.autoTransfer, view.autoTransfer);
+            EXPECT_EQ(0, view.runsEnded);
+        }
+        EXPECT_FALSE(link_isopen());
+        EXPECT_EQ(0, reporter.busyDepth);
+    }
+}
+
+TEST_F(BoardOperationsTest, ResetAndEraseReportAPortThatCannotBeOpened)
+{
+    const struct
+    {
+        const char* name;
+        void (BoardOperations::*command)();
+    } commands[] = {
+        {"Reset", &BoardOperations::Reset},
+        {"Erase", &BoardOperations::Erase},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        setting.name = wxString::FromUTF8(pty.SlaveName());
+        OpenLinkAndForget();
+        setting.name = MISSING_PORT;
+        // Only a transmission switches automatic transfer off.
+        view.autoTransfer = true;
+
+        (board.*command.command)();
+
+        EXPECT_EQ(std::vector<std::string>{Error(PORT_FAILED + MISSING_PORT_LINE)},
+                  reporter.messages);
+        EXPECT_EQ("status \"Resetting the Lumidrop boards\" | box Error", line.Take());
+        EXPECT_FALSE(link_isopen());
+        EXPECT_TRUE(view.autoTransfer);
+        EXPECT_EQ(0, reporter.busyDepth);
+    }
+}
+
+TEST_F(BoardOperationsTest, ProgramStopsBeforeTheEraseWhenTheFirstSceneFails)
+{
+    scenario.scenes = {MakeScene({Row("1", "", 5, "2")}, 0, 0.0), MakeScene({}, 0, 0.0)};
+    setting.name = MISSING_PORT;
+
+    EXPECT_FALSE(board.Program(scenario));
+
+    EXPECT_EQ(
+        (std::vector<std::string>{Error(PORT_FAILED + MISSING_PORT_LINE), Error(SCENE_FAILED)}),
+        reporter.messages);
+    EXPECT_EQ("status \"Opening COM port\" | box Error | box Error", line.Take());
+    EXPECT_EQ(OPENING, reporter.status);
+    EXPECT_FALSE(link_isopen());
+    EXPECT_EQ(std::vector<int>{0}, view.programmed);
+    EXPECT_EQ(0, reporter.busyDepth);
+}
+
+TEST_F(BoardOperationsTest, PortErrorsNameThePortAndTheReason)
+{
+    scenario.scenes = {MakeScene({Row("1", "", 0, "")}, 0, 0.0)};
+    const struct
+    {
+        const char* port;
+        std::string line;
+    } cases[] = {
+        {MISSING_PORT, PortLine(MISSING_PORT, ENOENT)},
+        {"/dev/null", "\nPort: /dev/null (Not a serial port)"},
+        {"", "\nPort: none selected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        setting.name = c.port;
+        reporter.messages.clear();
+        board.SendScene(scenario, -1, false);
+        board.Reset();
+        EXPECT_EQ(
+            (std::vector<std::string>{Error(PORT_FAILED + c.line), Error(PORT_FAILED + c.line)}),
+            reporter.messages);
+    }
+}
+
+// --- A port that goes away while it is used ----------------------------------------------
+
+// The terminal's other side is closed as a pulled USB adapter would be.
+// Whatever used the port ends with its messages, the link is closed, and the
+// next command opens it again with the whole opening sequence.
+class PortLostTest : public BoardOperationsTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardOperationsTest::SetUp();
+        ASSERT_TRUE(fresh.Ok());
+    }
+
+    // The port goes away. From here on the line is recorded on a second
+    // pseudo-terminal, which the port setting names from the next open on.
+    void PullThePort()
+    {
+        pty.HangUp();
+        freshLine.emplace(fresh);
+        Record(*freshLine);
+    }
+
+    void UseTheFreshPort() { setting.name = wxString::FromUTF8(fresh.SlaveName()); }
+
+    std::string LostPortLine() const { return PortLine(pty.SlaveName(), EIO); }
+
+    PseudoTerminal fresh;
+    std::optional<LineTimeline> freshLine;
+};
+
+class KeepAliveLostTest : public PortLostTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(KeepAliveLostTest, KeepAliveClosesTheLinkAndReportsOnlyDuringARun)
+{
+    const bool running = GetParam();
+    OpenLinkAndForget();
+    view.autoTransfer = true;
+    PullThePort();
+
+    board.KeepAlive(running);
+
+    EXPECT_FALSE(link_isopen());
+    EXPECT_EQ(LINK_LOST, reporter.status);
+    if (running) {
+        EXPECT_EQ(std::vector<std::string>{Error(PORT_FAILED + std::string(AUTO_OFF_NOTE) +
+                                                 LostPortLine())},
+                  reporter.messages);
+        EXPECT_FALSE(view.autoTransfer);
+    } else {
+        EXPECT_TRUE(reporter.messages.empty());
+        EXPECT_TRUE(view.autoTransfer);
+    }
+    EXPECT_GE(view.runsEnded, 1);
+
+    // The next transmission opens the port again.
+    UseTheFreshPort();
+    scenario.scenes = {MakeScene({Row("5", "", 0, "")}, 0, 0.0)};
+    EXPECT_TRUE(board.SendScene(scenario, 0, true));
+    // Between runs the status changed again before anything was noted.
+    EXPECT_EQ((running ? "status \"" + std::string(LINK_LOST) + "\" | box Error | " : "") +
+                  Opening(OPENING, false) + " | " + SceneBytes(5),
+              freshLine->Take());
+}
+
+INSTANTIATE_TEST_SUITE_P(BetweenOrDuringRuns, KeepAliveLostTest, ::testing::Values(false, true));
+
+// Pauses of a programming run over two scenes from a closed link: 1 to 3
+// the opening sequence, 4 after scene 1, 5 the erase, 6 after the first
+// Store, 7 after scene 2. The port goes away at one of them.
+struct ProgramFailureCase
+{
+    const char* name;
+    int pause;
+    std::vector<int> programmed;
+};
+
+void PrintTo(const ProgramFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramFailureTest : public PortLostTest,
+                           public ::testing::WithParamInterface<ProgramFailureCase>
+{
+};
+
+TEST_P(ProgramFailureTest, ProgramStopsAtTheFirstWriteThatFails)
+{
+    const ProgramFailureCase& c = GetParam();
+    scenario.scenes = {MakeScene({Row("1", "", 0, "")}, 0, 1.0),
+                       MakeScene({Row("2", "", 0, "")}, 0, 2.0)};
+    reporter.line = nullptr;
+    {
+        AtPause hangUp(c.pause, [this] { pty.HangUp(); });
+        EXPECT_FALSE(board.Program(scenario));
+    }
+    EXPECT_EQ((std::vector<std::string>{Error(PORT_FAILED + LostPortLine()), Error(SCENE_FAILED)}),
+              reporter.messages);
+    EXPECT_FALSE(link_isopen());
+    EXPECT_EQ(LINK_LOST, reporter.status);
+    EXPECT_EQ(c.programmed, view.programmed);
+    EXPECT_GE(view.runsEnded, 1);
+    EXPECT_EQ(0, reporter.busyDepth);
+
+    // The next command opens the port again.
+    UseTheFreshPort();
+    PullThePort();
+    board.Reset();
+    EXPECT_EQ(Opening(RESETTING, false), freshLine->Take());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, ProgramFailureTest,
+                         ::testing::Values(ProgramFailureCase{"Erase", 4, {0}},
+                                           ProgramFailureCase{"FirstSceneAgain", 5, {0}},
+                                           ProgramFailureCase{"SecondScene", 6, {0, 1}},
+                                           ProgramFailureCase{"SecondStore", 7, {0, 1}}),
+                         [](const ::testing::TestParamInfo<ProgramFailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The keep-alive of the opening sequence is out; the port goes away before
+// the next write.
+struct CommandFailureCase
+{
+    const char* name;
+    void (BoardOperations::*command)();
+    bool highSpeed;
+};
+
+void PrintTo(const CommandFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CommandFailureTest : public PortLostTest,
+                           public ::testing::WithParamInterface<CommandFailureCase>
+{
+};
+
+TEST_P(CommandFailureTest, ResetAndEraseReportAPortLostWhileTheyWrite)
+{
+    const CommandFailureCase& c = GetParam();
+    setting.highSpeed = c.highSpeed;
+    view.autoTransfer = true;
+    reporter.line = nullptr;
+    {
+        AtPause hangUp(3, [this] { pty.HangUp(); });
+        (board.*c.command)();
+    }
+    EXPECT_EQ(std::vector<std::string>{Error(PORT_FAILED + LostPortLine())}, reporter.messages);
+    EXPECT_FALSE(link_isopen());
+    // Only a transmission switches automatic transfer off.
+    EXPECT_TRUE(view.autoTransfer);
+    EXPECT_EQ(0, reporter.busyDepth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandFailureTest,
+    ::testing::Values(CommandFailureCase{"ResetSpeedChange", &BoardOperations::Reset, true},
+                      CommandFailureCase{"EraseMessage", &BoardOperations::Erase, false}),
+    [](const ::testing::TestParamInfo<CommandFailureCase>& info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace
