@@ -1,6 +1,8 @@
 // The board commands on a real main window, talking to a pseudo-terminal
-// that stands in for the serial port: what reaches the line, in which order,
-// with which pauses, status texts and message boxes.
+// that stands in for the serial port: what the window shows of them (its
+// status bar, busy cursor, message boxes over it, the page being programmed,
+// the Auto transfer toggle) in the line's timeline. The commands' own logic
+// is tested without a window in board_operations_test.cpp.
 #include "support/frame_fixture.h"
 
 #include "board/board_fixture.h"
@@ -51,54 +53,6 @@ std::string Opening(const std::string& status, long baud)
         text += " | F6 02 | wait 100 @9600 | wait 100 @115200";
     return text;
 }
-
-// The worked example: fade 10, boards 1 to 20 in colour 215, board 300 in
-// colour 0 blinking at speed 3.
-const char* const EXAMPLE_BYTES =
-    "F5 00 00 7F 7E F2 0A F5 00 00 14 00 F1 D7 F3 00 F5 2B 02 01 00 F1 00 F3 03";
-
-class OpeningSequenceTest : public BoardProtocolTest, public ::testing::WithParamInterface<long>
-{
-};
-
-TEST_P(OpeningSequenceTest, ResetSendsTheWholeOpeningSequenceEachTime)
-{
-    const long baud = GetParam();
-    App().baud = baud;
-
-    for (int time = 1; time <= 2; ++time) {
-        Command(&LumidropFrame::OnResetBoards);
-        // The second reset closes the open link first, or nothing would go out.
-        EXPECT_EQ(Opening(RESETTING, baud), line.Take()) << "reset " << time;
-        EXPECT_TRUE(link_isopen());
-        EXPECT_EQ(baud == 1 ? "115200" : "9600", LineSpeed(pty.SlaveFd()));
-        EXPECT_EQ(RESETTING, Utf8(Status(0)));
-        EXPECT_FALSE(wxIsBusy());
-    }
-}
-
-TEST_P(OpeningSequenceTest, FirstTransmissionOpensTheLinkThenReusesIt)
-{
-    const long baud = GetParam();
-    App().baud = baud;
-    SetRows(0, {{"1", "20", 215, "0"}, {"300", "", 0, "3"}});
-    frame->fadeField->ChangeValue("10");
-    frame->ApplyTimeFields();
-    frame->activeScene = 0;
-
-    EXPECT_TRUE(frame->TransmitScene(-1, true));
-    EXPECT_EQ(Opening(OPENING, baud) + " | " + EXAMPLE_BYTES, line.Take());
-    EXPECT_EQ(OPENING, Utf8(Status(0)));
-
-    // On the open link: no keep-alive, no break, no pause, status untouched.
-    frame->SetStatusText("Edited", 0);
-    EXPECT_TRUE(frame->TransmitScene(-1, false));
-    EXPECT_EQ(EXAMPLE_BYTES, line.Take());
-    EXPECT_EQ("Edited", Utf8(Status(0)));
-    EXPECT_FALSE(wxIsBusy());
-}
-
-INSTANTIATE_TEST_SUITE_P(BaudSettings, OpeningSequenceTest, ::testing::Values(0L, 1L));
 
 TEST_F(BoardProtocolTest, TransmitSendsTheSceneAskedFor)
 {
