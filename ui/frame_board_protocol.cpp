@@ -9,9 +9,7 @@ bool LumidropFrame::OpenBoardLink(const wxString& statusText)
 
 bool LumidropFrame::TransmitScene(int scene, bool quiet)
 {
-    if (activeScene < 0)
-        return false;
-    return board.SendScene(scenario, scene, quiet);
+    return player.Transmit(scenario, scene, quiet);
 }
 
 bool LumidropFrame::EraseBoardRom()

@@ -3,71 +3,23 @@
 #include "ui/main_frame.h"
 
 #include "app/lumidrop_app.h"
-#include "board/scene_encoding.h"
-#include "link/link.h"
-#include "link/wait.h"
 #include "scenario/file_time.h"
 #include "scenario/scenario_reader.h"
 #include "ui/modal_dialogs.h"
 
 #include <algorithm>
 
-#include <cmath>
-
 #include <wx/msgdlg.h>
 
 namespace {
 
-constexpr int TICKS_PER_KEEP_ALIVE = 10;
 constexpr int TICKS_PER_FILE_CHECK = 50;
-constexpr int DEBOUNCE_STEP_MS = 5;
-constexpr int DEBOUNCE_STABLE_READINGS = 5;
-// Lines that never settle must not freeze the window: after this long the
-// last reading counts.
-constexpr int DEBOUNCE_LIMIT_MS = 200;
-
-// Times in whole ticks. The elapsed time is a sum of tenths, which floating
-// point leaves a hair short (ten of them make 0.9999999999999999); compared
-// as rounded ticks every hold ends on its own tick.
-long Ticks(double seconds)
-{
-    return std::lround(seconds * 10.0);
-}
-
-unsigned ReadInputs()
-{
-    return link_inputs(0, 0) & 0x0F;
-}
-
-// Reads on while the lines change; a change counts once it held for
-// several readings in a row.
-unsigned SettledInputs(unsigned first)
-{
-    unsigned reference = first;
-    int stable = 0;
-    for (int waited = 0; stable < DEBOUNCE_STABLE_READINGS && waited < DEBOUNCE_LIMIT_MS;
-         waited += DEBOUNCE_STEP_MS) {
-        WaitMilliseconds(DEBOUNCE_STEP_MS);
-        const unsigned reading = ReadInputs();
-        if (reading == reference) {
-            ++stable;
-        } else {
-            reference = reading;
-            stable = 0;
-        }
-    }
-    return reference;
-}
 
 } // namespace
 
 bool LumidropFrame::AutoTransmit(int scene)
 {
-    if (!IsAutoTransferOn())
-        return false;
-    StopRun();
-    activeScene = scene >= 0 ? scene : FindCurrentScene();
-    return TransmitScene(scene, true);
+    return player.AutoTransmit(scenario, scene);
 }
 
 void LumidropFrame::OnAutoTransfer(wxCommandEvent&)
@@ -86,49 +38,25 @@ void LumidropFrame::OnTransferRun(wxCommandEvent&)
     TakeOverCellEditor();
     if (!SaveScenario(false, false, false))
         return;
-    SetAutoTransfer(false);
-    activeScene = FindCurrentScene();
-    if (!TransmitScene(-1, false))
-        return;
-    SetStatusText("Transferred the scene to the serial port", 0);
-    holdElapsed = 0.0;
     // Restarted so that the first hold tick comes a full period later; a
     // stopped timer (as in tests, which tick by hand) stays stopped.
-    if (timer.IsRunning())
+    if (player.Start(scenario) && timer.IsRunning())
         timer.Start(TIMER_PERIOD_MS);
-    paused = false;
-    running = true;
-    keepAliveTicks = 0;
-    SetStatusText("Running", 1);
 }
 
 void LumidropFrame::MoveRunTo(int target)
 {
-    activeScene = target;
-    SelectPageQuietly(target);
-    if (!TransmitScene(-1, false))
-        StopRun();
-    holdElapsed = 0.0;
+    player.MoveTo(scenario, target);
 }
 
 void LumidropFrame::OnPreviousScene(wxCommandEvent&)
 {
-    const int count = SceneCount();
-    const int current = FindCurrentScene();
-    const int target = (count + current - 1) % count;
-    SelectPageQuietly(target);
-    if (running)
-        MoveRunTo(target);
+    player.Step(scenario, -1);
 }
 
 void LumidropFrame::OnNextScene(wxCommandEvent&)
 {
-    const int count = SceneCount();
-    const int current = FindCurrentScene();
-    const int target = (current + 1) % count;
-    SelectPageQuietly(target);
-    if (running)
-        MoveRunTo(target);
+    player.Step(scenario, 1);
 }
 
 void LumidropFrame::TimerTick()
@@ -150,10 +78,7 @@ void LumidropFrame::TimerTick()
 
 void LumidropFrame::KeepAliveTick()
 {
-    if (++keepAliveTicks >= TICKS_PER_KEEP_ALIVE) {
-        keepAliveTicks = 0;
-        board.KeepAlive(running);
-    }
+    player.KeepAliveTick();
 }
 
 void LumidropFrame::CheckOutsideChange()
@@ -182,56 +107,5 @@ void LumidropFrame::CheckOutsideChange()
 
 void LumidropFrame::RunTick()
 {
-    if (!running)
-        return;
-    const int count = SceneCount();
-    if (count == 0)
-        return;
-    // A reload during the run may have left fewer scenes.
-    if (activeScene >= count)
-        activeScene = count - 1;
-
-    if (!paused)
-        holdElapsed += 0.1;
-
-    double hold = SceneAt(activeScene).hold;
-    if (hold >= 0.1 && Ticks(hold) <= Ticks(holdElapsed)) {
-        MoveRunTo((activeScene + 1) % count);
-        if (!running)
-            return;
-        SetStatusText("", 2);
-    }
-
-    hold = SceneAt(activeScene).hold;
-    if (hold >= 0.1) {
-        const long remainingTicks = Ticks(hold) - Ticks(holdElapsed);
-        if (remainingTicks % 10 == 0 || remainingTicks % 10 == 5)
-            SetStatusText(wxString::Format("%.1f", remainingTicks / 10.0), 2);
-    }
-
-    unsigned lines = ReadInputs();
-    if (lines != inputState)
-        lines = SettledInputs(lines);
-    if (lines == inputState)
-        return;
-    const unsigned changed = lines ^ inputState;
-    inputState = static_cast<unsigned char>(lines);
-    for (int input = 0; input < 4 && running; ++input) {
-        if (!(changed & (1u << input)) || (lines & (1u << input)))
-            continue;
-        const int function = scenario.inputFunction[input];
-        int target = activeScene;
-        if (function == INPUT_PAUSE)
-            paused = !paused;
-        else if (function == INPUT_PREVIOUS)
-            target = (count + activeScene - 1) % count;
-        else if (function == INPUT_NEXT)
-            target = (activeScene + 1) % count;
-        else if (function >= 0 && function < count)
-            target = function;
-        // Any other code names no scene: the input is only reported.
-        if (target != activeScene)
-            MoveRunTo(target);
-        SetStatusText(wxString::Format("Input %d active", input + 1), 0);
-    }
+    player.RunTick(scenario);
 }

@@ -3,11 +3,5 @@
 
 void LumidropFrame::StopRun()
 {
-    if (activeScene < 0)
-        return;
-    holdElapsed = 0.0;
-    activeScene = -1;
-    running = false;
-    SetStatusText(modified ? "Modified" : "", 1);
-    SetStatusText("", 2);
+    player.Stop();
 }

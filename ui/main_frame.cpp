@@ -125,8 +125,8 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
     timer.SetOwner(this, ID_TIMER);
     Bind(wxEVT_TIMER, &LumidropFrame::OnTimer, this, ID_TIMER);
     timer.Start(TIMER_PERIOD_MS);
-    paused = false;
-    keepAliveTicks = 0;
+    player.paused = false;
+    player.keepAliveTicks = 0;
 
     if (!app.commandLineScenario.empty()) {
         wxCommandEvent run(wxEVT_MENU, ID_TRANSFER_RUN);

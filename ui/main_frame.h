@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/board_operations.h"
+#include "board/player.h"
 #include "scenario/scenario_model.h"
 #include "ui/undo_list.h"
 #include "ui/window_board_view.h"
@@ -39,6 +40,8 @@ public:
     // The board commands, reported in this window.
     WindowBoardView boardView{*this};
     BoardOperations board{reporter, boardView, ConfiguredBoardPort};
+    // The run of the scenario from the PC, shown in this window.
+    Player player{reporter, boardView, board};
 
     // --- Scenario state ---------------------------------------------------
     Scenario scenario;
@@ -49,13 +52,9 @@ public:
     UndoList undoList;
 
     // --- Run state ----------------------------------------------------------
-    int activeScene = -1;
-    bool running = false;
-    bool paused = false;
-    double holdElapsed = 0.0;
-    int keepAliveTicks = 0;
+    // Whether the player runs the scenario, for the window's own code.
+    const bool& running = player.running;
     int fileCheckTicks = 0;
-    unsigned char inputState = 0x0F;
     bool pageChangeStopsRun = true;
 
     // The grid and row of a posted colour request.

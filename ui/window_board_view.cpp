@@ -34,6 +34,16 @@ void WindowBoardView::SetAutoTransfer(bool on)
     frame.SetAutoTransfer(on);
 }
 
+void WindowBoardView::ShowRunning(bool running)
+{
+    frame.SetStatusText(running ? "Running" : frame.modified ? "Modified" : "", 1);
+}
+
+void WindowBoardView::ShowCountdown(const wxString& text)
+{
+    frame.SetStatusText(text, 2);
+}
+
 BoardPort ConfiguredBoardPort()
 {
     return BoardPort{App().com, App().baud == BAUD_SETTING_HIGH};

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "board/board_operations.h"
+#include "board/player.h"
 
 class LumidropFrame;
 
 // The board commands as the main window shows them: the notebook page of
-// the scene being programmed, the run and the Auto transfer toggle.
-class WindowBoardView : public BoardView
+// the scene being programmed or run, the run's state and countdown in the
+// status bar, and the Auto transfer toggle.
+class WindowBoardView : public PlayerView
 {
 public:
     explicit WindowBoardView(LumidropFrame& shownIn) : frame(shownIn) { }
@@ -16,6 +17,8 @@ public:
     void EndRun() override;
     bool IsAutoTransferOn() const override;
     void SetAutoTransfer(bool on) override;
+    void ShowRunning(bool running) override;
+    void ShowCountdown(const wxString& text) override;
 
 private:
     LumidropFrame& frame;

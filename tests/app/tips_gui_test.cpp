@@ -93,12 +93,12 @@ TEST_F(TipsCommandTest, TipsCommandStopsARunAndStoresThePosition)
     const wxString previousDirectory = App().documentationDirectory;
     App().documentationDirectory = directory;
     App().tip = -1;
-    frame->activeScene = 0;
-    frame->running = true;
+    frame->player.activeScene = 0;
+    frame->player.running = true;
     ExpectTip expectation(true);
     wxCommandEvent command(wxEVT_MENU, wxID_HELP_PROCEDURES);
     wxTEST_DIALOG(frame->OnTips(command), expectation);
-    EXPECT_FALSE(frame->running);
+    EXPECT_FALSE(frame->player.running);
     EXPECT_EQ("Only tip", Utf8(expectation.shown));
     EXPECT_EQ(1, App().tip);
     App().documentationDirectory = previousDirectory;

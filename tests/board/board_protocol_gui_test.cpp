@@ -62,7 +62,7 @@ TEST_F(BoardProtocolTest, TransmitSendsTheSceneAskedFor)
     SetTimes(1, 5, 0.0);
     OpenLinkAndForget();
     frame->SelectPageQuietly(1);
-    frame->activeScene = 0;
+    frame->player.activeScene = 0;
 
     const char* const scene0 = "F5 00 00 7F 7E F2 00 F5 03 00 01 00 F1 09 F3 01";
     const char* const scene1 =
@@ -87,7 +87,7 @@ TEST_F(BoardProtocolTest, TransmitSendsTheSceneAskedFor)
 TEST_F(BoardProtocolTest, NothingIsSentWhileNoSceneIsActive)
 {
     frame->SetStatusText("Edited", 0);
-    ASSERT_EQ(-1, frame->activeScene);
+    ASSERT_EQ(-1, frame->player.activeScene);
     EXPECT_FALSE(frame->TransmitScene(-1, false));
     EXPECT_FALSE(frame->TransmitScene(0, true));
     EXPECT_FALSE(link_isopen());
@@ -199,7 +199,7 @@ TEST_F(BoardProtocolTest, PortThatCannotBeOpenedStopsTheTransmission)
         App().com = c.port;
         frame->SetAutoTransfer(c.autoTransfer);
         frame->SetStatusText("Edited", 0);
-        frame->activeScene = 0;
+        frame->player.activeScene = 0;
 
         if (c.message) {
             bool sent = true;

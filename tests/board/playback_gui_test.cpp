@@ -29,17 +29,17 @@ protected:
     void Run()
     {
         Command(&LumidropFrame::OnTransferRun);
-        ASSERT_TRUE(frame->running);
+        ASSERT_TRUE(frame->player.running);
     }
 
     // Ticks until the run leaves the active scene; the number of ticks, or
     // -1 when it stays for `limit` ticks.
     int TicksToAdvance(int limit)
     {
-        const int start = frame->activeScene;
+        const int start = frame->player.activeScene;
         for (int tick = 1; tick <= limit; ++tick) {
             frame->TimerTick();
-            if (frame->activeScene != start)
+            if (frame->player.activeScene != start)
                 return tick;
         }
         return -1;
@@ -68,9 +68,9 @@ TEST_F(PlaybackTest, RunAdvancesByHoldAndStaysOnAZeroHold)
     EXPECT_FALSE(frame->IsAutoTransferOn());
 
     EXPECT_EQ(20, TicksToAdvance(100));
-    EXPECT_EQ(1, frame->activeScene);
+    EXPECT_EQ(1, frame->player.activeScene);
     EXPECT_EQ(1, frame->notebook->GetSelection());
-    EXPECT_TRUE(frame->running);
+    EXPECT_TRUE(frame->player.running);
     EXPECT_EQ(SceneBytes(2), TakeScenes());
 
     EXPECT_EQ(-1, TicksToAdvance(200));
@@ -85,7 +85,7 @@ TEST_F(PlaybackTest, LastSceneWrapsToTheFirst)
     frame->notebook->SetSelection(1);
     Run();
     EXPECT_EQ(5, TicksToAdvance(10));
-    EXPECT_EQ(0, frame->activeScene);
+    EXPECT_EQ(0, frame->player.activeScene);
     EXPECT_EQ(SceneBytes(2) + " " + SceneBytes(1), TakeScenes());
 }
 
@@ -121,11 +121,11 @@ TEST_F(PlaybackTest, CountdownShowsHalfSecondStepsAndFreezesWhilePaused)
                                                "1.5", "1.5", "1.5", "1.0", "1.0", "1.0"};
     EXPECT_EQ(expected, shown);
 
-    frame->paused = true;
+    frame->player.paused = true;
     Ticks(30);
     EXPECT_EQ("1.0", Utf8(Status(2)));
-    EXPECT_EQ(0, frame->activeScene);
-    frame->paused = false;
+    EXPECT_EQ(0, frame->player.activeScene);
+    frame->player.paused = false;
     EXPECT_EQ(8, TicksToAdvance(20));
     // A new scene shows its full hold at once; a zero hold shows nothing.
     EXPECT_EQ("", Utf8(Status(2)));
@@ -140,16 +140,16 @@ TEST_F(PlaybackTest, NextAndPreviousDuringARunResendAndRestartTheHold)
     TakeScenes();
 
     Command(&LumidropFrame::OnNextScene);
-    EXPECT_TRUE(frame->running);
-    EXPECT_EQ(1, frame->activeScene);
+    EXPECT_TRUE(frame->player.running);
+    EXPECT_EQ(1, frame->player.activeScene);
     EXPECT_EQ(SceneBytes(2), TakeScenes());
     EXPECT_EQ(30, TicksToAdvance(40));
 
     Command(&LumidropFrame::OnPreviousScene);
     Command(&LumidropFrame::OnPreviousScene);
-    EXPECT_EQ(0, frame->activeScene);
+    EXPECT_EQ(0, frame->player.activeScene);
     Command(&LumidropFrame::OnPreviousScene);
-    EXPECT_EQ(2, frame->activeScene);
+    EXPECT_EQ(2, frame->player.activeScene);
     EXPECT_EQ(2, frame->notebook->GetSelection());
     EXPECT_EQ(SceneBytes(3) + " " + SceneBytes(2) + " " + SceneBytes(1) + " " + SceneBytes(3),
               TakeScenes());
@@ -190,8 +190,8 @@ TEST_F(PlaybackTest, StopEndsTheRun)
     OpenLinkAndForget();
     Run();
     Command(&LumidropFrame::OnStop);
-    EXPECT_FALSE(frame->running);
-    EXPECT_EQ(-1, frame->activeScene);
+    EXPECT_FALSE(frame->player.running);
+    EXPECT_EQ(-1, frame->player.activeScene);
     EXPECT_EQ(-1, TicksToAdvance(30));
     EXPECT_EQ("", Utf8(Status(1)));
 }
@@ -201,8 +201,8 @@ TEST_F(PlaybackTest, AutoTransferSendsAfterAnEdit)
     OpenLinkAndForget();
     frame->SetAutoTransfer(true);
     TypeIntoCell(0, COLUMN_FROM, "5");
-    EXPECT_EQ(0, frame->activeScene);
-    EXPECT_FALSE(frame->running);
+    EXPECT_EQ(0, frame->player.activeScene);
+    EXPECT_FALSE(frame->player.running);
     EXPECT_EQ("F5 00 00 7F 7E F2 00 F5 04 00 01 00 F1 00 F3 00", TakeScenes());
 
     frame->SetAutoTransfer(false);
@@ -231,7 +231,7 @@ TEST_F(PlaybackTest, UndoSendsTheRestoredValueOnlyWithAutoTransferOn)
     EXPECT_EQ("F5 00 00 7F 7E F2 00 F5 05 00 01 00 F1 00 F3 00", TakeScenes());
     Command(&LumidropFrame::OnUndo);
     EXPECT_EQ("F5 00 00 7F 7E F2 00 F5 04 00 01 00 F1 00 F3 00", TakeScenes());
-    EXPECT_EQ(0, frame->activeScene);
+    EXPECT_EQ(0, frame->player.activeScene);
 
     frame->SetAutoTransfer(false);
     Command(&LumidropFrame::OnUndo);
@@ -387,7 +387,7 @@ TEST_F(OutsideChangeTest, FileThatIsNoLongerAScenarioIsRefusedOnceAndLaterChange
         EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
         std::ifstream in(path, std::ios::binary);
         EXPECT_EQ(junk, std::string(std::istreambuf_iterator<char>(in), {}));
-        EXPECT_EQ(whileRunning, frame->running);
+        EXPECT_EQ(whileRunning, frame->player.running);
         // The same change is not reported again.
         Ticks(150);
 
@@ -436,7 +436,7 @@ TEST_F(OutsideChangeTest, RunWaitsWhileADialogIsOpenAndTheKeepAliveGoesOn)
     frame->fadeField->ChangeValue("300");
     wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(FADE_RANGE, wxOK).WhileOpen([this] {
         Ticks(20);
-        EXPECT_EQ(0, frame->activeScene);
+        EXPECT_EQ(0, frame->player.activeScene);
     }));
     EXPECT_EQ("F8 F8", line.Take());
 }
@@ -448,7 +448,7 @@ TEST_F(OutsideChangeTest, RunningScenarioIsReloadedWithoutAQuestion)
     ChangeOutside("After");
     Ticks(50);
     EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
-    EXPECT_TRUE(frame->running);
+    EXPECT_TRUE(frame->player.running);
 }
 
 // --- Auxiliary inputs ---------------------------------------------------------
@@ -494,12 +494,12 @@ TEST_F(InputTest, EachInputFunctionActsOnTheRun)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.input * 10 + entry.startScene);
         SetUp();
-        frame->activeScene = entry.startScene;
+        frame->player.activeScene = entry.startScene;
         Press(entry.input);
         frame->TimerTick();
-        EXPECT_EQ(entry.expectedScene, frame->activeScene);
-        EXPECT_EQ(entry.pausedAfter, frame->paused);
-        EXPECT_TRUE(frame->running);
+        EXPECT_EQ(entry.expectedScene, frame->player.activeScene);
+        EXPECT_EQ(entry.pausedAfter, frame->player.paused);
+        EXPECT_TRUE(frame->player.running);
         EXPECT_EQ(wxString::Format("Input %d active", entry.input), Status(0));
         if (entry.expectedScene != entry.startScene) {
             EXPECT_EQ(entry.expectedScene, frame->notebook->GetSelection());
@@ -512,13 +512,13 @@ TEST_F(InputTest, PauseTogglesOnEachPress)
 {
     Press(4);
     frame->TimerTick();
-    EXPECT_TRUE(frame->paused);
+    EXPECT_TRUE(frame->player.paused);
     Release(4);
     frame->TimerTick();
-    EXPECT_TRUE(frame->paused);
+    EXPECT_TRUE(frame->player.paused);
     Press(4);
     frame->TimerTick();
-    EXPECT_FALSE(frame->paused);
+    EXPECT_FALSE(frame->player.paused);
 }
 
 TEST_F(InputTest, JumpToTheActiveSceneOnlyReportsAndTheHoldGoesOn)
@@ -528,10 +528,10 @@ TEST_F(InputTest, JumpToTheActiveSceneOnlyReportsAndTheHoldGoesOn)
     Ticks(5);
     Press(1);
     frame->TimerTick();
-    EXPECT_EQ(1, frame->activeScene);
+    EXPECT_EQ(1, frame->player.activeScene);
     EXPECT_TRUE(FakeAdapter().written.empty());
     EXPECT_EQ("Input 1 active", Utf8(Status(0)));
-    EXPECT_NEAR(0.6, frame->holdElapsed, 1e-9);
+    EXPECT_NEAR(0.6, frame->player.holdElapsed, 1e-9);
     EXPECT_EQ(14, TicksToAdvance(20));
 }
 
@@ -540,9 +540,9 @@ TEST_F(InputTest, CodeNamingNoSceneOnlyReports)
     frame->scenario.inputFunction[0] = 9;
     Press(1);
     frame->TimerTick();
-    EXPECT_EQ(1, frame->activeScene);
+    EXPECT_EQ(1, frame->player.activeScene);
     EXPECT_EQ(1, frame->notebook->GetSelection());
-    EXPECT_TRUE(frame->running);
+    EXPECT_TRUE(frame->player.running);
     EXPECT_EQ("Input 1 active", Utf8(Status(0)));
 }
 
@@ -554,9 +554,9 @@ TEST_F(InputTest, BouncingLineFiresOnce)
     FakeAdapter().pins = low;
     WaitRecorder waits;
     frame->TimerTick();
-    EXPECT_EQ(2, frame->activeScene);
+    EXPECT_EQ(2, frame->player.activeScene);
     Ticks(5);
-    EXPECT_EQ(2, frame->activeScene);
+    EXPECT_EQ(2, frame->player.activeScene);
     // Each reading of the debounce waits 5 ms.
     for (int wait : waits.Waits())
         EXPECT_EQ(5, wait);
@@ -576,7 +576,7 @@ TEST_F(InputTest, LinesThatNeverSettleStopTheDebounceAfterAWhile)
         waited += wait;
     EXPECT_EQ(200, waited);
     // The last reading counts.
-    EXPECT_EQ(FakeAdapter().pins, frame->inputState);
+    EXPECT_EQ(FakeAdapter().pins, frame->player.inputState);
 }
 
 TEST_F(InputTest, LineActiveBeforeTheRunFiresOnTheFirstTick)
@@ -584,11 +584,11 @@ TEST_F(InputTest, LineActiveBeforeTheRunFiresOnTheFirstTick)
     Command(&LumidropFrame::OnStop);
     Press(2);
     Ticks(10);
-    EXPECT_EQ(0x0F, frame->inputState);
+    EXPECT_EQ(0x0F, frame->player.inputState);
     frame->notebook->SetSelection(1);
     Run();
     frame->TimerTick();
-    EXPECT_EQ(2, frame->activeScene);
+    EXPECT_EQ(2, frame->player.activeScene);
 }
 
 TEST_F(PlaybackTest, SerialPortInputsNeverFire)
@@ -598,8 +598,8 @@ TEST_F(PlaybackTest, SerialPortInputsNeverFire)
     OpenLinkAndForget();
     Run();
     Ticks(30);
-    EXPECT_EQ(0, frame->activeScene);
-    EXPECT_EQ(0x0F, frame->inputState);
+    EXPECT_EQ(0, frame->player.activeScene);
+    EXPECT_EQ(0x0F, frame->player.inputState);
 }
 
 } // namespace

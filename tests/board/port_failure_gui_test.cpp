@@ -112,7 +112,7 @@ TEST_P(LostDuringARunTest, RunEndsWithOneMessageAndTheNextRunOpensThePortAgain)
     MakeScenes({hold, hold});
     OpenLinkAndForget();
     Command(&LumidropFrame::OnTransferRun);
-    ASSERT_TRUE(frame->running);
+    ASSERT_TRUE(frame->player.running);
     EXPECT_EQ(SceneBytes(1), line.Take());
     EXPECT_EQ("Transferred the scene to the serial port", Utf8(Status(0)));
 
@@ -121,8 +121,8 @@ TEST_P(LostDuringARunTest, RunEndsWithOneMessageAndTheNextRunOpensThePortAgain)
     wxTEST_DIALOG(Ticks(30), FreshBox(PORT_FAILED + LostPortLine()));
 
     EXPECT_EQ("status \"" + std::string(LINK_LOST) + "\" | box Error", freshLine->Take());
-    EXPECT_FALSE(frame->running);
-    EXPECT_EQ(-1, frame->activeScene);
+    EXPECT_FALSE(frame->player.running);
+    EXPECT_EQ(-1, frame->player.activeScene);
     EXPECT_FALSE(link_isopen());
     EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
     EXPECT_EQ("", Utf8(Status(1)));
@@ -133,7 +133,7 @@ TEST_P(LostDuringARunTest, RunEndsWithOneMessageAndTheNextRunOpensThePortAgain)
     UseTheFreshPort();
     frame->SelectPageQuietly(1);
     Command(&LumidropFrame::OnTransferRun);
-    EXPECT_TRUE(frame->running);
+    EXPECT_TRUE(frame->player.running);
     EXPECT_EQ(Opening("Opening COM port") + " | " + SceneBytes(2), freshLine->Take());
     EXPECT_EQ("Transferred the scene to the serial port", Utf8(Status(0)));
 }
@@ -149,7 +149,7 @@ TEST_F(PortFailureTest, StepToAnotherSceneOnALostPortEndsTheRun)
 
     wxTEST_DIALOG(Command(&LumidropFrame::OnNextScene), FreshBox(PORT_FAILED + LostPortLine()));
 
-    EXPECT_FALSE(frame->running);
+    EXPECT_FALSE(frame->player.running);
     EXPECT_FALSE(link_isopen());
     EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
     Ticks(30);
@@ -188,7 +188,7 @@ TEST_F(PortFailureTest, AutomaticTransferOnALostPortSwitchesItselfOff)
 
     EXPECT_FALSE(frame->IsAutoTransferOn());
     EXPECT_FALSE(link_isopen());
-    EXPECT_EQ(-1, frame->activeScene);
+    EXPECT_EQ(-1, frame->player.activeScene);
     EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
     // Off now: the next edit sends nothing and asks nothing.
     TypeIntoCell(0, COLUMN_FROM, "6");
@@ -276,7 +276,7 @@ TEST_F(PortFailureTest, PortErrorAtStartAppearsOverTheShownWindow)
         // No box while the window is built: the dialog guard fails on any.
         CreateFrame();
         WatchFrame(line, frame);
-        EXPECT_FALSE(frame->running);
+        EXPECT_FALSE(frame->player.running);
 
         bool shownUnder = false;
         wxTEST_DIALOG(ProcessPendingEvents(),

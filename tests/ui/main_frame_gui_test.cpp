@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, StartsUntitledWithOneEmptyScene)
     EXPECT_EQ(0, frame->currentScene);
     EXPECT_FALSE(frame->modified);
     EXPECT_EQ(-1, frame->fileTime);
-    EXPECT_EQ(-1, frame->activeScene);
+    EXPECT_EQ(-1, frame->player.activeScene);
     EXPECT_EQ("", Utf8(frame->fadeField->GetValue()));
     EXPECT_EQ("", Utf8(frame->holdField->GetValue()));
     EXPECT_EQ("", Utf8(Status(0)));

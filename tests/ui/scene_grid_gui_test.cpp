@@ -423,13 +423,13 @@ TEST_F(SceneGridTest, PageChangeTakesOverTheFieldsAndShowsTheNewScene)
 TEST_F(SceneGridTest, PageChosenByTheUserEndsARunButNotWhenTheProgramChoosesIt)
 {
     AddScene();
-    frame->activeScene = 0;
-    frame->running = true;
+    frame->player.activeScene = 0;
+    frame->player.running = true;
     frame->SelectPageQuietly(1);
-    EXPECT_TRUE(frame->running);
+    EXPECT_TRUE(frame->player.running);
     frame->notebook->SetSelection(0);
-    EXPECT_FALSE(frame->running);
-    EXPECT_EQ(-1, frame->activeScene);
+    EXPECT_FALSE(frame->player.running);
+    EXPECT_EQ(-1, frame->player.activeScene);
 }
 
 TEST_F(SceneGridTest, UndoRestoresValuesOneByOne)
@@ -555,18 +555,18 @@ TEST_F(SceneGridTest, UndoEntryOfAVanishedSceneIsDropped)
 TEST_F(SceneGridTest, StopRunShowsModifiedAgainWhenModified)
 {
     frame->SetModified(true);
-    frame->activeScene = 1;
-    frame->running = true;
-    frame->paused = true;
-    frame->holdElapsed = 1.5;
+    frame->player.activeScene = 1;
+    frame->player.running = true;
+    frame->player.paused = true;
+    frame->player.holdElapsed = 1.5;
     frame->SetStatusText("Running", 1);
     frame->SetStatusText("2.5", 2);
 
     frame->StopRun();
-    EXPECT_EQ(-1, frame->activeScene);
-    EXPECT_FALSE(frame->running);
-    EXPECT_TRUE(frame->paused);
-    EXPECT_DOUBLE_EQ(0.0, frame->holdElapsed);
+    EXPECT_EQ(-1, frame->player.activeScene);
+    EXPECT_FALSE(frame->player.running);
+    EXPECT_TRUE(frame->player.paused);
+    EXPECT_DOUBLE_EQ(0.0, frame->player.holdElapsed);
     EXPECT_EQ("Modified", Utf8(Status(1)));
     EXPECT_EQ("", Utf8(Status(2)));
 
@@ -579,8 +579,8 @@ TEST_F(SceneGridTest, StopRunShowsModifiedAgainWhenModified)
 TEST_F(SceneGridTest, ClearingModifiedDuringARunLeavesRunningShown)
 {
     frame->SetModified(true);
-    frame->activeScene = 0;
-    frame->running = true;
+    frame->player.activeScene = 0;
+    frame->player.running = true;
     frame->SetStatusText("Running", 1);
     frame->SetModified(false);
     EXPECT_EQ("Running", Utf8(Status(1)));
