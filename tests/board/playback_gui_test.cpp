@@ -1,5 +1,7 @@
-// Running the scenario from the PC: holds, stepping, the keep-alive, the
-// outside-change check and the auxiliary inputs, driven tick by tick.
+// Running the scenario from the PC on the window, driven tick by tick: the
+// pages, status fields and toggle it shows, the outside-change check and the
+// auxiliary inputs. The player's own logic is tested without a window in
+// player_test.cpp.
 #include "board/board_fixture.h"
 #include "board/fake_adapter.h"
 #include "link/wait_recorder.h"
@@ -76,35 +78,6 @@ TEST_F(PlaybackTest, RunAdvancesByHoldAndStaysOnAZeroHold)
     EXPECT_EQ(-1, TicksToAdvance(200));
     EXPECT_EQ("", TakeScenes());
     EXPECT_EQ("", Utf8(Status(2)));
-}
-
-TEST_F(PlaybackTest, LastSceneWrapsToTheFirst)
-{
-    MakeScenes({0.5, 0.5});
-    OpenLinkAndForget();
-    frame->notebook->SetSelection(1);
-    Run();
-    EXPECT_EQ(5, TicksToAdvance(10));
-    EXPECT_EQ(0, frame->player.activeScene);
-    EXPECT_EQ(SceneBytes(2) + " " + SceneBytes(1), TakeScenes());
-}
-
-TEST_F(PlaybackTest, HoldsEndOnTheTickOfTheirTenthsOfASecond)
-{
-    const struct
-    {
-        double hold;
-        int ticks;
-    } cases[] = {{0.5, 5}, {1.0, 10}, {2.0, 20}, {3.0, 30}, {5.0, 50}, {10.0, 100}, {120.0, 1200}};
-    for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.hold);
-        SetUp();
-        MakeScenes({entry.hold, 0.0});
-        OpenLinkAndForget();
-        Run();
-        EXPECT_EQ(entry.ticks, TicksToAdvance(entry.ticks + 5));
-        link_close();
-    }
 }
 
 TEST_F(PlaybackTest, CountdownShowsHalfSecondStepsAndFreezesWhilePaused)
