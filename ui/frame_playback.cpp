@@ -6,7 +6,6 @@
 #include "board/scene_encoding.h"
 #include "link/link.h"
 #include "link/wait.h"
-#include "scenario/file_time.h"
 #include "scenario/scenario_reader.h"
 #include "ui/modal_dialogs.h"
 
@@ -165,12 +164,10 @@ void LumidropFrame::KeepAliveTick()
 
 void LumidropFrame::CheckOutsideChange()
 {
-    const wxString& file = App().file;
-    const int64_t time = file.empty() ? -1 : FileModificationTime(file);
-    if (time == -1 || fileTime == -1 || time == fileTime)
+    // Reported once: ticks go on while the question is open.
+    if (!show.monitor.Changed())
         return;
-    // Cleared first: ticks go on while the question is open.
-    fileTime = -1;
+    const wxString file = show.monitor.File();
     bool reload = running;
     if (!running) {
         wxString question = "The file was changed outside this application.\n";
@@ -182,7 +179,7 @@ void LumidropFrame::CheckOutsideChange()
     ScenarioRead outcome = ScenarioRead::Unreadable;
     if (reload && !LoadScenario(&outcome) && outcome == ScenarioRead::NotScenario) {
         // This version was refused once; a later change is noticed again.
-        fileTime = time;
+        show.monitor.Refuse();
         ShowNotScenario(file, "It was not reloaded; the scenario stays as it is.");
     }
 }

@@ -9,11 +9,13 @@
 
 void LumidropFrame::SetModified(bool flag)
 {
-    modified = flag;
-    // Every change but an undoable cell edit is one that undo cannot take
-    // back; a cleared mark means the scenario is as its file has it.
-    changedBeyondUndo = flag;
-    if (flag) {
+    show.SetModified(flag);
+}
+
+void LumidropFrame::ShowChanged()
+{
+    modified = show.IsModified();
+    if (modified) {
         StopRun();
         SetStatusText("Modified", 1);
     } else if (!running) {
@@ -23,16 +25,14 @@ void LumidropFrame::SetModified(bool flag)
 
 void LumidropFrame::SetModifiedByCellEdit(bool undoable)
 {
-    const bool beyondUndo = changedBeyondUndo || !undoable;
-    SetModified(true);
-    changedBeyondUndo = beyondUndo;
+    show.SetModifiedByCellEdit(undoable);
 }
 
 void LumidropFrame::OnUndo(wxCommandEvent&)
 {
-    if (undoList.IsEmpty())
+    if (show.undoList.IsEmpty())
         return;
-    const UndoEntry entry = undoList.Pop();
+    const UndoEntry entry = show.undoList.Pop();
 
     // Entries name cells by position; a scene that is gone drops its entry.
     bool restored = false;
@@ -58,11 +58,10 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
         }
     }
 
-    if (undoList.IsEmpty()) {
+    if (show.undoList.IsEmpty()) {
         EnableUndo(false);
         // Other changes since the last load or save are still unsaved.
-        if (!changedBeyondUndo)
-            SetModified(false);
+        show.UndoneToFile();
     }
     // The boards show what the screen shows, as after an edit.
     if (restored && !pageChanged)
@@ -71,6 +70,6 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
 
 void LumidropFrame::ClearUndoHistory()
 {
-    undoList.Clear();
+    show.undoList.Clear();
     EnableUndo(false);
 }

@@ -137,7 +137,7 @@ void LumidropFrame::OnEditorShown(wxGridEvent& event)
     const wxString current = column == COLUMN_COLOUR
                                  ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
                                  : grid->GetCellValue(row, column);
-    undoList.SetPending({FindCurrentScene(), row, column, current});
+    show.undoList.SetPending({FindCurrentScene(), row, column, current});
 
     if (column == COLUMN_COLOUR) {
         // The colour dialog must not open inside the grid's own editor
@@ -160,8 +160,8 @@ void LumidropFrame::OnCellLeftClick(wxGridEvent& event)
     }
     wxGrid* grid = GridOf(event);
     const int row = event.GetRow();
-    undoList.SetPending({FindCurrentScene(), row, COLUMN_COLOUR,
-                         wxString::Format("%d", CubeIndex(RowBackground(grid, row)))});
+    show.undoList.SetPending({FindCurrentScene(), row, COLUMN_COLOUR,
+                              wxString::Format("%d", CubeIndex(RowBackground(grid, row)))});
     ChooseRowColour(grid, row);
 }
 
@@ -202,8 +202,8 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
     grid->SetCellValue(row, COLUMN_COLOUR, " ");
     SetRowBackground(grid, row, CubeColour(index));
 
-    const bool recorded =
-        undoList.Commit({FindCurrentScene(), row, COLUMN_COLOUR, wxString::Format("%d", index)});
+    const bool recorded = show.undoList.Commit(
+        {FindCurrentScene(), row, COLUMN_COLOUR, wxString::Format("%d", index)});
     EnableUndo(true);
     // Undo takes back the colour only if it was recorded; what else the
     // dialog changes stays.
@@ -257,7 +257,7 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
                                ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
                                : grid->GetCellValue(row, column);
     // An edit that was not recorded is one that undo cannot take back.
-    const bool recorded = undoList.Commit({FindCurrentScene(), row, column, value});
+    const bool recorded = show.undoList.Commit({FindCurrentScene(), row, column, value});
     EnableUndo(true);
 
     if (grid->GetCellValue(row, COLUMN_COLOUR).empty()) {

@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, StartsUntitledWithOneEmptyScene)
     EXPECT_EQ(5, Grid()->GetNumberCols());
     EXPECT_EQ(0, frame->currentScene);
     EXPECT_FALSE(frame->modified);
-    EXPECT_EQ(-1, frame->fileTime);
+    EXPECT_EQ(-1, frame->show.monitor.KnownTime());
     EXPECT_EQ(-1, frame->activeScene);
     EXPECT_EQ("", Utf8(frame->fadeField->GetValue()));
     EXPECT_EQ("", Utf8(frame->holdField->GetValue()));

@@ -238,7 +238,7 @@ TEST_F(SceneGridTest, PaletteComesBackSlotForSlotAndSavedColoursLandInTheirEntry
         WriteTextFile(directory.File("show.cfg"),
                       std::string("[Scene1]\nname=Palette\nrange1=1:1; 0; 0\n\n[Palette]\n") +
                           entry.palette);
-        App().file = wxString::FromUTF8(directory.File("show.cfg"));
+        frame->show.SetFile(wxString::FromUTF8(directory.File("show.cfg")));
         ASSERT_TRUE(frame->LoadScenario());
 
         wxExpectModal<wxColourDialog> answer(ChosenColour(wxColour(255, 40, 40)));
@@ -473,7 +473,7 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
         // Undo takes back the colour, not the From it filled in.
         {"From filled in by the colour chooser",
          [this] {
-             frame->undoList.SetPending(
+             frame->show.undoList.SetPending(
                  {0, 1, COLUMN_COLOUR, wxString::Format("%d", CubeIndex(Background(1)))});
              ChooseColour(1, ChosenColour(*wxRED));
              ASSERT_EQ("6", Utf8(Cell(1, COLUMN_FROM)));
@@ -495,7 +495,7 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
 
         while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
             Command(&LumidropFrame::OnUndo, wxID_UNDO);
-        EXPECT_TRUE(frame->undoList.IsEmpty());
+        EXPECT_TRUE(frame->show.undoList.IsEmpty());
         EXPECT_TRUE(frame->modified);
         EXPECT_EQ("Modified", Utf8(Status(1)));
     }
@@ -505,7 +505,7 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
     TypeIntoCell(0, COLUMN_FROM, "5");
     frame->fadeField->ChangeValue("0");
     frame->ApplyTimeFields();
-    frame->undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    frame->show.undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
     ChooseColour(0, ChosenColour(*wxRED));
     while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
         Command(&LumidropFrame::OnUndo, wxID_UNDO);
@@ -529,7 +529,7 @@ TEST_F(SceneGridTest, UndoSelectsTheSceneOfTheEdit)
 TEST_F(SceneGridTest, UndoOfAColourRestoresTheBackgroundOnly)
 {
     TypeIntoCell(0, COLUMN_FROM, "3"); // black, index 0
-    frame->undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    frame->show.undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
     ChooseColour(0, ChosenColour(wxColour(255, 255, 0)));
     EXPECT_EQ((Rgb{255, 255, 40}), Background(0));
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
@@ -542,8 +542,8 @@ TEST_F(SceneGridTest, UndoEntryOfAVanishedSceneIsDropped)
     TypeIntoCell(0, COLUMN_DESCRIPTION, "kept");
     TypeIntoCell(0, COLUMN_DESCRIPTION, "changed");
     // An entry naming a scene that no longer exists, on top of the history.
-    frame->undoList.SetPending({4, 0, COLUMN_DESCRIPTION, "ghost"});
-    frame->undoList.Commit({4, 0, COLUMN_DESCRIPTION, "other"});
+    frame->show.undoList.SetPending({4, 0, COLUMN_DESCRIPTION, "ghost"});
+    frame->show.undoList.Commit({4, 0, COLUMN_DESCRIPTION, "other"});
 
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     EXPECT_EQ("changed", Utf8(Cell(0, COLUMN_DESCRIPTION)));

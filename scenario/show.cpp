@@ -1,0 +1,115 @@
+#include "scenario/show.h"
+
+#include "scenario/file_time.h"
+#include "scenario/reporter.h"
+#include "scenario/scenario_writer.h"
+
+#include <wx/filename.h>
+
+namespace {
+
+std::string FileSystemPath(const wxString& file)
+{
+    const wxCharBuffer path = file.fn_str();
+    return path.data() ? std::string(path.data()) : std::string();
+}
+
+} // namespace
+
+void Show::SetModified(bool flag)
+{
+    modified = flag;
+    changedBeyondUndo = flag;
+    Notify();
+}
+
+void Show::SetModifiedByCellEdit(bool undoable)
+{
+    const bool beyondUndo = changedBeyondUndo || !undoable;
+    modified = true;
+    changedBeyondUndo = beyondUndo;
+    Notify();
+}
+
+void Show::UndoneToFile()
+{
+    if (!changedBeyondUndo)
+        SetModified(false);
+}
+
+ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded)
+{
+    if (path.empty() || !wxFileName::FileExists(path))
+        return ScenarioReadResult{};
+    const int64_t time = FileModificationTime(path);
+    loaded.customColours = scenario.customColours;
+    loaded.defaultBackground = scenario.defaultBackground;
+    const ScenarioReadResult read = ReadScenarioFile(FileSystemPath(path), loaded);
+    if (!read)
+        return read;
+    file = path;
+    monitor.Watch(path, time);
+    // The scenario is now as the file has it; undo entries kept from before
+    // the load would lead away from that.
+    changedBeyondUndo = !undoList.IsEmpty();
+    return read;
+}
+
+bool Show::MayWriteOver(const wxString& target, Reporter& reporter) const
+{
+    // Any other file was chosen in the save dialog, which asked before
+    // replacing it.
+    if (file.empty() || !wxFileName(target).SameAs(wxFileName(file)))
+        return true;
+    const std::string path = FileSystemPath(target);
+    if (path.empty())
+        return true;
+    const ScenarioReadResult onDisk = JudgeScenarioFile(path);
+    wxString question;
+    if (onDisk.outcome == ScenarioRead::NotScenario)
+        question = wxString::Format(
+            "The file\n%s\nis not a Lumidrop scenario. Replace it with "
+            "this scenario?",
+            target);
+    else if (onDisk.scenesPastLast)
+        question = "Saving will remove the scenes past the 64th from the file. Save anyway?";
+    else
+        return true;
+    return reporter.Ask(question, "Confirm");
+}
+
+bool Show::WriteTo(const wxString& path, Reporter& reporter)
+{
+    std::string reason;
+    if (!WriteScenarioFile(FileSystemPath(path), scenario, &reason)) {
+        reporter.Message(wxString::Format("The scenario could not be saved to the file\n%s\n\n%s",
+                                          path, wxString(reason.c_str(), wxConvLibc)),
+                         "Error", Reporter::Severity::ERROR);
+        return false;
+    }
+    if (path == file)
+        monitor.Watch(path);
+    return true;
+}
+
+bool Show::Save(const wxString& path, bool asCopy, Reporter& reporter)
+{
+    // The name is the scenario's from here on, even when the write fails;
+    // the version watched so far was another file's.
+    if (!asCopy && path != file) {
+        file = path;
+        monitor.Stop();
+    }
+    if (!WriteTo(path, reporter))
+        return false;
+    undoList.Clear();
+    if (!asCopy)
+        SetModified(false);
+    return true;
+}
+
+void Show::Notify()
+{
+    for (ShowView* view : views)
+        view->ShowChanged();
+}
