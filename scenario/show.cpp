@@ -1,6 +1,8 @@
 #include "scenario/show.h"
 
+#include "scenario/colour_cube.h"
 #include "scenario/file_time.h"
+#include "scenario/number_text.h"
 #include "scenario/reporter.h"
 #include "scenario/scenario_writer.h"
 
@@ -35,6 +37,34 @@ void Show::UndoneToFile()
 {
     if (!changedBeyondUndo)
         SetModified(false);
+}
+
+Show::Undone Show::Undo()
+{
+    Undone undone;
+    if (undoList.IsEmpty())
+        return undone;
+    undone.taken = true;
+    undone.entry = undoList.Pop();
+    const UndoEntry& entry = undone.entry;
+    if (entry.scene >= 0 && entry.scene < static_cast<int>(scenario.scenes.size())) {
+        Scene& scene = scenario.scenes[entry.scene];
+        if (entry.row >= 0 && entry.row < static_cast<int>(scene.rows.size()) &&
+            entry.column >= 0 && entry.column < COLUMN_COUNT) {
+            SceneRow& row = scene.rows[entry.row];
+            if (entry.column == COLUMN_COLOUR) {
+                long index = 0;
+                ParseWholeNumber(entry.text, &index);
+                row.background = CubeColour(static_cast<int>(index));
+            } else {
+                row.cells[entry.column] = entry.text;
+            }
+            undone.restored = true;
+        }
+    }
+    if (undoList.IsEmpty())
+        UndoneToFile();
+    return undone;
 }
 
 ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded)

@@ -50,6 +50,20 @@ public:
     // scenario is as its file has it again.
     void UndoneToFile();
 
+    // What an undo took back.
+    struct Undone
+    {
+        // The history held an entry, now taken from it.
+        bool taken = false;
+        UndoEntry entry;
+        // Its cell still exists and holds the recorded value again (entries
+        // name cells by position; a scene or row that is gone drops it).
+        bool restored = false;
+    };
+    // Takes back the newest cell edit in the scenario. When the history
+    // runs empty, the mark is cleared unless changes beyond undo remain.
+    Undone Undo();
+
     // Reads path into loaded, which starts with this scenario's custom
     // colours and default background. When it is read, path becomes the
     // show's file and is watched from its time before the read; the caller

@@ -1,7 +1,6 @@
 // The modified mark and the undo of cell values.
 #include "ui/main_frame.h"
 
-#include "scenario/number_text.h"
 #include "ui/scene_table.h"
 
 #include <wx/grid.h>
@@ -30,25 +29,17 @@ void LumidropFrame::SetModifiedByCellEdit(bool undoable)
 
 void LumidropFrame::OnUndo(wxCommandEvent&)
 {
-    if (show.undoList.IsEmpty())
+    const ::Show::Undone undone = show.Undo();
+    if (!undone.taken)
         return;
-    const UndoEntry entry = show.undoList.Pop();
+    const UndoEntry& entry = undone.entry;
 
-    // Entries name cells by position; a scene that is gone drops its entry.
-    bool restored = false;
     bool pageChanged = false;
     if (entry.scene >= 0 && entry.scene < SceneCount()) {
         wxGrid* grid = grids[entry.scene];
-        if (grid && entry.row >= 0 && entry.row < grid->GetNumberRows()) {
-            if (entry.column == COLUMN_COLOUR) {
-                long index = 0;
-                ParseWholeNumber(entry.text, &index);
-                SetRowBackground(grid, entry.row, CubeColour(static_cast<int>(index)));
-            } else {
-                grid->SetCellValue(entry.row, entry.column, entry.text);
-            }
+        if (grid && undone.restored) {
+            grid->RefreshAttr(entry.row, COLUMN_COLOUR);
             grid->ForceRefresh();
-            restored = true;
         }
         // Shown after the value is back, so that the page change sends
         // the scene as restored, and only once.
@@ -58,13 +49,10 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
         }
     }
 
-    if (show.undoList.IsEmpty()) {
+    if (show.undoList.IsEmpty())
         EnableUndo(false);
-        // Other changes since the last load or save are still unsaved.
-        show.UndoneToFile();
-    }
     // The boards show what the screen shows, as after an edit.
-    if (restored && !pageChanged)
+    if (undone.restored && !pageChanged)
         AutoTransmit(-1);
 }
 

@@ -1,5 +1,6 @@
 // The show without a window: its modified mark with the undo rule, loading,
 // saving and the questions before a save replaces its own file.
+#include "scenario/colour_cube.h"
 #include "scenario/file_time.h"
 #include "scenario/reporter.h"
 #include "scenario/scenario_writer.h"
@@ -134,6 +135,66 @@ TEST_F(ShowTest, UndoThatEmptiesTheHistoryClearsTheMarkOnlyWithoutChangesBeyondU
         tested.UndoneToFile();
         EXPECT_EQ(entry.modifiedAfterUndo, tested.IsModified());
     }
+}
+
+TEST_F(ShowTest, UndoRestoresTheNewestCellInTheModel)
+{
+    OneScene("First");
+    show.scenario.scenes[0].rows[0].background = CubeColour(100);
+    const struct
+    {
+        const char* name;
+        UndoEntry entry;
+        bool restored;
+    } cases[] = {
+        {"text cell", {0, 0, COLUMN_TO, "7"}, true},
+        {"colour cell", {0, 0, COLUMN_COLOUR, "42"}, true},
+        {"scene that is gone", {3, 0, COLUMN_TO, "1"}, false},
+        {"row that is gone", {0, 5, COLUMN_TO, "1"}, false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const Scenario before = show.scenario;
+        show.undoList.SetPending(entry.entry);
+        UndoEntry edited = entry.entry;
+        edited.text += "0";
+        ASSERT_TRUE(show.undoList.Commit(edited));
+
+        const Show::Undone undone = show.Undo();
+
+        EXPECT_TRUE(undone.taken);
+        EXPECT_EQ(entry.restored, undone.restored);
+        EXPECT_EQ(entry.entry.scene, undone.entry.scene);
+        EXPECT_EQ(Utf8(entry.entry.text), Utf8(undone.entry.text));
+        EXPECT_TRUE(show.undoList.IsEmpty());
+        const SceneRow& row = show.scenario.scenes[0].rows[0];
+        if (!entry.restored)
+            EXPECT_EQ(ScenarioText(before), ScenarioText(show.scenario));
+        else if (entry.entry.column == COLUMN_COLOUR)
+            EXPECT_EQ(42, show.scenario.ColourIndex(row));
+        else
+            EXPECT_EQ("7", Utf8(row.cells[COLUMN_TO]));
+    }
+    EXPECT_FALSE(show.Undo().taken);
+}
+
+TEST_F(ShowTest, UndoThatEmptiesTheHistoryTellsTheViews)
+{
+    OneScene("First");
+    show.SetModifiedByCellEdit(true);
+    show.undoList.SetPending({0, 0, COLUMN_TO, "9"});
+    ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_TO, "8"}));
+    show.undoList.SetPending({0, 0, COLUMN_TO, "8"});
+    ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_TO, "7"}));
+    view.marks.clear();
+
+    show.Undo();
+    EXPECT_TRUE(show.IsModified());
+    EXPECT_TRUE(view.marks.empty());
+    show.Undo();
+    EXPECT_FALSE(show.IsModified());
+    EXPECT_EQ((std::vector<bool>{false}), view.marks);
+    EXPECT_EQ("9", Utf8(show.scenario.scenes[0].rows[0].cells[COLUMN_TO]));
 }
 
 // --- Loading ----------------------------------------------------------------
