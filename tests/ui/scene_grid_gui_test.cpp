@@ -83,6 +83,26 @@ TEST_F(SceneGridTest, TypingAnIdGivesTheRowBlackAndOneNewRow)
     editor->DecRef();
 }
 
+TEST_F(SceneGridTest, ColoursAndTextsAreReadFromTheModelNotFromTheGrid)
+{
+    TypeIntoCell(0, COLUMN_FROM, "3");
+    // The grid has drawn the row, so it holds the colour it was given.
+    Grid()->GetCellBackgroundColour(0, COLUMN_COLOUR);
+    const Rgb shown = RowBackground(Grid(), 0);
+    EXPECT_EQ((Rgb{0, 0, 0}), shown);
+
+    // The model changes without the grid being told (as a load or an undo
+    // of the model does before the redraw): the model's values count.
+    Scene& scene = frame->SceneAt(0);
+    scene.rows[0].background = Rgb{255, 0, 0};
+    scene.rows[0].cells[COLUMN_FROM] = "9";
+    EXPECT_EQ((Rgb{255, 0, 0}), RowBackground(Grid(), 0));
+    EXPECT_EQ("9", Utf8(CellText(Grid(), 0, COLUMN_FROM)));
+    // A row past the last has the default background and no text.
+    EXPECT_EQ(frame->scenario.defaultBackground, RowBackground(Grid(), 7));
+    EXPECT_EQ("", Utf8(CellText(Grid(), 7, COLUMN_FROM)));
+}
+
 TEST_F(SceneGridTest, NumericEditorRefusesTextAndReportsNothing)
 {
     const struct
