@@ -117,8 +117,9 @@ bool Show::WriteTo(const wxString& path, Reporter& reporter)
                          "Error", Reporter::Severity::ERROR);
         return false;
     }
-    if (path == file)
-        monitor.Watch(path);
+    // Also a copy saved over the own file is our own write.
+    if (!file.empty() && wxFileName(path).SameAs(wxFileName(file)))
+        monitor.Watch(file);
     return true;
 }
 

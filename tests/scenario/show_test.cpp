@@ -12,6 +12,9 @@
 
 #include <deque>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 // Records what the show reports and answers its questions from a script.
@@ -311,6 +314,24 @@ TEST_F(ShowTest, SaveCopyLeavesNameMarkAndWatchAsTheyAre)
     EXPECT_EQ(savedTime, show.monitor.KnownTime());
     EXPECT_TRUE(show.IsModified());
     EXPECT_TRUE(show.undoList.IsEmpty());
+}
+
+TEST_F(ShowTest, CopySavedOverTheOwnFileIsNoOutsideChange)
+{
+    OneScene("First");
+    ASSERT_TRUE(show.Save(PathOf("show.cfg"), false, reporter));
+    show.scenario.scenes[0].rows[0].cells[COLUMN_TO] = "8";
+    show.SetModified(true);
+    // An old time on the file, so that the write surely gives another.
+    const timespec earlier[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, directory.File("show.cfg").c_str(), earlier, 0));
+    show.monitor.Watch(show.File());
+
+    ASSERT_TRUE(show.Save(PathOf("show.cfg"), true, reporter));
+
+    EXPECT_EQ(ScenarioText(show.scenario), ReadTextFile(directory.File("show.cfg")));
+    EXPECT_FALSE(show.monitor.Changed());
+    EXPECT_TRUE(show.IsModified());
 }
 
 TEST_F(ShowTest, FailedWriteReportsWhyAndChangesNothingElse)
