@@ -24,8 +24,9 @@ class wxTextCtrl;
 class wxToolBar;
 enum class ScenarioRead;
 
-// The program's only top-level window. It owns the scenario, shows each
-// scene as a notebook page holding the scene's grid, and holds the run state.
+// The program's only top-level window. It is the view of the show: it shows
+// each scene as a notebook page holding the scene's grid, and holds the run
+// state.
 class LumidropFrame : public wxFrame, public ShowView
 {
 public:
@@ -43,7 +44,8 @@ public:
     Scenario& scenario = show.scenario;
     std::array<wxGrid*, MAX_SCENES> grids{};
     int currentScene = -1;
-    // The show's modified mark as last shown.
+    // The show's modified mark as last shown, kept by ShowChanged for the
+    // run state's status texts.
     bool modified = false;
 
     // --- Run state ----------------------------------------------------------
