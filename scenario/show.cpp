@@ -18,6 +18,14 @@ std::string FileSystemPath(const wxString& file)
 
 } // namespace
 
+void Show::StartUntitled()
+{
+    file.clear();
+    monitor.Stop();
+    undoList.Clear();
+    SetModified(false);
+}
+
 void Show::SetModified(bool flag)
 {
     modified = flag;

@@ -38,6 +38,10 @@ public:
     const wxString& File() const { return file; }
     void SetFile(const wxString& path) { file = path; }
 
+    // A new scenario without a file (the caller has made it empty): no
+    // name, nothing watched, no undo history, not modified.
+    void StartUntitled();
+
     bool IsModified() const { return modified; }
     // Every change but an undoable cell edit is one that undo cannot take
     // back; a cleared mark means the scenario is as its file has it.

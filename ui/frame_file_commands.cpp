@@ -127,9 +127,7 @@ void LumidropFrame::OnNew(wxCommandEvent&)
     if (!SaveScenario(false, false, false))
         return;
     StartEmptyScenario(*this);
-    show.SetFile(wxString());
-    show.monitor.Stop();
-    SetModified(false);
+    show.StartUntitled();
     UpdateTitle();
     SetStatusText("New scenario", 0);
 }

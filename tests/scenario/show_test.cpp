@@ -200,6 +200,27 @@ TEST_F(ShowTest, UndoThatEmptiesTheHistoryTellsTheViews)
     EXPECT_EQ("9", Utf8(show.scenario.scenes[0].rows[0].cells[COLUMN_TO]));
 }
 
+TEST_F(ShowTest, UntitledShowHasNoFileWatchHistoryOrMark)
+{
+    OneScene("First");
+    ASSERT_TRUE(show.Save(PathOf("show.cfg"), false, reporter));
+    show.SetModified(true);
+    show.undoList.SetPending({0, 0, COLUMN_TO, "9"});
+    ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_TO, "8"}));
+    view.marks.clear();
+
+    show.StartUntitled();
+
+    EXPECT_EQ("", Utf8(show.File()));
+    EXPECT_EQ(-1, show.monitor.KnownTime());
+    EXPECT_TRUE(show.undoList.IsEmpty());
+    EXPECT_FALSE(show.IsModified());
+    EXPECT_EQ((std::vector<bool>{false}), view.marks);
+    // The old file is not ours any more: a change to it is none of ours.
+    WriteTextFile(directory.File("show.cfg"), "[Scene1]\nname=Other\n");
+    EXPECT_FALSE(show.monitor.Changed());
+}
+
 // --- Loading ----------------------------------------------------------------
 
 TEST_F(ShowTest, ReadMakesTheFileTheShowsAndWatchesIt)
