@@ -2,13 +2,12 @@
 #include "ui/main_frame.h"
 
 #include "app/lumidrop_app.h"
-#include "scenario/file_time.h"
-#include "scenario/scenario_reader.h"
 #include "ui/file_dialog.h"
 
 #include <wx/event.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -50,37 +49,11 @@ bool MayReplace(wxWindow* parent, const wxString& chosen, const wxFileName& path
                         "Confirm", wxYES_NO | wxICON_QUESTION, parent) == wxYES;
 }
 
-// A save over the scenario's own file must not destroy what the reader
-// left out of it without asking: scenes past the last, or the whole file
-// when it no longer holds a scenario (another program replaced it, and
-// Revert or the reload refused it). Any other file was chosen in the save
-// dialog, which asked before replacing it.
-bool MayWriteOverOwnFile(wxWindow* parent, const wxString& ownFile, const wxString& target)
-{
-    if (ownFile.empty() || !wxFileName(target).SameAs(wxFileName(ownFile)))
-        return true;
-    const wxCharBuffer path = target.fn_str();
-    if (!path.data())
-        return true;
-    const ScenarioReadResult onDisk = JudgeScenarioFile(path.data());
-    wxString question;
-    if (onDisk.outcome == ScenarioRead::NotScenario)
-        question = wxString::Format(
-            "The file\n%s\nis not a Lumidrop scenario. Replace it with "
-            "this scenario?",
-            target);
-    else if (onDisk.scenesPastLast)
-        question = "Saving will remove the scenes past the 64th from the file. Save anyway?";
-    else
-        return true;
-    return wxMessageBox(question, "Confirm", wxYES_NO | wxICON_QUESTION, parent) == wxYES;
-}
-
 } // namespace
 
 void LumidropFrame::UpdateTitle()
 {
-    const wxString& file = App().file;
+    const wxString& file = show.File();
     SetTitle("Lumidrop - " +
              (file.empty() ? wxString("[Untitled]") : wxFileName(file).GetFullName()));
 }
@@ -89,17 +62,15 @@ bool LumidropFrame::SaveScenario(bool force, bool askName, bool asCopy)
 {
     TakeOverCellEditor();
     ApplyTimeFields();
-    if (!modified && !force && !askName)
+    if (!show.IsModified() && !force && !askName)
         return true;
 
     LumidropApp& app = App();
-    const wxString previousFile = app.file;
-    const int64_t previousTime = fileTime;
-    const bool chooseName = app.file.empty() || askName;
-    wxFileName path(app.file);
+    const bool chooseName = show.File().empty() || askName;
+    wxFileName path(show.File());
     if (chooseName) {
         const wxString directory = asCopy ? app.copydir : app.activedir;
-        const wxString fileName = asCopy ? wxFileName(app.file).GetFullName() : app.file;
+        const wxString fileName = asCopy ? wxFileName(show.File()).GetFullName() : show.File();
         const wxString chosen = ChooseFilePath(this, "Save file...", directory, fileName,
                                                FILE_WILDCARD, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (chosen.empty())
@@ -108,34 +79,25 @@ bool LumidropFrame::SaveScenario(bool force, bool askName, bool asCopy)
         if (!MayReplace(this, chosen, path))
             return false;
     }
-    if (!MayWriteOverOwnFile(this, previousFile, path.GetFullPath()))
+    if (!show.MayWriteOver(path.GetFullPath(), reporter))
         return false;
     if (chooseName) {
-        app.file = path.GetFullPath();
-        if (asCopy) {
+        if (asCopy)
             app.copydir = path.GetPath();
-        } else {
+        else
             app.activedir = path.GetPath();
-            UpdateTitle();
-        }
     }
 
-    const bool written = WriteScenario();
-    if (asCopy) {
-        // The copy is not the scenario's own file.
-        app.file = previousFile;
-        fileTime = previousTime;
+    for (wxGrid* grid : grids) {
+        if (grid && grid->IsCellEditControlEnabled())
+            grid->DisableCellEditControl();
     }
-    if (!written)
+    const bool saved = show.Save(path.GetFullPath(), asCopy, reporter);
+    if (!asCopy)
+        UpdateTitle();
+    if (!saved)
         return false;
-
-    undoList.Clear();
-    if (asCopy) {
-        SetStatusText("Saved backup of the scenario", 0);
-    } else {
-        SetModified(false);
-        SetStatusText("Saved scenario", 0);
-    }
+    SetStatusText(asCopy ? "Saved backup of the scenario" : "Saved scenario", 0);
     return true;
 }
 
@@ -165,9 +127,7 @@ void LumidropFrame::OnNew(wxCommandEvent&)
     if (!SaveScenario(false, false, false))
         return;
     StartEmptyScenario(*this);
-    App().file.clear();
-    fileTime = -1;
-    SetModified(false);
+    show.StartUntitled();
     UpdateTitle();
     SetStatusText("New scenario", 0);
 }
@@ -187,11 +147,8 @@ void LumidropFrame::OnOpen(wxCommandEvent&)
 
     // A file picked under "All files" may have no scenario file beside it:
     // then the open scenario stays as it is, under its own name.
-    const wxString previousFile = app.file;
-    app.file = path.GetFullPath();
     ScenarioRead outcome = ScenarioRead::Unreadable;
-    if (!path.FileExists() || !LoadScenario(&outcome)) {
-        app.file = previousFile;
+    if (!LoadScenario(path.GetFullPath(), &outcome)) {
         if (outcome == ScenarioRead::NotScenario) {
             ShowNotScenario(path.GetFullPath(), "The current scenario stays open.");
             return;
@@ -230,7 +187,7 @@ void LumidropFrame::OnSaveCopy(wxCommandEvent&)
 void LumidropFrame::OnRevert(wxCommandEvent&)
 {
     StopRun();
-    const wxString& file = App().file;
+    const wxString file = show.File();
     if (!file.empty()) {
         if (!wxFileName::FileExists(file)) {
             wxMessageBox("The file does not exist. It cannot be reverted to.", "File not found",
@@ -241,7 +198,7 @@ void LumidropFrame::OnRevert(wxCommandEvent&)
         if (!LoadScenario(&outcome)) {
             if (outcome == ScenarioRead::NotScenario) {
                 // Seen and refused: the outside-change check need not ask about it.
-                fileTime = FileModificationTime(file);
+                show.monitor.Watch(file);
                 ShowNotScenario(file, "It cannot be reverted to.");
                 return;
             }
@@ -280,6 +237,8 @@ void LumidropFrame::OnCloseWindow(wxCloseEvent& event)
     timer.Stop();
     LumidropApp& app = App();
     app.autorun = IsAutoTransferOn();
+    // The setting names the file that is open at exit.
+    app.file = show.File();
     app.SaveSettings(GetSize());
     Destroy();
 }

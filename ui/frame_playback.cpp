@@ -3,7 +3,6 @@
 #include "ui/main_frame.h"
 
 #include "app/lumidrop_app.h"
-#include "scenario/file_time.h"
 #include "scenario/scenario_reader.h"
 #include "ui/modal_dialogs.h"
 
@@ -83,16 +82,14 @@ void LumidropFrame::KeepAliveTick()
 
 void LumidropFrame::CheckOutsideChange()
 {
-    const wxString& file = App().file;
-    const int64_t time = file.empty() ? -1 : FileModificationTime(file);
-    if (time == -1 || fileTime == -1 || time == fileTime)
+    // Reported once: ticks go on while the question is open.
+    if (!show.monitor.Changed())
         return;
-    // Cleared first: ticks go on while the question is open.
-    fileTime = -1;
-    bool reload = running;
-    if (!running) {
+    const wxString file = show.monitor.File();
+    bool reload = player.running;
+    if (!player.running) {
         wxString question = "The file was changed outside this application.\n";
-        if (modified)
+        if (show.IsModified())
             question += "If you reload the file, you will loose local changes.\n";
         question += "Reload?";
         reload = wxMessageBox(question, "File changed", wxYES_NO | wxICON_QUESTION, this) == wxYES;
@@ -100,7 +97,7 @@ void LumidropFrame::CheckOutsideChange()
     ScenarioRead outcome = ScenarioRead::Unreadable;
     if (reload && !LoadScenario(&outcome) && outcome == ScenarioRead::NotScenario) {
         // This version was refused once; a later change is noticed again.
-        fileTime = time;
+        show.monitor.Refuse();
         ShowNotScenario(file, "It was not reloaded; the scenario stays as it is.");
     }
 }

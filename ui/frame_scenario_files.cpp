@@ -2,28 +2,17 @@
 // the scenario reader and writer; here it becomes notebook pages and back.
 #include "ui/main_frame.h"
 
-#include "app/lumidrop_app.h"
-#include "scenario/file_time.h"
 #include "scenario/scenario_reader.h"
-#include "scenario/scenario_writer.h"
 #include "ui/scene_table.h"
 
 #include <algorithm>
 
 #include <wx/event.h>
-#include <wx/filename.h>
 #include <wx/grid.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/wupdlock.h>
 
 namespace {
-
-std::string FileSystemPath(const wxString& file)
-{
-    const wxCharBuffer path = file.fn_str();
-    return path.data() ? std::string(path.data()) : std::string();
-}
 
 // Fills the page just created for a scene with the scene as read: rows go
 // in through the grid so that it knows their number; their contents are
@@ -56,22 +45,17 @@ void FillScenePage(LumidropFrame& frame, int position, Scene& loaded)
 
 bool LumidropFrame::LoadScenario(ScenarioRead* outcome)
 {
-    if (outcome)
-        *outcome = ScenarioRead::Unreadable;
-    const wxString file = App().file;
-    if (file.empty() || !wxFileName::FileExists(file))
-        return false;
-    const int64_t time = FileModificationTime(file);
+    return LoadScenario(show.File(), outcome);
+}
 
+bool LumidropFrame::LoadScenario(const wxString& path, ScenarioRead* outcome)
+{
     Scenario loaded;
-    loaded.customColours = scenario.customColours;
-    loaded.defaultBackground = scenario.defaultBackground;
-    const ScenarioReadResult read = ReadScenarioFile(FileSystemPath(file), loaded);
+    const ScenarioReadResult read = show.Read(path, loaded);
     if (outcome)
         *outcome = read.outcome;
     if (!read)
         return false;
-    fileTime = time;
 
     {
         wxWindowUpdateLocker noRepaints(this);
@@ -95,9 +79,6 @@ bool LumidropFrame::LoadScenario(ScenarioRead* outcome)
 
     FindCurrentScene();
     ShowSceneFields(currentScene);
-    // The scenario is now as the file has it; undo entries kept from before
-    // the load would lead away from that.
-    changedBeyondUndo = !undoList.IsEmpty();
     if (read.scenesPastLast)
         ShowMessage(
             "This file holds scenes past the 64th. They were not loaded, and saving "
@@ -114,19 +95,14 @@ void LumidropFrame::ShowNotScenario(const wxString& file, const wxString& conseq
 
 bool LumidropFrame::WriteScenario()
 {
+    return WriteScenario(show.File());
+}
+
+bool LumidropFrame::WriteScenario(const wxString& path)
+{
     for (wxGrid* grid : grids) {
         if (grid && grid->IsCellEditControlEnabled())
             grid->DisableCellEditControl();
     }
-
-    const wxString file = App().file;
-    std::string reason;
-    if (!WriteScenarioFile(FileSystemPath(file), scenario, &reason)) {
-        wxMessageBox(wxString::Format("The scenario could not be saved to the file\n%s\n\n%s", file,
-                                      wxString(reason.c_str(), wxConvLibc)),
-                     "Error", wxOK | wxICON_ERROR, this);
-        return false;
-    }
-    fileTime = FileModificationTime(file);
-    return true;
+    return show.WriteTo(path, reporter);
 }

@@ -1,7 +1,6 @@
 // The modified mark and the undo of cell values.
 #include "ui/main_frame.h"
 
-#include "scenario/number_text.h"
 #include "ui/scene_table.h"
 
 #include <wx/grid.h>
@@ -9,46 +8,37 @@
 
 void LumidropFrame::SetModified(bool flag)
 {
-    modified = flag;
-    // Every change but an undoable cell edit is one that undo cannot take
-    // back; a cleared mark means the scenario is as its file has it.
-    changedBeyondUndo = flag;
-    if (flag) {
+    show.SetModified(flag);
+}
+
+void LumidropFrame::ShowChanged()
+{
+    if (show.IsModified()) {
         StopRun();
         SetStatusText("Modified", 1);
-    } else if (!running) {
+    } else if (!player.running) {
         SetStatusText("", 1);
     }
 }
 
 void LumidropFrame::SetModifiedByCellEdit(bool undoable)
 {
-    const bool beyondUndo = changedBeyondUndo || !undoable;
-    SetModified(true);
-    changedBeyondUndo = beyondUndo;
+    show.SetModifiedByCellEdit(undoable);
 }
 
 void LumidropFrame::OnUndo(wxCommandEvent&)
 {
-    if (undoList.IsEmpty())
+    const ::Show::Undone undone = show.Undo();
+    if (!undone.taken)
         return;
-    const UndoEntry entry = undoList.Pop();
+    const UndoEntry& entry = undone.entry;
 
-    // Entries name cells by position; a scene that is gone drops its entry.
-    bool restored = false;
     bool pageChanged = false;
     if (entry.scene >= 0 && entry.scene < SceneCount()) {
         wxGrid* grid = grids[entry.scene];
-        if (grid && entry.row >= 0 && entry.row < grid->GetNumberRows()) {
-            if (entry.column == COLUMN_COLOUR) {
-                long index = 0;
-                ParseWholeNumber(entry.text, &index);
-                SetRowBackground(grid, entry.row, CubeColour(static_cast<int>(index)));
-            } else {
-                grid->SetCellValue(entry.row, entry.column, entry.text);
-            }
+        if (grid && undone.restored) {
+            grid->RefreshAttr(entry.row, COLUMN_COLOUR);
             grid->ForceRefresh();
-            restored = true;
         }
         // Shown after the value is back, so that the page change sends
         // the scene as restored, and only once.
@@ -58,19 +48,15 @@ void LumidropFrame::OnUndo(wxCommandEvent&)
         }
     }
 
-    if (undoList.IsEmpty()) {
+    if (show.undoList.IsEmpty())
         EnableUndo(false);
-        // Other changes since the last load or save are still unsaved.
-        if (!changedBeyondUndo)
-            SetModified(false);
-    }
     // The boards show what the screen shows, as after an edit.
-    if (restored && !pageChanged)
+    if (undone.restored && !pageChanged)
         AutoTransmit(-1);
 }
 
 void LumidropFrame::ClearUndoHistory()
 {
-    undoList.Clear();
+    show.undoList.Clear();
     EnableUndo(false);
 }

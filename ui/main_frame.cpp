@@ -104,21 +104,21 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
 
     notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &LumidropFrame::OnPageChanged, this);
 
+    show.AddView(*this);
+    // The show holds the file's name from here on; the setting takes it
+    // back at exit.
     LumidropApp& app = App();
-    if (!app.commandLineScenario.empty())
-        app.file = app.commandLineScenario;
-    if (!app.file.empty()) {
-        if (LoadScenario()) {
+    const wxString file = app.commandLineScenario.empty() ? app.file : app.commandLineScenario;
+    if (!file.empty()) {
+        if (LoadScenario(file))
             SetStatusText("Loaded recent scenario", 0);
-        } else {
-            app.file.clear();
+        else
             SetStatusText("Failed to load recent scenario", 0);
-        }
     }
 
     UpdateTitle();
     FindCurrentScene();
-    modified = false;
+    show.SetModified(false);
 
     printing = new wxHtmlEasyPrinting("Lumidrop scenario", this);
 

@@ -3,7 +3,7 @@
 #include "board/board_operations.h"
 #include "board/player.h"
 #include "scenario/scenario_model.h"
-#include "ui/undo_list.h"
+#include "scenario/show.h"
 #include "ui/window_board_view.h"
 #include "ui/window_reporter.h"
 
@@ -27,9 +27,10 @@ class wxTextCtrl;
 class wxToolBar;
 enum class ScenarioRead;
 
-// The program's only top-level window. It owns the scenario, shows each
-// scene as a notebook page holding the scene's grid, and holds the run state.
-class LumidropFrame : public wxFrame
+// The program's only top-level window. It is the view of the show: it shows
+// each scene as a notebook page holding the scene's grid, and holds the run
+// state.
+class LumidropFrame : public wxFrame, public ShowView
 {
 public:
     LumidropFrame(const wxString& title, const wxSize& size);
@@ -44,16 +45,15 @@ public:
     Player player{reporter, boardView, board};
 
     // --- Scenario state ---------------------------------------------------
-    Scenario scenario;
+    // The show this window is a view of (qualified: wxWindow::Show hides
+    // the type's name here), and its scenario under the name the window
+    // code has always used.
+    ::Show show;
+    Scenario& scenario = show.scenario;
     std::array<wxGrid*, MAX_SCENES> grids{};
     int currentScene = -1;
-    bool modified = false;
-    int64_t fileTime = -1;
-    UndoList undoList;
 
     // --- Run state ----------------------------------------------------------
-    // Whether the player runs the scenario, for the window's own code.
-    const bool& running = player.running;
     int fileCheckTicks = 0;
     bool pageChangeStopsRun = true;
 
@@ -92,6 +92,9 @@ public:
 
     // --- Undo and change tracking -------------------------------------------
     void SetModified(bool flag);
+    // The view's part of a change of the show: the run stops, and status
+    // field 1 shows the mark.
+    void ShowChanged() override;
     // Marks the scenario modified by an edit of cell values. `undoable`: the
     // undo history can take the whole edit back, so an undo that empties the
     // history may clear the mark again.
@@ -108,8 +111,12 @@ public:
     // --- Scenario files -----------------------------------------------------
     // False when the file is missing, cannot be read or is no scenario;
     // outcome (when given) tells which.
+    // The show's own file, or path (which becomes its file once read).
     bool LoadScenario(ScenarioRead* outcome = nullptr);
+    bool LoadScenario(const wxString& path, ScenarioRead* outcome = nullptr);
+    // The show's own file, or path as a copy.
     bool WriteScenario();
+    bool WriteScenario(const wxString& path);
     bool SaveScenario(bool force, bool askName, bool asCopy);
     void UpdateTitle();
     // The error about a file that holds no scenario, and what follows.
@@ -194,9 +201,6 @@ private:
 
     // Guards against a change event that arrives while a row is appended.
     bool appendingRow = false;
-    // Since the scenario was last as its file has it, it was changed in a
-    // way that undo cannot take back.
-    bool changedBeyondUndo = false;
     // The Exit command has already run the save step and asked.
     bool closeRequestedByExit = false;
 

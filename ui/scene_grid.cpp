@@ -136,8 +136,8 @@ void LumidropFrame::OnEditorShown(wxGridEvent& event)
     StopRun();
     const wxString current = column == COLUMN_COLOUR
                                  ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
-                                 : grid->GetCellValue(row, column);
-    undoList.SetPending({FindCurrentScene(), row, column, current});
+                                 : CellText(grid, row, column);
+    show.undoList.SetPending({FindCurrentScene(), row, column, current});
 
     if (column == COLUMN_COLOUR) {
         // The colour dialog must not open inside the grid's own editor
@@ -160,8 +160,8 @@ void LumidropFrame::OnCellLeftClick(wxGridEvent& event)
     }
     wxGrid* grid = GridOf(event);
     const int row = event.GetRow();
-    undoList.SetPending({FindCurrentScene(), row, COLUMN_COLOUR,
-                         wxString::Format("%d", CubeIndex(RowBackground(grid, row)))});
+    show.undoList.SetPending({FindCurrentScene(), row, COLUMN_COLOUR,
+                              wxString::Format("%d", CubeIndex(RowBackground(grid, row)))});
     ChooseRowColour(grid, row);
 }
 
@@ -202,8 +202,8 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
     grid->SetCellValue(row, COLUMN_COLOUR, " ");
     SetRowBackground(grid, row, CubeColour(index));
 
-    const bool recorded =
-        undoList.Commit({FindCurrentScene(), row, COLUMN_COLOUR, wxString::Format("%d", index)});
+    const bool recorded = show.undoList.Commit(
+        {FindCurrentScene(), row, COLUMN_COLOUR, wxString::Format("%d", index)});
     EnableUndo(true);
     // Undo takes back the colour only if it was recorded; what else the
     // dialog changes stays.
@@ -219,11 +219,11 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
     beyondUndo = beyondUndo || customColours != scenario.customColours;
     scenario.customColours = customColours;
 
-    if (grid->GetCellValue(row, COLUMN_FROM).empty()) {
+    if (CellText(grid, row, COLUMN_FROM).empty()) {
         if (row > 0) {
-            wxString previous = grid->GetCellValue(row - 1, COLUMN_TO);
+            wxString previous = CellText(grid, row - 1, COLUMN_TO);
             if (previous.empty())
-                previous = grid->GetCellValue(row - 1, COLUMN_FROM);
+                previous = CellText(grid, row - 1, COLUMN_FROM);
             long number = 0;
             if (ParseWholeNumber(previous, &number) && number > 0) {
                 grid->SetCellValue(row, COLUMN_FROM, wxString::Format("%ld", number + 1));
@@ -255,12 +255,12 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
     StopRun();
     const wxString value = column == COLUMN_COLOUR
                                ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
-                               : grid->GetCellValue(row, column);
+                               : CellText(grid, row, column);
     // An edit that was not recorded is one that undo cannot take back.
-    const bool recorded = undoList.Commit({FindCurrentScene(), row, column, value});
+    const bool recorded = show.undoList.Commit({FindCurrentScene(), row, column, value});
     EnableUndo(true);
 
-    if (grid->GetCellValue(row, COLUMN_COLOUR).empty()) {
+    if (CellText(grid, row, COLUMN_COLOUR).empty()) {
         grid->SetCellValue(row, COLUMN_COLOUR, " ");
         SetRowBackground(grid, row, Rgb{0, 0, 0});
     }
@@ -312,7 +312,7 @@ void LumidropFrame::OnHideToColumn(wxCommandEvent&)
     if (hide) {
         bool toColumnEmpty = true;
         for (int row = 0; row < grid->GetNumberRows() && toColumnEmpty; ++row)
-            toColumnEmpty = grid->GetCellValue(row, COLUMN_TO).Strip(wxString::both).empty();
+            toColumnEmpty = CellText(grid, row, COLUMN_TO).Strip(wxString::both).empty();
         if (!toColumnEmpty &&
             wxMessageBox("The \"To\" column is not empty. Are you sure that you want to "
                          "hide it?",

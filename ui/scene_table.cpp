@@ -142,7 +142,20 @@ void SetRowBackground(wxGrid* grid, int row, const Rgb& colour)
 
 Rgb RowBackground(wxGrid* grid, int row)
 {
-    return FromWxColour(grid->GetCellBackgroundColour(row, COLUMN_COLOUR));
+    const SceneTable& table = TableOf(grid);
+    const Scene& scene = table.GetScene();
+    if (row < 0 || row >= static_cast<int>(scene.rows.size()))
+        return table.GetScenario().defaultBackground;
+    return table.GetScenario().Background(scene.rows[row]);
+}
+
+wxString CellText(wxGrid* grid, int row, int column)
+{
+    const Scene& scene = TableOf(grid).GetScene();
+    if (row < 0 || row >= static_cast<int>(scene.rows.size()) || column < 0 ||
+        column >= COLUMN_COUNT)
+        return wxString();
+    return scene.rows[row].Text(column);
 }
 
 void SetSceneColumnWidth(wxGrid* grid, int column, int width)

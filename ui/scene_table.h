@@ -17,6 +17,7 @@ public:
 
     Scene& GetScene();
     const Scene& GetScene() const;
+    const Scenario& GetScenario() const { return scenario; }
 
     int GetNumberRows() override;
     int GetNumberCols() override;
@@ -45,9 +46,12 @@ private:
 // The table behind a scene grid.
 SceneTable& TableOf(wxGrid* grid);
 
-// The Colour cell's background: set in the model and shown at once.
+// The Colour cell's background: set in the model and shown at once, and
+// read from the model (the grid only draws it).
 void SetRowBackground(wxGrid* grid, int row, const Rgb& colour);
 Rgb RowBackground(wxGrid* grid, int row);
+// A cell's text as the model holds it; empty for a row that does not exist.
+wxString CellText(wxGrid* grid, int row, int column);
 
 // Column widths live in the scene too; change them through here.
 void SetSceneColumnWidth(wxGrid* grid, int column, int width);

@@ -36,7 +36,7 @@ void WindowBoardView::SetAutoTransfer(bool on)
 
 void WindowBoardView::ShowRunning(bool running)
 {
-    frame.SetStatusText(running ? "Running" : frame.modified ? "Modified" : "", 1);
+    frame.SetStatusText(running ? "Running" : frame.show.IsModified() ? "Modified" : "", 1);
 }
 
 void WindowBoardView::ShowCountdown(const wxString& text)

@@ -189,7 +189,7 @@ TEST_F(PlaybackTest, UndoSendsTheRestoredValueOnlyWithAutoTransferOn)
     frame->SetAutoTransfer(true);
     TypeIntoCell(0, COLUMN_FROM, "5");
     TypeIntoCell(0, COLUMN_FROM, "6");
-    frame->undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    frame->show.undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
     wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 0),
                   wxExpectModal<wxColourDialog>(ChosenColour(wxColour(255, 40, 40))));
     EXPECT_EQ(
@@ -274,7 +274,7 @@ protected:
         PlaybackTest::SetUp();
         path = "/tmp/lumidrop-outside-change.cfg";
         WriteScenarioFile("Before");
-        App().file = path;
+        frame->show.SetFile(path);
         ASSERT_TRUE(frame->LoadScenario());
         frame->fileCheckTicks = 0;
     }
@@ -309,7 +309,7 @@ TEST_F(OutsideChangeTest, AskedOnceAndReloadedOnYes)
     EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
     wxTEST_DIALOG(Ticks(1), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"));
     EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
-    EXPECT_NE(-1, frame->fileTime);
+    EXPECT_NE(-1, frame->show.monitor.KnownTime());
     Ticks(50);
 }
 
@@ -328,7 +328,7 @@ TEST_F(OutsideChangeTest, NoSuppressesFurtherQuestionsUntilTheNextLoad)
 {
     ChangeOutside("After");
     wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxNO));
-    EXPECT_EQ(-1, frame->fileTime);
+    EXPECT_EQ(-1, frame->show.monitor.KnownTime());
     ChangeOutside("Again");
     Ticks(200);
     EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));

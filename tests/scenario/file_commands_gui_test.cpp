@@ -145,10 +145,10 @@ protected:
     void SavedScenario()
     {
         TypeIntoCell(0, COLUMN_FROM, "5");
-        App().file = PathOf("show.cfg");
+        frame->show.SetFile(PathOf("show.cfg"));
         frame->UpdateTitle();
         ASSERT_TRUE(frame->SaveScenario(false, false, false));
-        ASSERT_FALSE(frame->modified);
+        ASSERT_FALSE(frame->show.IsModified());
     }
     std::string FileText(const wxString& path) { return ReadTextFile(Utf8(path)); }
     bool WindowClosed() { return wxPendingDelete.Member(frame); }
@@ -164,12 +164,12 @@ protected:
 
 TEST_F(FileCommandsTest, SaveWithoutChangesDoesNothing)
 {
-    App().file = PathOf("show.cfg");
+    frame->show.SetFile(PathOf("show.cfg"));
     FileDialogScript dialogs;
 
     Command(&LumidropFrame::OnSave, wxID_SAVE);
 
-    EXPECT_FALSE(wxFileExists(App().file));
+    EXPECT_FALSE(wxFileExists(frame->show.File()));
     EXPECT_EQ("", Utf8(Status(0)));
     EXPECT_TRUE(dialogs.requests.empty());
 }
@@ -182,25 +182,25 @@ TEST_F(FileCommandsTest, SaveOfNamedScenarioWritesWithoutAsking)
 
     Command(&LumidropFrame::OnSave, wxID_SAVE);
 
-    EXPECT_EQ(ScenarioText(frame->scenario), FileText(App().file));
-    EXPECT_NE(std::string::npos, FileText(App().file).find("range1=5:9;"));
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(frame->show.File()));
+    EXPECT_NE(std::string::npos, FileText(frame->show.File()).find("range1=5:9;"));
     EXPECT_TRUE(dialogs.requests.empty());
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("", Utf8(Status(1)));
     EXPECT_EQ("Saved scenario", Utf8(Status(0)));
-    EXPECT_EQ(FileModificationTime(App().file), frame->fileTime);
+    EXPECT_EQ(FileModificationTime(frame->show.File()), frame->show.monitor.KnownTime());
 }
 
 TEST_F(FileCommandsTest, SaveTakesOverTheFadeAndHoldFields)
 {
-    App().file = PathOf("show.cfg");
+    frame->show.SetFile(PathOf("show.cfg"));
     frame->fadeField->ChangeValue("12");
     frame->holdField->ChangeValue("1.5");
 
     Command(&LumidropFrame::OnSave, wxID_SAVE);
 
-    EXPECT_NE(std::string::npos, FileText(App().file).find("fade=12\nhold=1.5\n"));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_NE(std::string::npos, FileText(frame->show.File()).find("fade=12\nhold=1.5\n"));
+    EXPECT_FALSE(frame->show.IsModified());
 }
 
 TEST_F(FileCommandsTest, SaveAsGivesTheCfgExtensionAndTitle)
@@ -219,10 +219,10 @@ TEST_F(FileCommandsTest, SaveAsGivesTheCfgExtensionAndTitle)
     EXPECT_EQ(wxFD_SAVE | wxFD_OVERWRITE_PROMPT, request.style);
     EXPECT_EQ(frame, request.parent);
 
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
     EXPECT_EQ(directory.Path(), Utf8(App().activedir));
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
-    EXPECT_EQ(ScenarioText(frame->scenario), FileText(App().file));
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(frame->show.File()));
     EXPECT_FALSE(wxFileExists(PathOf("show.txt")));
     EXPECT_EQ("Saved scenario", Utf8(Status(0)));
 }
@@ -243,15 +243,15 @@ TEST_F(FileCommandsTest, SaveAsOfferstheCurrentFileAndAsksBeforeReplacingAnother
     ASSERT_EQ(1u, dialogs.requests.size());
     EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(dialogs.requests[0].fileName));
     EXPECT_EQ(otherText, FileText(PathOf("other.cfg")));
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
-    EXPECT_TRUE(frame->modified);
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+    EXPECT_TRUE(frame->show.IsModified());
 }
 
 TEST_F(FileCommandsTest, SaveCopyLeavesTitleFileAndModifiedMark)
 {
     SavedScenario();
-    const std::string savedText = FileText(App().file);
-    const int64_t savedTime = frame->fileTime;
+    const std::string savedText = FileText(frame->show.File());
+    const int64_t savedTime = frame->show.monitor.KnownTime();
     TypeIntoCell(0, COLUMN_TO, "8");
     App().copydir = PathOf("");
     FileDialogScript dialogs({PathOf("backup")});
@@ -261,15 +261,15 @@ TEST_F(FileCommandsTest, SaveCopyLeavesTitleFileAndModifiedMark)
     ASSERT_EQ(1u, dialogs.requests.size());
     EXPECT_EQ("show.cfg", Utf8(dialogs.requests[0].fileName));
     EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("backup.cfg")));
-    EXPECT_EQ(savedText, FileText(App().file));
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
-    EXPECT_EQ(savedTime, frame->fileTime);
+    EXPECT_EQ(savedText, FileText(frame->show.File()));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+    EXPECT_EQ(savedTime, frame->show.monitor.KnownTime());
     EXPECT_EQ(directory.Path(), Utf8(App().copydir));
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
     EXPECT_EQ("Saved backup of the scenario", Utf8(Status(0)));
-    EXPECT_TRUE(frame->undoList.IsEmpty());
+    EXPECT_TRUE(frame->show.undoList.IsEmpty());
 
     // The next save goes to the scenario's own file.
     Command(&LumidropFrame::OnSave, wxID_SAVE);
@@ -281,14 +281,14 @@ TEST_F(FileCommandsTest, SaveClearsTheUndoHistory)
 {
     SavedScenario();
     TypeIntoCell(0, COLUMN_FROM, "6");
-    ASSERT_FALSE(frame->undoList.IsEmpty());
+    ASSERT_FALSE(frame->show.undoList.IsEmpty());
 
     Command(&LumidropFrame::OnSave, wxID_SAVE);
-    EXPECT_TRUE(frame->undoList.IsEmpty());
+    EXPECT_TRUE(frame->show.undoList.IsEmpty());
 
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
 }
 
 TEST_F(FileCommandsTest, OnlyLoadsAndSavesForgetChangesThatUndoCannotTakeBack)
@@ -334,8 +334,8 @@ TEST_F(FileCommandsTest, OnlyLoadsAndSavesForgetChangesThatUndoCannotTakeBack)
         TypeIntoCell(0, COLUMN_DESCRIPTION, "front");
 
         Command(&LumidropFrame::OnUndo, wxID_UNDO);
-        EXPECT_TRUE(frame->undoList.IsEmpty());
-        EXPECT_EQ(entry.modifiedAfterUndo, frame->modified);
+        EXPECT_TRUE(frame->show.undoList.IsEmpty());
+        EXPECT_EQ(entry.modifiedAfterUndo, frame->show.IsModified());
         EXPECT_EQ(entry.modifiedAfterUndo ? "Modified" : "", Utf8(Status(1)));
     }
 
@@ -347,8 +347,8 @@ TEST_F(FileCommandsTest, OnlyLoadsAndSavesForgetChangesThatUndoCannotTakeBack)
     TypeIntoCell(0, COLUMN_DESCRIPTION, "front");
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     Command(&LumidropFrame::OnSave, wxID_SAVE);
-    EXPECT_NE(std::string::npos, FileText(App().file).find("fade=12\n"));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_NE(std::string::npos, FileText(frame->show.File()).find("fade=12\n"));
+    EXPECT_FALSE(frame->show.IsModified());
 }
 
 TEST_F(FileCommandsTest, UndoOfAnEditFromBeforeAReloadKeepsTheMark)
@@ -357,20 +357,20 @@ TEST_F(FileCommandsTest, UndoOfAnEditFromBeforeAReloadKeepsTheMark)
     TypeIntoCell(0, COLUMN_DESCRIPTION, "mine");
     WriteTextFile(directory.File("show.cfg"), "[Scene1]\nrange1=5:5; 0; 0; outside\n");
     ASSERT_TRUE(frame->LoadScenario());
-    ASSERT_FALSE(frame->undoList.IsEmpty());
+    ASSERT_FALSE(frame->show.undoList.IsEmpty());
 
     // The entry restores the value from before the edit over the reloaded one.
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_DESCRIPTION)));
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
 }
 
 TEST_F(FileCommandsTest, FailedSaveKeepsModifiedAndReportsTheFile)
 {
     TypeIntoCell(0, COLUMN_FROM, "5");
-    App().file = PathOf("missing/show.cfg");
-    const wxString message = "The scenario could not be saved to the file\n" + App().file +
+    frame->show.SetFile(PathOf("missing/show.cfg"));
+    const wxString message = "The scenario could not be saved to the file\n" + frame->show.File() +
                              "\n\nNo such file or directory";
 
     bool saved = true;
@@ -378,8 +378,8 @@ TEST_F(FileCommandsTest, FailedSaveKeepsModifiedAndReportsTheFile)
                   ExpectMessage(message, wxOK, "Error"));
 
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(frame->modified);
-    EXPECT_FALSE(frame->undoList.IsEmpty());
+    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_FALSE(frame->show.undoList.IsEmpty());
     EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
 }
 
@@ -393,8 +393,8 @@ TEST_F(FileCommandsTest, NewOnModifiedUntitledScenarioWithDialogCancelledChanges
     ASSERT_EQ(1u, dialogs.requests.size());
     EXPECT_EQ("Save file...", Utf8(dialogs.requests[0].title));
     EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_TRUE(frame->modified);
-    EXPECT_EQ("", Utf8(App().file));
+    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_EQ("", Utf8(frame->show.File()));
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
 }
 
@@ -404,7 +404,7 @@ TEST_F(FileCommandsTest, NewSavesANamedScenarioFirstThenStartsEmpty)
     frame->CreateSceneGrid(1, "Second", true);
     TypeIntoCell(0, COLUMN_TO, "9");
     frame->fadeField->ChangeValue("4");
-    const wxString file = App().file;
+    const wxString file = frame->show.File();
     FileDialogScript dialogs;
 
     Command(&LumidropFrame::OnNew, wxID_NEW);
@@ -416,8 +416,8 @@ TEST_F(FileCommandsTest, NewSavesANamedScenarioFirstThenStartsEmpty)
     EXPECT_EQ(1, Grid()->GetNumberRows());
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_EQ(0, frame->currentScene);
-    EXPECT_EQ("", Utf8(App().file));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ("", Utf8(frame->show.File()));
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("", Utf8(frame->fadeField->GetValue()));
     EXPECT_EQ("", Utf8(frame->holdField->GetValue()));
     EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_HIDE_TO_COLUMN));
@@ -436,7 +436,7 @@ TEST_F(FileCommandsTest, ExitOnModifiedUntitledScenarioAsksAndNoKeepsTheWindow)
 
     EXPECT_EQ(1u, dialogs.requests.size());
     EXPECT_FALSE(WindowClosed());
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
 }
 
 TEST_F(FileCommandsTest, ExitOnModifiedUntitledScenarioYesClosesWithoutFurtherDialog)
@@ -473,7 +473,7 @@ TEST_F(FileCommandsTest, CloseSavesANamedScenarioAndRemembersItsFile)
 {
     SavedScenario();
     TypeIntoCell(0, COLUMN_TO, "7");
-    const wxString file = App().file;
+    const wxString file = frame->show.File();
 
     frame->Close();
 
@@ -495,7 +495,7 @@ TEST_F(FileCommandsTest, RevertOfUntitledScenarioGivesOneEmptyScene)
     EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
     EXPECT_EQ(1, Grid()->GetNumberRows());
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("Reloaded saved scenario", Utf8(Status(0)));
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
 }
@@ -509,10 +509,10 @@ TEST_F(FileCommandsTest, RevertReloadsTheSavedFile)
     Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED);
 
     EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("Reloaded saved scenario", Utf8(Status(0)));
     EXPECT_EQ("changed", Utf8(frame->GetTitle()));
-    EXPECT_TRUE(frame->undoList.IsEmpty());
+    EXPECT_TRUE(frame->show.undoList.IsEmpty());
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }
 
@@ -520,16 +520,16 @@ TEST_F(FileCommandsTest, RevertAfterTheFileWasDeletedKeepsEverything)
 {
     SavedScenario();
     TypeIntoCell(0, COLUMN_FROM, "6");
-    wxRemoveFile(App().file);
+    wxRemoveFile(frame->show.File());
 
     wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED),
                   ExpectMessage("The file does not exist. It cannot be reverted to.", wxOK,
                                 "File not found"));
 
     EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
 }
 
 TEST_F(FileCommandsTest, OpenLoadsTheChosenFile)
@@ -552,12 +552,12 @@ TEST_F(FileCommandsTest, OpenLoadsTheChosenFile)
 
     EXPECT_EQ("Opened", Utf8(frame->notebook->GetPageText(0)));
     EXPECT_EQ("3", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
     EXPECT_EQ(directory.Path(), Utf8(App().activedir));
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("Loaded scenario", Utf8(Status(0)));
-    EXPECT_TRUE(frame->undoList.IsEmpty());
+    EXPECT_TRUE(frame->show.undoList.IsEmpty());
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }
 
@@ -577,7 +577,7 @@ TEST_F(FileCommandsTest, OpenOfAPathWithoutScenarioFileKeepsTheCurrentScenario)
 
     EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_EQ("9", Utf8(Cell(0, COLUMN_TO)));
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
     EXPECT_EQ("Saved scenario", Utf8(Status(0)));
 }
@@ -594,11 +594,15 @@ TEST_F(FileCommandsTest, OpenCancelledAfterTheSaveStepChangesNothingElse)
 TEST_F(FileCommandsTest, StartUpLoadsTheRememberedFile)
 {
     SavedScenario();
+    // The exit writes the file's name into the setting the start reads.
+    frame->Close();
+    ASSERT_TRUE(WindowClosed());
+    ForgetClosedWindow();
     CreateFrame();
     EXPECT_EQ("Loaded recent scenario", Utf8(Status(0)));
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
     EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
 }
 
 TEST_F(FileCommandsTest, StartUpWithAMissingFileStartsUntitled)
@@ -606,9 +610,16 @@ TEST_F(FileCommandsTest, StartUpWithAMissingFileStartsUntitled)
     App().file = PathOf("missing.cfg");
     CreateFrame();
     EXPECT_EQ("Failed to load recent scenario", Utf8(Status(0)));
-    EXPECT_EQ("", Utf8(App().file));
+    EXPECT_EQ("", Utf8(frame->show.File()));
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
     EXPECT_EQ(1u, frame->notebook->GetPageCount());
+
+    // The setting forgets the file at exit.
+    frame->Close();
+    ASSERT_TRUE(WindowClosed());
+    ForgetClosedWindow();
+    ASSERT_TRUE(App().settingsFile);
+    EXPECT_EQ("", Utf8(App().settingsFile->ReadString("Session", "file", "")));
 }
 
 // --- Files that are no scenario --------------------------------------------
@@ -630,7 +641,7 @@ TEST_F(FileCommandsTest, OpenOfAFileThatIsNoScenarioChangesNothing)
         EXPECT_EQ(junk, FileText(PathOf("junk.cfg")));
         EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
         EXPECT_EQ("9", Utf8(Cell(0, COLUMN_TO)));
-        EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+        EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
         EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
         EXPECT_EQ("Saved scenario", Utf8(Status(0)));
 
@@ -653,7 +664,7 @@ TEST_F(FileCommandsTest, OpenOfAnEmptyFileGivesAnEmptyScenario)
     ASSERT_EQ(1u, frame->notebook->GetPageCount());
     EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_EQ(Utf8(PathOf("empty.cfg")), Utf8(App().file));
+    EXPECT_EQ(Utf8(PathOf("empty.cfg")), Utf8(frame->show.File()));
     EXPECT_EQ("Loaded scenario", Utf8(Status(0)));
     EXPECT_EQ("", FileText(PathOf("empty.cfg")));
 }
@@ -667,7 +678,7 @@ TEST_F(FileCommandsTest, StartUpWithAFileThatIsNoScenarioIsAFailedLoad)
     ProcessPendingEvents();
 
     EXPECT_EQ("Failed to load recent scenario", Utf8(Status(0)));
-    EXPECT_EQ("", Utf8(App().file));
+    EXPECT_EQ("", Utf8(frame->show.File()));
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
     ASSERT_EQ(1u, frame->notebook->GetPageCount());
     EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
@@ -685,10 +696,10 @@ TEST_F(FileCommandsTest, RevertToAFileThatIsNoLongerAScenarioKeepsTheScenario)
 
     EXPECT_EQ(TEXT_FILE, FileText(PathOf("show.cfg")));
     EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
-    EXPECT_FALSE(frame->undoList.IsEmpty());
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(App().file));
+    EXPECT_FALSE(frame->show.undoList.IsEmpty());
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
     // The user was told about this version of the file: the outside-change
     // check does not ask about it again.
     for (int tick = 0; tick < 100; ++tick)
@@ -703,7 +714,7 @@ TEST_F(FileCommandsTest, RevertToAFileThatIsNoLongerAScenarioKeepsTheScenario)
                   ExpectBox(replace, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_NO));
     EXPECT_FALSE(saved);
     EXPECT_EQ(TEXT_FILE, FileText(PathOf("show.cfg")));
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
 
     wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
                   ExpectBox(replace, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_YES));
@@ -731,21 +742,21 @@ TEST_F(FileCommandsTest, OpenWarnsAboutScenesPastTheLastAndSaveAsksBeforeDroppin
                   ScenesPastLastQuestion(wxID_NO));
     EXPECT_FALSE(saved);
     EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
-    EXPECT_TRUE(frame->modified);
-    EXPECT_FALSE(frame->undoList.IsEmpty());
+    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_FALSE(frame->show.undoList.IsEmpty());
     EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
 
     // Save As of the same file asks too.
     FileDialogScript sameFile({PathOf("big.cfg")});
     wxTEST_DIALOG(Command(&LumidropFrame::OnSaveAs, wxID_SAVEAS), ScenesPastLastQuestion(wxID_NO));
     EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
 
     // Yes saves the scenario as it is; the next save has nothing to ask.
     wxTEST_DIALOG(Command(&LumidropFrame::OnSave, wxID_SAVE), ScenesPastLastQuestion(wxID_YES));
     EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("big.cfg")));
     EXPECT_EQ(std::string::npos, FileText(PathOf("big.cfg")).find("Scene65"));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("Saved scenario", Utf8(Status(0)));
     TypeIntoCell(0, COLUMN_TO, "5");
     Command(&LumidropFrame::OnSave, wxID_SAVE);
@@ -755,7 +766,7 @@ TEST_F(FileCommandsTest, OpenWarnsAboutScenesPastTheLastAndSaveAsksBeforeDroppin
 TEST_F(FileCommandsTest, SavingToAnotherFileDoesNotAskAboutScenesPastTheLast)
 {
     WriteTextFile(directory.File("big.cfg"), SCENES_PAST_LAST_FILE);
-    App().file = PathOf("big.cfg");
+    frame->show.SetFile(PathOf("big.cfg"));
     bool loaded = false;
     wxTEST_DIALOG(loaded = frame->LoadScenario(), ScenesPastLastWarning());
     ASSERT_TRUE(loaded);
@@ -768,8 +779,8 @@ TEST_F(FileCommandsTest, SavingToAnotherFileDoesNotAskAboutScenesPastTheLast)
 
     Command(&LumidropFrame::OnSaveAs, wxID_SAVEAS);
     EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("other.cfg")));
-    EXPECT_EQ(Utf8(PathOf("other.cfg")), Utf8(App().file));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ(Utf8(PathOf("other.cfg")), Utf8(frame->show.File()));
+    EXPECT_FALSE(frame->show.IsModified());
 
     EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
     EXPECT_EQ(2u, dialogs.requests.size());
@@ -789,7 +800,7 @@ TEST_F(FileCommandsTest, StartUpAndRevertWarnAboutScenesPastTheLast)
     TypeIntoCell(0, COLUMN_FROM, "8");
     wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED), ScenesPastLastWarning());
     EXPECT_EQ("3", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
 }
 

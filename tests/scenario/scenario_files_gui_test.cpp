@@ -43,7 +43,7 @@ protected:
 
 TEST_F(ScenarioFilesTest, LoadBuildsOnePagePerSceneWithItsRowsAndFields)
 {
-    App().file = FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT);
+    frame->show.SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
     ASSERT_TRUE(frame->LoadScenario());
 
     ASSERT_EQ(2u, frame->notebook->GetPageCount());
@@ -109,8 +109,8 @@ TEST_F(ScenarioFilesTest, LoadBuildsOnePagePerSceneWithItsRowsAndFields)
     EXPECT_FALSE(frame->scenario.customColours[1].has_value());
     EXPECT_EQ((Rgb{40, 83, 255}), frame->scenario.customColours[2]);
 
-    EXPECT_EQ(FileModificationTime(App().file), frame->fileTime);
-    EXPECT_FALSE(frame->modified);
+    EXPECT_EQ(FileModificationTime(frame->show.File()), frame->show.monitor.KnownTime());
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
     EXPECT_EQ("", Utf8(Status(0)));
 
@@ -118,14 +118,14 @@ TEST_F(ScenarioFilesTest, LoadBuildsOnePagePerSceneWithItsRowsAndFields)
     frame->notebook->SetSelection(1);
     EXPECT_TRUE(HideToChecked());
     EXPECT_EQ("0", Utf8(frame->holdField->GetValue()));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
 }
 
 TEST_F(ScenarioFilesTest, LoadShowsOnlyWidthsTheGridCanShow)
 {
-    App().file = FileOf("show.cfg",
-                        "[Scene1]\nname=Odd\ncolumns=-5 99999 10000 40 300\n"
-                        "[Scene2]\nname=Shown again\nto-column=0\ncolumns=40 35\n");
+    frame->show.SetFile(FileOf("show.cfg",
+                               "[Scene1]\nname=Odd\ncolumns=-5 99999 10000 40 300\n"
+                               "[Scene2]\nname=Shown again\nto-column=0\ncolumns=40 35\n"));
     ASSERT_TRUE(frame->LoadScenario());
 
     // Widths no column can have give the column its default width: a
@@ -143,7 +143,7 @@ TEST_F(ScenarioFilesTest, LoadShowsOnlyWidthsTheGridCanShow)
 
 TEST_F(ScenarioFilesTest, LoadLeavesFieldsTypedForTheOldSceneBehind)
 {
-    App().file = FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT);
+    frame->show.SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
     frame->fadeField->ChangeValue("77");
     frame->holdField->ChangeValue("9");
 
@@ -152,21 +152,21 @@ TEST_F(ScenarioFilesTest, LoadLeavesFieldsTypedForTheOldSceneBehind)
     EXPECT_EQ(10, frame->SceneAt(0).fade);
     EXPECT_EQ("10", Utf8(frame->fadeField->GetValue()));
     EXPECT_EQ("2.5", Utf8(frame->holdField->GetValue()));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("", Utf8(Status(1)));
 }
 
 TEST_F(ScenarioFilesTest, LoadOfMissingFileChangesNothing)
 {
     TypeIntoCell(0, COLUMN_FROM, "5");
-    App().file = directory.File("missing.cfg");
+    frame->show.SetFile(directory.File("missing.cfg"));
 
     EXPECT_FALSE(frame->LoadScenario());
 
     EXPECT_EQ(1u, frame->notebook->GetPageCount());
     EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_EQ(-1, frame->fileTime);
-    EXPECT_TRUE(frame->modified);
+    EXPECT_EQ(-1, frame->show.monitor.KnownTime());
+    EXPECT_TRUE(frame->show.IsModified());
 }
 
 TEST_F(ScenarioFilesTest, LoadAloneLeavesTheUndoHistory)
@@ -174,17 +174,17 @@ TEST_F(ScenarioFilesTest, LoadAloneLeavesTheUndoHistory)
     // The reload after an outside change is the load alone; Open and Revert
     // drop the history themselves.
     TypeIntoCell(0, COLUMN_FROM, "5");
-    App().file = FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT);
+    frame->show.SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
 
     ASSERT_TRUE(frame->LoadScenario());
 
-    EXPECT_FALSE(frame->undoList.IsEmpty());
+    EXPECT_FALSE(frame->show.undoList.IsEmpty());
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }
 
 TEST_F(ScenarioFilesTest, WriteTakesOverTheValueBeingTyped)
 {
-    App().file = directory.File("show.cfg");
+    frame->show.SetFile(directory.File("show.cfg"));
     Grid()->SetGridCursor(0, COLUMN_FROM);
     Grid()->EnableCellEditControl(true);
     wxGridCellEditor* editor = Grid()->GetCellEditor(0, COLUMN_FROM);
@@ -194,19 +194,20 @@ TEST_F(ScenarioFilesTest, WriteTakesOverTheValueBeingTyped)
     ASSERT_TRUE(frame->WriteScenario());
 
     EXPECT_FALSE(Grid()->IsCellEditControlEnabled());
-    EXPECT_NE(std::string::npos, ReadTextFile(Utf8(App().file)).find("range1=12:12; 0; 0\n"));
-    EXPECT_EQ(FileModificationTime(App().file), frame->fileTime);
+    EXPECT_NE(std::string::npos,
+              ReadTextFile(Utf8(frame->show.File())).find("range1=12:12; 0; 0\n"));
+    EXPECT_EQ(FileModificationTime(frame->show.File()), frame->show.monitor.KnownTime());
 }
 
 TEST_F(ScenarioFilesTest, FailedWriteNamesTheFileAndTheReason)
 {
-    App().file = directory.File("missing/show.cfg");
-    const wxString message = "The scenario could not be saved to the file\n" + App().file +
+    frame->show.SetFile(directory.File("missing/show.cfg"));
+    const wxString message = "The scenario could not be saved to the file\n" + frame->show.File() +
                              "\n\nNo such file or directory";
     bool written = true;
     wxTEST_DIALOG(written = frame->WriteScenario(), ExpectMessage(message, wxOK, "Error"));
     EXPECT_FALSE(written);
-    EXPECT_EQ(-1, frame->fileTime);
+    EXPECT_EQ(-1, frame->show.monitor.KnownTime());
 }
 
 TEST_F(ScenarioFilesTest, LargestScenarioLoadsIntoTheGrids)
@@ -224,8 +225,8 @@ TEST_F(ScenarioFilesTest, LargestScenarioLoadsIntoTheGrids)
         }
         scenario.scenes.push_back(scene);
     }
-    App().file = directory.File("large.cfg");
-    ASSERT_TRUE(WriteScenarioFile(Utf8(App().file), scenario, nullptr));
+    frame->show.SetFile(directory.File("large.cfg"));
+    ASSERT_TRUE(WriteScenarioFile(Utf8(frame->show.File()), scenario, nullptr));
 
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(frame->LoadScenario());

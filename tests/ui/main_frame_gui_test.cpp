@@ -85,8 +85,8 @@ TEST_F(MainWindowTest, StartsUntitledWithOneEmptyScene)
     EXPECT_EQ(1, Grid()->GetNumberRows());
     EXPECT_EQ(5, Grid()->GetNumberCols());
     EXPECT_EQ(0, frame->currentScene);
-    EXPECT_FALSE(frame->modified);
-    EXPECT_EQ(-1, frame->fileTime);
+    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_EQ(-1, frame->show.monitor.KnownTime());
     EXPECT_EQ(-1, frame->player.activeScene);
     EXPECT_EQ("", Utf8(frame->fadeField->GetValue()));
     EXPECT_EQ("", Utf8(frame->holdField->GetValue()));
@@ -324,7 +324,7 @@ TEST_F(MainWindowTest, ClearScenarioResetsScenesAndInputsButKeepsCustomColours)
     frame->scenario.inputFunction = {-1, -2, -3, 5};
     frame->scenario.customColours[3] = Rgb{255, 40, 40};
     frame->SceneAt(0).fade = 7;
-    frame->modified = true;
+    frame->show.SetModified(true);
 
     frame->ClearScenario();
 
@@ -335,7 +335,7 @@ TEST_F(MainWindowTest, ClearScenarioResetsScenesAndInputsButKeepsCustomColours)
     EXPECT_EQ((std::array<int, 4>{0, 1, 2, 3}), frame->scenario.inputFunction);
     ASSERT_TRUE(frame->scenario.customColours[3].has_value());
     EXPECT_EQ((Rgb{255, 40, 40}), *frame->scenario.customColours[3]);
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
 
     frame->CreateSceneGrid(0, "", false);
     EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));

@@ -67,7 +67,7 @@ TEST_F(SceneGridTest, TypingAnIdGivesTheRowBlackAndOneNewRow)
     EXPECT_EQ("", Utf8(Cell(1, COLUMN_COLOUR)));
     EXPECT_EQ("Modified", Utf8(Status(1)));
     EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
     // The model holds what the grid shows.
     EXPECT_EQ("5", Utf8(frame->SceneAt(0).rows[0].cells[COLUMN_FROM]));
@@ -81,6 +81,26 @@ TEST_F(SceneGridTest, TypingAnIdGivesTheRowBlackAndOneNewRow)
     wxGridCellEditor* editor = Grid()->GetCellEditor(2, COLUMN_BLINK);
     EXPECT_NE(nullptr, dynamic_cast<wxGridCellNumberEditor*>(editor));
     editor->DecRef();
+}
+
+TEST_F(SceneGridTest, ColoursAndTextsAreReadFromTheModelNotFromTheGrid)
+{
+    TypeIntoCell(0, COLUMN_FROM, "3");
+    // The grid has drawn the row, so it holds the colour it was given.
+    Grid()->GetCellBackgroundColour(0, COLUMN_COLOUR);
+    const Rgb shown = RowBackground(Grid(), 0);
+    EXPECT_EQ((Rgb{0, 0, 0}), shown);
+
+    // The model changes without the grid being told (as a load or an undo
+    // of the model does before the redraw): the model's values count.
+    Scene& scene = frame->SceneAt(0);
+    scene.rows[0].background = Rgb{255, 0, 0};
+    scene.rows[0].cells[COLUMN_FROM] = "9";
+    EXPECT_EQ((Rgb{255, 0, 0}), RowBackground(Grid(), 0));
+    EXPECT_EQ("9", Utf8(CellText(Grid(), 0, COLUMN_FROM)));
+    // A row past the last has the default background and no text.
+    EXPECT_EQ(frame->scenario.defaultBackground, RowBackground(Grid(), 7));
+    EXPECT_EQ("", Utf8(CellText(Grid(), 7, COLUMN_FROM)));
 }
 
 TEST_F(SceneGridTest, NumericEditorRefusesTextAndReportsNothing)
@@ -99,7 +119,7 @@ TEST_F(SceneGridTest, NumericEditorRefusesTextAndReportsNothing)
         TypeIntoCell(0, entry.column, entry.typed);
         EXPECT_EQ("", Utf8(Cell(0, entry.column)));
         EXPECT_EQ(1, Grid()->GetNumberRows());
-        EXPECT_FALSE(frame->modified);
+        EXPECT_FALSE(frame->show.IsModified());
         EXPECT_EQ("", Utf8(Status(1)));
     }
 }
@@ -125,7 +145,7 @@ TEST_F(SceneGridTest, RetypingTheSameNumberIsNoChange)
     TypeIntoCell(0, COLUMN_FROM, "7");
     frame->SetModified(false);
     TypeIntoCell(0, COLUMN_FROM, "7");
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ(2, Grid()->GetNumberRows());
 }
 
@@ -173,7 +193,7 @@ TEST_F(SceneGridTest, ColourChooserSnapsToTheCube)
     EXPECT_EQ(" ", Utf8(Cell(0, COLUMN_COLOUR)));
     EXPECT_EQ("1", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_EQ(2, Grid()->GetNumberRows());
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
     wxGridCellAttr* attr = Grid()->GetOrCreateCellAttr(0, COLUMN_COLOUR);
     int horizontal = 0, vertical = 0;
@@ -188,7 +208,7 @@ TEST_F(SceneGridTest, CancelledColourChooserChangesNothing)
                   wxExpectModal<wxColourDialog>(wxColourData(), wxID_CANCEL));
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_EQ(1, Grid()->GetNumberRows());
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
 }
 
 TEST_F(SceneGridTest, CustomColoursAreKeptSnappedAndWhiteLeavesThemAlone)
@@ -238,7 +258,7 @@ TEST_F(SceneGridTest, PaletteComesBackSlotForSlotAndSavedColoursLandInTheirEntry
         WriteTextFile(directory.File("show.cfg"),
                       std::string("[Scene1]\nname=Palette\nrange1=1:1; 0; 0\n\n[Palette]\n") +
                           entry.palette);
-        App().file = wxString::FromUTF8(directory.File("show.cfg"));
+        frame->show.SetFile(wxString::FromUTF8(directory.File("show.cfg")));
         ASSERT_TRUE(frame->LoadScenario());
 
         wxExpectModal<wxColourDialog> answer(ChosenColour(wxColour(255, 40, 40)));
@@ -299,7 +319,7 @@ TEST_F(SceneGridTest, HidingToAsksOnlyWhenToHoldsSomething)
     EXPECT_EQ(0, Grid()->GetColSize(COLUMN_TO));
     EXPECT_EQ("ID", Utf8(Grid()->GetColLabelValue(COLUMN_FROM)));
     EXPECT_FALSE(frame->SceneAt(0).ToColumnShown());
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
 
     ToggleHideTo();
     EXPECT_EQ(40, Grid()->GetColSize(COLUMN_TO));
@@ -345,7 +365,7 @@ TEST_F(SceneGridTest, HoldIsRoundedToHalfSeconds)
         }
         EXPECT_DOUBLE_EQ(entry.stored, frame->SceneAt(0).hold);
         EXPECT_EQ(entry.shown, Utf8(frame->holdField->GetValue()));
-        EXPECT_TRUE(frame->modified);
+        EXPECT_TRUE(frame->show.IsModified());
         EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
     }
 }
@@ -356,7 +376,7 @@ TEST_F(SceneGridTest, HoldWithinAVeryLittleOfTheStoredValueIsNoChange)
     frame->holdField->ChangeValue("2.04");
     frame->ApplyTimeFields();
     EXPECT_DOUBLE_EQ(2.0, frame->SceneAt(0).hold);
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("2.04", Utf8(frame->holdField->GetValue()));
 }
 
@@ -365,12 +385,12 @@ TEST_F(SceneGridTest, FadeIsTakenOverWithItsRangeCheck)
     frame->fadeField->ChangeValue("abc");
     frame->ApplyTimeFields();
     EXPECT_EQ(0, frame->SceneAt(0).fade);
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
 
     frame->fadeField->ChangeValue("12");
     frame->ApplyTimeFields();
     EXPECT_EQ(12, frame->SceneAt(0).fade);
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
 
     frame->fadeField->ChangeValue("300");
     wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(FADE_RANGE, wxOK, "Error"));
@@ -390,7 +410,7 @@ TEST_F(SceneGridTest, SetAllCopiesTheSelectedScenesValues)
     Command(&LumidropFrame::OnSetAllHold, ID_SET_ALL_HOLD);
     for (int scene = 0; scene < 3; ++scene)
         EXPECT_DOUBLE_EQ(3.5, frame->SceneAt(scene).hold) << scene;
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->show.IsModified());
 
     frame->fadeField->ChangeValue("20");
     Command(&LumidropFrame::OnSetAllFade, ID_SET_ALL_FADE);
@@ -445,7 +465,7 @@ TEST_F(SceneGridTest, UndoRestoresValuesOneByOne)
     }
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
     EXPECT_FALSE(frame->GetToolBar()->GetToolEnabled(wxID_UNDO));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("", Utf8(Status(1)));
     // Undo neither removes the appended row nor the black colour.
     EXPECT_EQ(2, Grid()->GetNumberRows());
@@ -473,7 +493,7 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
         // Undo takes back the colour, not the From it filled in.
         {"From filled in by the colour chooser",
          [this] {
-             frame->undoList.SetPending(
+             frame->show.undoList.SetPending(
                  {0, 1, COLUMN_COLOUR, wxString::Format("%d", CubeIndex(Background(1)))});
              ChooseColour(1, ChosenColour(*wxRED));
              ASSERT_EQ("6", Utf8(Cell(1, COLUMN_FROM)));
@@ -495,8 +515,8 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
 
         while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
             Command(&LumidropFrame::OnUndo, wxID_UNDO);
-        EXPECT_TRUE(frame->undoList.IsEmpty());
-        EXPECT_TRUE(frame->modified);
+        EXPECT_TRUE(frame->show.undoList.IsEmpty());
+        EXPECT_TRUE(frame->show.IsModified());
         EXPECT_EQ("Modified", Utf8(Status(1)));
     }
 
@@ -505,11 +525,11 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
     TypeIntoCell(0, COLUMN_FROM, "5");
     frame->fadeField->ChangeValue("0");
     frame->ApplyTimeFields();
-    frame->undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    frame->show.undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
     ChooseColour(0, ChosenColour(*wxRED));
     while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
         Command(&LumidropFrame::OnUndo, wxID_UNDO);
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("", Utf8(Status(1)));
 }
 
@@ -529,7 +549,7 @@ TEST_F(SceneGridTest, UndoSelectsTheSceneOfTheEdit)
 TEST_F(SceneGridTest, UndoOfAColourRestoresTheBackgroundOnly)
 {
     TypeIntoCell(0, COLUMN_FROM, "3"); // black, index 0
-    frame->undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    frame->show.undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
     ChooseColour(0, ChosenColour(wxColour(255, 255, 0)));
     EXPECT_EQ((Rgb{255, 255, 40}), Background(0));
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
@@ -542,8 +562,8 @@ TEST_F(SceneGridTest, UndoEntryOfAVanishedSceneIsDropped)
     TypeIntoCell(0, COLUMN_DESCRIPTION, "kept");
     TypeIntoCell(0, COLUMN_DESCRIPTION, "changed");
     // An entry naming a scene that no longer exists, on top of the history.
-    frame->undoList.SetPending({4, 0, COLUMN_DESCRIPTION, "ghost"});
-    frame->undoList.Commit({4, 0, COLUMN_DESCRIPTION, "other"});
+    frame->show.undoList.SetPending({4, 0, COLUMN_DESCRIPTION, "ghost"});
+    frame->show.undoList.Commit({4, 0, COLUMN_DESCRIPTION, "other"});
 
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     EXPECT_EQ("changed", Utf8(Cell(0, COLUMN_DESCRIPTION)));

@@ -1,4 +1,4 @@
-#include "ui/undo_list.h"
+#include "scenario/undo_list.h"
 
 bool UndoList::Commit(const UndoEntry& entry)
 {

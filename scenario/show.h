@@ -1,0 +1,98 @@
+#pragma once
+
+#include "scenario/file_monitor.h"
+#include "scenario/scenario_model.h"
+#include "scenario/scenario_reader.h"
+#include "scenario/undo_list.h"
+
+#include <vector>
+
+#include <wx/string.h>
+
+class Reporter;
+
+// Something that shows the show: told after each change of its state, it
+// brings what it shows up to date.
+class ShowView
+{
+public:
+    virtual ~ShowView() = default;
+    virtual void ShowChanged() = 0;
+};
+
+// The open scenario with what belongs to it: the name of its file, the
+// modified mark, the watch on the file and the undo history. Loading and
+// saving go through here; a change marks the show modified and then tells
+// the views. Nothing here shows a message: it reports through a Reporter or
+// by return value.
+class Show
+{
+public:
+    Scenario scenario;
+    UndoList undoList;
+    FileMonitor monitor;
+
+    void AddView(ShowView& view) { views.push_back(&view); }
+
+    // The scenario's own file; empty while it has none.
+    const wxString& File() const { return file; }
+    void SetFile(const wxString& path) { file = path; }
+
+    // A new scenario without a file (the caller has made it empty): no
+    // name, nothing watched, no undo history, not modified.
+    void StartUntitled();
+
+    bool IsModified() const { return modified; }
+    // Every change but an undoable cell edit is one that undo cannot take
+    // back; a cleared mark means the scenario is as its file has it.
+    void SetModified(bool flag);
+    // Marks the show modified by an edit of cell values. `undoable`: the
+    // undo history can take the whole edit back, so an undo that empties
+    // the history may clear the mark again.
+    void SetModifiedByCellEdit(bool undoable);
+    // The undo history ran empty: unless a change beyond undo remains, the
+    // scenario is as its file has it again.
+    void UndoneToFile();
+
+    // What an undo took back.
+    struct Undone
+    {
+        // The history held an entry, now taken from it.
+        bool taken = false;
+        UndoEntry entry;
+        // Its cell still exists and holds the recorded value again (entries
+        // name cells by position; a scene or row that is gone drops it).
+        bool restored = false;
+    };
+    // Takes back the newest cell edit in the scenario. When the history
+    // runs empty, the mark is cleared unless changes beyond undo remain.
+    Undone Undo();
+
+    // Reads path into loaded, which starts with this scenario's custom
+    // colours and default background. When it is read, path becomes the
+    // show's file and is watched from its time before the read; the caller
+    // then makes loaded the scenario. Otherwise nothing changes.
+    ScenarioReadResult Read(const wxString& path, Scenario& loaded);
+
+    // Whether a save over target may go on: over the show's own file it asks
+    // before it destroys what the reader left out of it (scenes past the
+    // last, or the whole file when it holds no scenario).
+    bool MayWriteOver(const wxString& target, Reporter& reporter) const;
+    // Writes the scenario to path; on failure reports why and returns false.
+    // A write of the own file is no change by another program.
+    bool WriteTo(const wxString& path, Reporter& reporter);
+    // Saves to path: as the show's file, or as a copy that leaves the file
+    // name, the mark and the watch as they are. Either way the undo history
+    // is cleared once the file is written.
+    bool Save(const wxString& path, bool asCopy, Reporter& reporter);
+
+private:
+    void Notify();
+
+    std::vector<ShowView*> views;
+    wxString file;
+    bool modified = false;
+    // Since the scenario was last as its file has it, it was changed in a
+    // way that undo cannot take back.
+    bool changedBeyondUndo = false;
+};
