@@ -26,6 +26,14 @@ void LumidropFrame::SetModifiedByCellEdit(bool undoable)
     show.SetModifiedByCellEdit(undoable);
 }
 
+void LumidropFrame::SceneEdited(bool undoable)
+{
+    // The show's change notice ends a run and shows "Modified"; the boards
+    // then get the scene as it now is.
+    SetModifiedByCellEdit(undoable);
+    AutoTransmit(-1);
+}
+
 void LumidropFrame::OnUndo(wxCommandEvent&)
 {
     const ::Show::Undone undone = show.Undo();

@@ -99,6 +99,10 @@ public:
     // undo history can take the whole edit back, so an undo that empties the
     // history may clear the mark again.
     void SetModifiedByCellEdit(bool undoable);
+    // The one path of an edit of the shown scene: marked modified (`undoable`:
+    // undo can take it back), which ends a run, then sent when automatic
+    // transfer is on.
+    void SceneEdited(bool undoable);
     void EnableUndo(bool enable);
     // For a scenario that replaced the one the undo entries were made in.
     void ClearUndoHistory();

@@ -241,8 +241,7 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
         grid->Refresh();
     }
 
-    SetModifiedByCellEdit(!beyondUndo);
-    AutoTransmit(-1);
+    SceneEdited(!beyondUndo);
     return true;
 }
 
@@ -295,9 +294,8 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
         appendingRow = false;
     }
 
-    SetModifiedByCellEdit(recorded);
     SetStatusText(MODIFIED_MESSAGE, 0);
-    AutoTransmit(-1);
+    SceneEdited(recorded);
     event.Skip();
 }
 
@@ -367,9 +365,8 @@ void LumidropFrame::ApplyTimeFields()
     }
 
     if (changed) {
-        SetModified(true);
         SetStatusText(MODIFIED_MESSAGE, 0);
-        AutoTransmit(-1);
+        SceneEdited(false);
     }
 }
 
@@ -381,8 +378,7 @@ void LumidropFrame::OnSetAllFade(wxCommandEvent&)
         return;
     for (int position = 0; position < SceneCount(); ++position)
         SceneAt(position).fade = SceneAt(currentScene).fade;
-    AutoTransmit(-1);
-    SetModified(true);
+    SceneEdited(false);
 }
 
 void LumidropFrame::OnSetAllHold(wxCommandEvent&)
