@@ -60,7 +60,7 @@ void LumidropFrame::OnNextScene(wxCommandEvent&)
 
 void LumidropFrame::TimerTick()
 {
-    KeepAliveTick();
+    player.KeepAliveTick();
     // A dialog of ours is open and its handler waits in the middle of its
     // work: a reload or a scene change now would pull the scenario from
     // under it. Both wait for the first tick after the dialog closed.
@@ -72,12 +72,7 @@ void LumidropFrame::TimerTick()
         fileCheckTicks = 0;
         CheckOutsideChange();
     }
-    RunTick();
-}
-
-void LumidropFrame::KeepAliveTick()
-{
-    player.KeepAliveTick();
+    player.RunTick(scenario);
 }
 
 void LumidropFrame::CheckOutsideChange()
@@ -100,9 +95,4 @@ void LumidropFrame::CheckOutsideChange()
         show.monitor.Refuse();
         ShowNotScenario(file, "It was not reloaded; the scenario stays as it is.");
     }
-}
-
-void LumidropFrame::RunTick()
-{
-    player.RunTick(scenario);
 }

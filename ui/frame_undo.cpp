@@ -21,16 +21,11 @@ void LumidropFrame::ShowChanged()
     }
 }
 
-void LumidropFrame::SetModifiedByCellEdit(bool undoable)
-{
-    show.SetModifiedByCellEdit(undoable);
-}
-
 void LumidropFrame::SceneEdited(bool undoable)
 {
     // The show's change notice ends a run and shows "Modified"; the boards
     // then get the scene as it now is.
-    SetModifiedByCellEdit(undoable);
+    show.SetModifiedByCellEdit(undoable);
     AutoTransmit(-1);
 }
 

@@ -95,10 +95,6 @@ public:
     // The view's part of a change of the show: the run stops, and status
     // field 1 shows the mark.
     void ShowChanged() override;
-    // Marks the scenario modified by an edit of cell values. `undoable`: the
-    // undo history can take the whole edit back, so an undo that empties the
-    // history may clear the mark again.
-    void SetModifiedByCellEdit(bool undoable);
     // The one path of an edit of the shown scene: marked modified (`undoable`:
     // undo can take it back), which ends a run, then sent when automatic
     // transfer is on.
@@ -132,13 +128,11 @@ public:
     // False when the port did not take the erase message.
     bool EraseBoardRom();
     bool AutoTransmit(int scene);
-    // One timer tick; the wxTimer only calls this.
+    // One timer tick: the keep-alive byte, the check for a change of the
+    // file by another program, and the run's step. The wxTimer only calls
+    // this.
     void TimerTick();
-    // The parts of a tick: the keep-alive byte, the check for a change of
-    // the file by another program, and the run's step.
-    void KeepAliveTick();
     void CheckOutsideChange();
-    void RunTick();
     static constexpr int TIMER_PERIOD_MS = 100;
     // Makes a scene of a run active: shows its page and sends it.
     void MoveRunTo(int target);
