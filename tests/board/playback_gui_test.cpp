@@ -1,10 +1,10 @@
 // Running the scenario from the PC on the window, driven tick by tick: the
-// pages, status fields and toggle it shows, the outside-change check and the
-// auxiliary inputs. The player's own logic is tested without a window in
-// player_test.cpp.
+// pages, status fields and toggle it shows, the outside-change check and what
+// the window shows of the auxiliary inputs. The player's own logic is tested
+// without a window in player_test.cpp and player_inputs_test.cpp.
 #include "board/board_fixture.h"
 #include "board/fake_adapter.h"
-#include "link/wait_recorder.h"
+#include "support/hex.h"
 
 #include "ui/command_ids.h"
 
@@ -443,136 +443,20 @@ protected:
 
     // Input n (1 to 4) pressed (its line pulled low) and held.
     void Press(int input) { FakeAdapter().pins &= ~(1u << (input - 1)); }
-    void Release(int input) { FakeAdapter().pins |= 1u << (input - 1); }
 
     FakeAdapterInstalled adapter;
 };
 
-TEST_F(InputTest, EachInputFunctionActsOnTheRun)
+// What the inputs do to the run is tested without a window in
+// player_inputs_test.cpp; here only what the window shows of it.
+TEST_F(InputTest, InputShowsItsSceneAndReportsInTheStatusBar)
 {
-    const struct
-    {
-        int input;
-        int startScene;
-        int expectedScene;
-        bool pausedAfter;
-    } cases[] = {
-        {1, 1, 2, false}, // go to scene 2 (position 2)
-        {2, 1, 2, false}, // next
-        {2, 3, 0, false}, // next after the last: first
-        {3, 1, 0, false}, // previous
-        {3, 0, 3, false}, // previous before the first: last
-        {4, 1, 1, true},  // pause
-    };
-    for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.input * 10 + entry.startScene);
-        SetUp();
-        frame->player.activeScene = entry.startScene;
-        Press(entry.input);
-        frame->TimerTick();
-        EXPECT_EQ(entry.expectedScene, frame->player.activeScene);
-        EXPECT_EQ(entry.pausedAfter, frame->player.paused);
-        EXPECT_TRUE(frame->player.running);
-        EXPECT_EQ(wxString::Format("Input %d active", entry.input), Status(0));
-        if (entry.expectedScene != entry.startScene) {
-            EXPECT_EQ(entry.expectedScene, frame->notebook->GetSelection());
-            EXPECT_FALSE(FakeAdapter().written.empty());
-        }
-    }
-}
-
-TEST_F(InputTest, PauseTogglesOnEachPress)
-{
-    Press(4);
-    frame->TimerTick();
-    EXPECT_TRUE(frame->player.paused);
-    Release(4);
-    frame->TimerTick();
-    EXPECT_TRUE(frame->player.paused);
-    Press(4);
-    frame->TimerTick();
-    EXPECT_FALSE(frame->player.paused);
-}
-
-TEST_F(InputTest, JumpToTheActiveSceneOnlyReportsAndTheHoldGoesOn)
-{
-    frame->SceneAt(1).hold = 2.0;
-    frame->scenario.inputFunction[0] = 1;
-    Ticks(5);
-    Press(1);
-    frame->TimerTick();
-    EXPECT_EQ(1, frame->player.activeScene);
-    EXPECT_TRUE(FakeAdapter().written.empty());
-    EXPECT_EQ("Input 1 active", Utf8(Status(0)));
-    EXPECT_NEAR(0.6, frame->player.holdElapsed, 1e-9);
-    EXPECT_EQ(14, TicksToAdvance(20));
-}
-
-TEST_F(InputTest, CodeNamingNoSceneOnlyReports)
-{
-    frame->scenario.inputFunction[0] = 9;
-    Press(1);
-    frame->TimerTick();
-    EXPECT_EQ(1, frame->player.activeScene);
-    EXPECT_EQ(1, frame->notebook->GetSelection());
-    EXPECT_TRUE(frame->player.running);
-    EXPECT_EQ("Input 1 active", Utf8(Status(0)));
-}
-
-TEST_F(InputTest, BouncingLineFiresOnce)
-{
-    // Input 2 (next) bounces for 20 ms before it settles low.
-    const unsigned char low = 0x0D, high = 0x0F;
-    FakeAdapter().readings = {low, high, low, high, low};
-    FakeAdapter().pins = low;
-    WaitRecorder waits;
-    frame->TimerTick();
-    EXPECT_EQ(2, frame->player.activeScene);
-    Ticks(5);
-    EXPECT_EQ(2, frame->player.activeScene);
-    // Each reading of the debounce waits 5 ms.
-    for (int wait : waits.Waits())
-        EXPECT_EQ(5, wait);
-    EXPECT_GE(waits.Waits().size(), 9u);
-}
-
-TEST_F(InputTest, LinesThatNeverSettleStopTheDebounceAfterAWhile)
-{
-    std::deque<unsigned char> chatter;
-    for (int reading = 0; reading < 1000; ++reading)
-        chatter.push_back(reading % 2 ? 0x0F : 0x0D);
-    FakeAdapter().readings = chatter;
-    WaitRecorder waits;
-    frame->TimerTick();
-    int waited = 0;
-    for (int wait : waits.Waits())
-        waited += wait;
-    EXPECT_EQ(200, waited);
-    // The last reading counts.
-    EXPECT_EQ(FakeAdapter().pins, frame->player.inputState);
-}
-
-TEST_F(InputTest, LineActiveBeforeTheRunFiresOnTheFirstTick)
-{
-    Command(&LumidropFrame::OnStop);
     Press(2);
-    Ticks(10);
-    EXPECT_EQ(0x0F, frame->player.inputState);
-    frame->notebook->SetSelection(1);
-    Run();
     frame->TimerTick();
     EXPECT_EQ(2, frame->player.activeScene);
-}
-
-TEST_F(PlaybackTest, SerialPortInputsNeverFire)
-{
-    MakeScenes({0.0, 0.0});
-    frame->scenario.inputFunction = {1, 1, 1, 1};
-    OpenLinkAndForget();
-    Run();
-    Ticks(30);
-    EXPECT_EQ(0, frame->player.activeScene);
-    EXPECT_EQ(0x0F, frame->player.inputState);
+    EXPECT_EQ(2, frame->notebook->GetSelection());
+    EXPECT_EQ("Input 2 active", Utf8(Status(0)));
+    EXPECT_EQ(SceneBytes(3), Hex(FakeAdapter().written));
 }
 
 } // namespace

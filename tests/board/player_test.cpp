@@ -1,6 +1,7 @@
 // Running the scenario without a window, tick by tick, on a pseudo-terminal
 // that stands in for the serial port: holds, the countdown, stepping,
-// stopping, the keep-alive and automatic transfer.
+// stopping, the keep-alive, automatic transfer and a serial port's lack of
+// inputs. The inputs of an FTDI adapter are in player_inputs_test.cpp.
 #include "board/player.h"
 
 #include "board/board_recorders.h"
@@ -281,6 +282,23 @@ TEST_F(PlayerTest, AutomaticTransferEndsARun)
     EXPECT_FALSE(player.running);
     EXPECT_EQ(1, player.activeScene);
     EXPECT_EQ(-1, TicksToAdvance(30));
+}
+
+// A serial port has no input lines: whatever the inputs are set to, nothing
+// fires.
+TEST_F(PlayerTest, SerialPortInputsNeverFire)
+{
+    MakeScenes({0.0, 0.0});
+    scenario.inputFunction = {1, 1, 1, 1};
+    OpenLinkAndForget();
+    Start();
+    TakeScenes();
+    Ticks(30);
+    EXPECT_EQ(0, player.activeScene);
+    EXPECT_EQ(0x0F, player.inputState);
+    EXPECT_EQ(0, view.shown);
+    EXPECT_EQ("", TakeScenes());
+    EXPECT_EQ("Transferred the scene to the serial port", reporter.status);
 }
 
 } // namespace
