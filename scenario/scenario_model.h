@@ -65,8 +65,8 @@ struct Scenario
     std::vector<Scene> scenes;
     std::array<int, INPUT_COUNT> inputFunction = DEFAULT_INPUT_FUNCTIONS;
     std::array<std::optional<Rgb>, CUSTOM_COLOUR_COUNT> customColours;
-    // The background of a Colour cell that was never given one; the window
-    // sets it from its grids so that saving and sending see what is shown.
+    // The colour of a row that was never given one, as saved, sent and
+    // shown.
     Rgb defaultBackground{255, 255, 255};
 
     // Drops every scene and resets the inputs; custom colours stay.

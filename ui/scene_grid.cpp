@@ -47,8 +47,6 @@ void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
         new wxGrid(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "grid");
     grid->SetTable(new SceneTable(scenario, slot), true, wxGrid::wxGridSelectCells);
     grids[slot] = grid;
-    if (slot == 0)
-        scenario.defaultBackground = FromWxColour(grid->GetDefaultCellBackgroundColour());
 
     grid->EnableEditing(true);
     grid->EnableGridLines(true);

@@ -112,16 +112,20 @@ wxString SceneTable::GetRowLabelValue(int row)
 wxGridCellAttr* SceneTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind)
 {
     wxGridCellAttr* attr = wxGridTableBase::GetAttr(row, col, kind);
-    if (col != COLUMN_COLOUR || !ValidRow(row) || !GetScene().rows[row].background)
+    if (col != COLUMN_COLOUR || !ValidRow(row))
         return attr;
 
-    // A coloured Colour cell shows its colour centred; editors set on the
-    // cell through the attribute provider are kept.
+    // The Colour cell shows the colour the model gives its row, which is
+    // what is saved and sent, also for a row that was never given one: the
+    // grid's own default background is never taken for a colour. Editors
+    // set on the cell through the attribute provider are kept.
+    const SceneRow& shown = GetScene().rows[row];
     wxGridCellAttr* coloured = attr ? attr->Clone() : new wxGridCellAttr;
     if (attr)
         attr->DecRef();
-    coloured->SetBackgroundColour(ToWxColour(*GetScene().rows[row].background));
-    coloured->SetAlignment(wxALIGN_CENTRE, wxALIGN_TOP);
+    coloured->SetBackgroundColour(ToWxColour(scenario.Background(shown)));
+    if (shown.background)
+        coloured->SetAlignment(wxALIGN_CENTRE, wxALIGN_TOP);
     return coloured;
 }
 

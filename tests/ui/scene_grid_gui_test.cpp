@@ -103,6 +103,20 @@ TEST_F(SceneGridTest, ColoursAndTextsAreReadFromTheModelNotFromTheGrid)
     EXPECT_EQ("", Utf8(CellText(Grid(), 7, COLUMN_FROM)));
 }
 
+TEST_F(SceneGridTest, UncolouredCellShowsTheModelsDefaultColourAndTheGridSetsNone)
+{
+    // No colour travels from the grid into the model: the row without a
+    // colour is shown, saved and sent in the model's default colour.
+    EXPECT_EQ((Rgb{255, 255, 255}), frame->scenario.defaultBackground);
+    frame->scenario.defaultBackground = Rgb{83, 83, 83};
+    wxGridCellAttr* attr = Grid()->GetTable()->GetAttr(0, COLUMN_COLOUR, wxGridCellAttr::Any);
+    ASSERT_NE(nullptr, attr);
+    EXPECT_EQ((Rgb{83, 83, 83}), FromWxColour(attr->GetBackgroundColour()));
+    attr->DecRef();
+    frame->CreateSceneGrid(1, "", false);
+    EXPECT_EQ((Rgb{83, 83, 83}), frame->scenario.defaultBackground);
+}
+
 TEST_F(SceneGridTest, NumericEditorRefusesTextAndReportsNothing)
 {
     const struct
