@@ -105,3 +105,22 @@ inline std::string SceneBytes(int id)
     std::snprintf(text, sizeof text, "F5 00 00 7F 7E F2 00 F5 %02X 00 01 00 F1 00 F3 00", id - 1);
     return text;
 }
+
+inline void TickPlayer(Player& player, const Scenario& scenario, int count)
+{
+    for (int tick = 0; tick < count; ++tick)
+        player.Tick(scenario);
+}
+
+// Ticks until the run leaves the active scene; the number of ticks, or -1
+// when it stays for `limit` ticks.
+inline int TicksUntilTheSceneChanges(Player& player, const Scenario& scenario, int limit)
+{
+    const int start = player.activeScene;
+    for (int tick = 1; tick <= limit; ++tick) {
+        player.Tick(scenario);
+        if (player.activeScene != start)
+            return tick;
+    }
+    return -1;
+}

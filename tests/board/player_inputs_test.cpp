@@ -51,24 +51,8 @@ protected:
     void Press(int input) { FakeAdapter().pins &= ~(1u << (input - 1)); }
     void Release(int input) { FakeAdapter().pins |= 1u << (input - 1); }
 
-    void Ticks(int count)
-    {
-        for (int tick = 0; tick < count; ++tick)
-            player.Tick(scenario);
-    }
-
-    // Ticks until the run leaves the active scene; the number of ticks, or
-    // -1 when it stays for `limit` ticks.
-    int TicksToAdvance(int limit)
-    {
-        const int start = player.activeScene;
-        for (int tick = 1; tick <= limit; ++tick) {
-            player.Tick(scenario);
-            if (player.activeScene != start)
-                return tick;
-        }
-        return -1;
-    }
+    void Ticks(int count) { TickPlayer(player, scenario, count); }
+    int TicksToAdvance(int limit) { return TicksUntilTheSceneChanges(player, scenario, limit); }
 
     // What the adapter was given to write since the last call.
     std::string TakeWritten()

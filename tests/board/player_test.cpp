@@ -54,24 +54,8 @@ protected:
         ASSERT_TRUE(player.running);
     }
 
-    void Ticks(int count)
-    {
-        for (int tick = 0; tick < count; ++tick)
-            player.Tick(scenario);
-    }
-
-    // Ticks until the run leaves the active scene; the number of ticks, or
-    // -1 when it stays for `limit` ticks.
-    int TicksToAdvance(int limit)
-    {
-        const int start = player.activeScene;
-        for (int tick = 1; tick <= limit; ++tick) {
-            player.Tick(scenario);
-            if (player.activeScene != start)
-                return tick;
-        }
-        return -1;
-    }
+    void Ticks(int count) { TickPlayer(player, scenario, count); }
+    int TicksToAdvance(int limit) { return TicksUntilTheSceneChanges(player, scenario, limit); }
 
     // The line without the keep-alive bytes.
     std::string TakeScenes()
