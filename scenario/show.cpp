@@ -41,6 +41,38 @@ void Show::SetModifiedByCellEdit(bool undoable)
     Notify();
 }
 
+void Show::SetTimes(int position, int fade, double hold)
+{
+    if (position < 0 || position >= static_cast<int>(scenario.scenes.size()))
+        return;
+    Scene& scene = scenario.scenes[position];
+    scene.fade = fade;
+    scene.hold = hold;
+    SetModified(true);
+}
+
+void Show::SetFadeOfAll(int fade)
+{
+    for (Scene& scene : scenario.scenes)
+        scene.fade = fade;
+    SetModified(true);
+}
+
+void Show::SetHoldOfAll(double hold)
+{
+    for (Scene& scene : scenario.scenes)
+        scene.hold = hold;
+    SetModified(true);
+}
+
+void Show::SetCustomColours(const std::array<std::optional<Rgb>, CUSTOM_COLOUR_COUNT>& colours)
+{
+    if (scenario.customColours == colours)
+        return;
+    scenario.customColours = colours;
+    SetModified(true);
+}
+
 void Show::UndoneToFile()
 {
     if (!changedBeyondUndo)

@@ -54,6 +54,15 @@ public:
     // scenario is as its file has it again.
     void UndoneToFile();
 
+    // Changes of the scenario that undo cannot take back. Each changes the
+    // model, marks the show modified and then tells the views. Custom
+    // colours that are the model's already change nothing and tell nobody;
+    // the others mark the show even so, as the commands always did.
+    void SetTimes(int position, int fade, double hold);
+    void SetFadeOfAll(int fade);
+    void SetHoldOfAll(double hold);
+    void SetCustomColours(const std::array<std::optional<Rgb>, CUSTOM_COLOUR_COUNT>& colours);
+
     // What an undo took back.
     struct Undone
     {

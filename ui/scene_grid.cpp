@@ -213,9 +213,8 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
         if (custom.IsOk())
             shown[i] = FromWxColour(custom);
     }
-    const CustomColours customColours = CustomColoursFromDialog(scenario.customColours, shown);
-    beyondUndo = beyondUndo || customColours != scenario.customColours;
-    scenario.customColours = customColours;
+    // A changed palette is a change undo cannot take back.
+    show.SetCustomColours(CustomColoursFromDialog(scenario.customColours, shown));
 
     if (CellText(grid, row, COLUMN_FROM).empty()) {
         if (row > 0) {
@@ -329,7 +328,9 @@ void LumidropFrame::ApplyTimeFields()
 {
     if (currentScene < 0 || currentScene >= SceneCount())
         return;
-    Scene& scene = SceneAt(currentScene);
+    const Scene& scene = SceneAt(currentScene);
+    int newFade = scene.fade;
+    double newHold = scene.hold;
     bool changed = false;
 
     long fade = 0;
@@ -340,7 +341,7 @@ void LumidropFrame::ApplyTimeFields()
             wxMessageBox(wxString::Format("Value for the fade interval is out of range (max = %d).",
                                           MAX_FADE),
                          "Error", wxOK | wxICON_ERROR, this);
-        scene.fade = static_cast<int>(fade);
+        newFade = static_cast<int>(fade);
         changed = true;
     }
 
@@ -357,14 +358,15 @@ void LumidropFrame::ApplyTimeFields()
         if (std::fabs(rounded - hold) >= 0.1)
             wxMessageBox("Value for the hold time is rounded to a multiple of 0.5 seconds.",
                          "Warning", wxOK | wxICON_INFORMATION, this);
-        scene.hold = rounded;
+        newHold = rounded;
         holdField->ChangeValue(wxString::Format("%.1f", rounded));
         changed = true;
     }
 
     if (changed) {
+        show.SetTimes(currentScene, newFade, newHold);
         SetStatusText(MODIFIED_MESSAGE, 0);
-        SceneEdited(false);
+        AutoTransmit(-1);
     }
 }
 
@@ -374,9 +376,8 @@ void LumidropFrame::OnSetAllFade(wxCommandEvent&)
     ApplyTimeFields();
     if (currentScene < 0 || currentScene >= SceneCount())
         return;
-    for (int position = 0; position < SceneCount(); ++position)
-        SceneAt(position).fade = SceneAt(currentScene).fade;
-    SceneEdited(false);
+    show.SetFadeOfAll(SceneAt(currentScene).fade);
+    AutoTransmit(-1);
 }
 
 void LumidropFrame::OnSetAllHold(wxCommandEvent&)
@@ -385,9 +386,7 @@ void LumidropFrame::OnSetAllHold(wxCommandEvent&)
     ApplyTimeFields();
     if (currentScene < 0 || currentScene >= SceneCount())
         return;
-    for (int position = 0; position < SceneCount(); ++position)
-        SceneAt(position).hold = SceneAt(currentScene).hold;
-    SetModified(true);
+    show.SetHoldOfAll(SceneAt(currentScene).hold);
 }
 
 void LumidropFrame::ShowSceneFields(int position)

@@ -1,6 +1,7 @@
 // The show without a window: its modified mark with the undo rule, loading,
 // saving and the questions before a save replaces its own file.
 #include "scenario/colour_cube.h"
+#include "scenario/custom_colours.h"
 #include "scenario/file_time.h"
 #include "scenario/reporter.h"
 #include "scenario/scenario_writer.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,6 +100,52 @@ TEST_F(ShowTest, EveryChangeOfTheMarkTellsTheViews)
     show.SetModified(false);
     EXPECT_EQ((std::vector<bool>{true, true, false}), view.marks);
     EXPECT_FALSE(show.IsModified());
+}
+
+TEST_F(ShowTest, ChangesOfTheEditorChangeTheModelMarkTheShowAndTellTheViews)
+{
+    OneScene("First");
+    show.scenario.scenes.push_back(show.scenario.scenes[0]);
+    CustomColours palette;
+    palette[2] = Rgb{40, 83, 255};
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> changed;
+    } cases[] = {
+        {"times of one scene", [&] { show.SetTimes(1, 12, 2.5); },
+         [&] {
+             return show.scenario.scenes[1].fade == 12 && show.scenario.scenes[1].hold == 2.5 &&
+                    show.scenario.scenes[0].fade == 0;
+         }},
+        {"fade of all scenes", [&] { show.SetFadeOfAll(7); },
+         [&] { return show.scenario.scenes[0].fade == 7 && show.scenario.scenes[1].fade == 7; }},
+        {"hold of all scenes", [&] { show.SetHoldOfAll(3.0); },
+         [&] {
+             return show.scenario.scenes[0].hold == 3.0 && show.scenario.scenes[1].hold == 3.0;
+         }},
+        {"custom colours", [&] { show.SetCustomColours(palette); },
+         [&] { return show.scenario.customColours == palette; }},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        show.SetModified(false);
+        view.marks.clear();
+        entry.change();
+        EXPECT_TRUE(entry.changed());
+        EXPECT_EQ(std::vector<bool>{true}, view.marks);
+        // Undo cannot take these back: an emptied history keeps the mark.
+        show.UndoneToFile();
+        EXPECT_TRUE(show.IsModified());
+    }
+
+    // The palette it already has changes nothing.
+    show.SetModified(false);
+    view.marks.clear();
+    show.SetCustomColours(palette);
+    EXPECT_FALSE(show.IsModified());
+    EXPECT_TRUE(view.marks.empty());
 }
 
 TEST_F(ShowTest, UndoThatEmptiesTheHistoryClearsTheMarkOnlyWithoutChangesBeyondUndo)
