@@ -8,6 +8,8 @@
 #include "link/link.h"
 #include "link/pseudo_terminal.h"
 
+#include "link/wait_recorder.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,28 +52,7 @@ std::string Opening(const std::string& status, bool highSpeed)
     return text;
 }
 
-// Runs `action` at the n-th pause (1 = the first), then goes on without
-// pausing; the fixture's recording is suspended meanwhile.
-class AtPause
-{
-public:
-    AtPause(int n, std::function<void()> action)
-        : previous(SetWaitFunction([this, n, action](int) {
-              if (++count == n)
-                  action();
-          }))
-    {
-    }
-    ~AtPause() { SetWaitFunction(previous); }
-    AtPause(const AtPause&) = delete;
-    AtPause& operator=(const AtPause&) = delete;
-
-private:
-    WaitFunction previous;
-    int count = 0;
-};
-
-class BoardOperationsTest : public ::testing::Test
+class BoardOperationsTest : public ::testing::Test, protected RecordedBoard
 {
 protected:
     void SetUp() override
@@ -105,11 +86,6 @@ protected:
 
     PseudoTerminal pty;
     LineTimeline line{pty};
-    RecordingReporter reporter;
-    RecordingView view;
-    BoardPort setting;
-    BoardOperations board{reporter, view, [this] { return setting; }};
-    Scenario scenario;
 };
 
 // --- Opening and sending ---------------------------------------------------------

@@ -76,6 +76,18 @@ public:
     std::string countdown;
 };
 
+// The board operations and the player of a test, reporting to recorders;
+// the port is what `setting` says when a command starts.
+struct RecordedBoard
+{
+    RecordingReporter reporter;
+    RecordingView view;
+    BoardPort setting;
+    BoardOperations board{reporter, view, [this] { return setting; }};
+    Player player{reporter, view, board};
+    Scenario scenario;
+};
+
 // A row: boards `from` to `to` in colour `colour` blinking at `blink`.
 inline SceneRow Row(const char* from, const char* to, int colour, const char* blink)
 {

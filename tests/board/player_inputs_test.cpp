@@ -19,7 +19,7 @@
 
 namespace {
 
-class PlayerInputTest : public ::testing::Test
+class PlayerInputTest : public ::testing::Test, protected RecordedBoard
 {
 protected:
     // Four scenes with no hold; the run stands on the second when a test
@@ -66,12 +66,6 @@ protected:
     // slept.
     WaitRecorder anyWaits;
     FakeAdapterInstalled adapter;
-    RecordingReporter reporter;
-    RecordingView view;
-    BoardPort setting;
-    BoardOperations board{reporter, view, [this] { return setting; }};
-    Player player{reporter, view, board};
-    Scenario scenario;
 };
 
 struct InputCase

@@ -18,7 +18,7 @@
 
 namespace {
 
-class PlayerTest : public ::testing::Test
+class PlayerTest : public ::testing::Test, protected RecordedBoard
 {
 protected:
     void SetUp() override
@@ -70,12 +70,6 @@ protected:
 
     PseudoTerminal pty;
     LineTimeline line{pty};
-    RecordingReporter reporter;
-    RecordingView view;
-    BoardPort setting;
-    BoardOperations board{reporter, view, [this] { return setting; }};
-    Player player{reporter, view, board};
-    Scenario scenario;
 };
 
 TEST_F(PlayerTest, RunAdvancesByHoldAndStaysOnAZeroHold)

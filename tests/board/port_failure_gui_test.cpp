@@ -6,6 +6,8 @@
 
 #include "ui/scene_table.h"
 
+#include "link/wait_recorder.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,27 +47,6 @@ std::string PortLine(const std::string& port, int error)
 {
     return "\nPort: " + port + " (" + std::strerror(error) + ")";
 }
-
-// Runs `action` at the n-th pause of the program (1 = the first), then goes
-// on without pausing; the fixture's recording is suspended meanwhile.
-class AtPause
-{
-public:
-    AtPause(int n, std::function<void()> action)
-        : previous(SetWaitFunction([this, n, action](int) {
-              if (++count == n)
-                  action();
-          }))
-    {
-    }
-    ~AtPause() { SetWaitFunction(previous); }
-    AtPause(const AtPause&) = delete;
-    AtPause& operator=(const AtPause&) = delete;
-
-private:
-    WaitFunction previous;
-    int count = 0;
-};
 
 class PortFailureTest : public BoardLinkTest
 {

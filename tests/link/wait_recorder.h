@@ -2,6 +2,7 @@
 
 #include "link/wait.h"
 
+#include <functional>
 #include <vector>
 
 // Puts a recorder in place of the real sleep for the lifetime of the object.
@@ -21,4 +22,25 @@ public:
 private:
     WaitFunction previous;
     std::vector<int> waits;
+};
+
+// Runs `action` at the n-th pause (1 = the first) in place of the waits, and
+// waits for nothing; whatever recorded the pauses is suspended meanwhile.
+class AtPause
+{
+public:
+    AtPause(int n, std::function<void()> action)
+        : previous(SetWaitFunction([this, n, action](int) {
+              if (++count == n)
+                  action();
+          }))
+    {
+    }
+    ~AtPause() { SetWaitFunction(previous); }
+    AtPause(const AtPause&) = delete;
+    AtPause& operator=(const AtPause&) = delete;
+
+private:
+    WaitFunction previous;
+    int count = 0;
 };
