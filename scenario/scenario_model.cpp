@@ -6,6 +6,28 @@ void Scenario::Clear()
     inputFunction = DEFAULT_INPUT_FUNCTIONS;
 }
 
+bool SceneRow::IsEmpty() const
+{
+    for (const wxString& cell : cells) {
+        if (!cell.empty())
+            return false;
+    }
+    return true;
+}
+
+bool Scenario::InputsFollowScenes(const std::vector<int>& newPositionOf)
+{
+    bool changed = false;
+    for (int& code : inputFunction) {
+        if (code < 1 || code >= static_cast<int>(newPositionOf.size()))
+            continue;
+        const int moved = newPositionOf[code] < 0 ? INPUT_NEXT : newPositionOf[code];
+        changed = changed || moved != code;
+        code = moved;
+    }
+    return changed;
+}
+
 Rgb Scenario::Background(const SceneRow& row) const
 {
     return row.background ? *row.background : defaultBackground;

@@ -45,6 +45,8 @@ struct SceneRow
     std::optional<Rgb> background;
 
     const wxString& Text(int column) const { return cells[column]; }
+    // No text in any cell, as in the row every grid ends with.
+    bool IsEmpty() const;
 };
 
 struct Scene
@@ -71,6 +73,14 @@ struct Scenario
 
     // Drops every scene and resets the inputs; custom colours stay.
     void Clear();
+
+    // The scenes moved: newPositionOf gives, for each old position, the
+    // scene's new position, or -1 when it is gone. An input that jumps to
+    // a scene at position 1 or more was chosen by that scene's name, so it
+    // follows the scene, and becomes Next when the scene is gone. Position
+    // 0 ("Restart"), the other actions and codes that name no scene stay.
+    // True when an input changed.
+    bool InputsFollowScenes(const std::vector<int>& newPositionOf);
 
     // Colour index of a row as saved and sent: that of its Colour cell's
     // background.

@@ -6,6 +6,8 @@
 #include "scenario/reporter.h"
 #include "scenario/scenario_writer.h"
 
+#include <utility>
+
 #include <wx/filename.h>
 
 namespace {
@@ -71,6 +73,156 @@ void Show::SetCustomColours(const std::array<std::optional<Rgb>, CUSTOM_COLOUR_C
         return;
     scenario.customColours = colours;
     SetModified(true);
+}
+
+bool Show::ValidScene(int position) const
+{
+    return position >= 0 && position < static_cast<int>(scenario.scenes.size());
+}
+
+bool Show::ValidRow(int scene, int row) const
+{
+    return ValidScene(scene) && row >= 0 &&
+           row < static_cast<int>(scenario.scenes[scene].rows.size());
+}
+
+int Show::AddScene(const wxString& name, bool hideTo)
+{
+    const int position = static_cast<int>(scenario.scenes.size());
+    Scene scene;
+    scene.name = name.empty() ? DefaultSceneName(position) : name;
+    if (hideTo)
+        scene.widths[COLUMN_TO] = 0;
+    return InsertScene(position, scene) ? position : -1;
+}
+
+int Show::DuplicateScene(int source, const wxString& name, bool hideTo)
+{
+    if (!ValidScene(source))
+        return -1;
+    const Scene& original = scenario.scenes[source];
+    const int position = static_cast<int>(scenario.scenes.size());
+    Scene copy;
+    copy.name = name.empty() ? DefaultSceneName(position) : name;
+    copy.rows = original.rows;
+    // The copy ends with one empty row, as every scene does; a filled last
+    // row (moved down there) is copied like any other.
+    if (!copy.rows.empty() && copy.rows.back().IsEmpty())
+        copy.rows.pop_back();
+    copy.rows.emplace_back();
+    copy.fade = original.fade;
+    copy.hold = original.hold;
+    if (hideTo)
+        copy.widths[COLUMN_TO] = 0;
+    return InsertScene(position, copy) ? position : -1;
+}
+
+bool Show::InsertScene(int position, const Scene& scene)
+{
+    const int count = static_cast<int>(scenario.scenes.size());
+    if (position < 0 || position > count || count >= MAX_SCENES)
+        return false;
+    scenario.scenes.insert(scenario.scenes.begin() + position, scene);
+    std::vector<int> newPositionOf(count);
+    for (int old = 0; old < count; ++old)
+        newPositionOf[old] = old < position ? old : old + 1;
+    scenario.InputsFollowScenes(newPositionOf);
+    NotifyScenes({SceneChange::Kind::SCENE_INSERTED, position});
+    SetModified(true);
+    return true;
+}
+
+bool Show::RemoveScene(int position)
+{
+    if (!ValidScene(position))
+        return false;
+    const int count = static_cast<int>(scenario.scenes.size());
+    scenario.scenes.erase(scenario.scenes.begin() + position);
+    std::vector<int> newPositionOf(count);
+    for (int old = 0; old < count; ++old)
+        newPositionOf[old] = old < position ? old : old == position ? -1 : old - 1;
+    scenario.InputsFollowScenes(newPositionOf);
+    NotifyScenes({SceneChange::Kind::SCENE_REMOVED, position});
+    SetModified(true);
+    return true;
+}
+
+bool Show::SwapScenes(int first, int second)
+{
+    if (!ValidScene(first) || !ValidScene(second) || first == second)
+        return false;
+    Scene& a = scenario.scenes[first];
+    Scene& b = scenario.scenes[second];
+    std::swap(a.name, b.name);
+    std::swap(a.rows, b.rows);
+    std::swap(a.fade, b.fade);
+    std::swap(a.hold, b.hold);
+    std::vector<int> newPositionOf(scenario.scenes.size());
+    for (int old = 0; old < static_cast<int>(newPositionOf.size()); ++old)
+        newPositionOf[old] = old == first ? second : old == second ? first : old;
+    scenario.InputsFollowScenes(newPositionOf);
+    NotifyScenes({SceneChange::Kind::SCENES_SWAPPED, first, second});
+    SetModified(true);
+    return true;
+}
+
+bool Show::RenameScene(int position, const wxString& name)
+{
+    if (!ValidScene(position))
+        return false;
+    scenario.scenes[position].name = name;
+    NotifyScenes({SceneChange::Kind::SCENE_RENAMED, position});
+    SetModified(true);
+    return true;
+}
+
+bool Show::ClearScene(int position)
+{
+    if (!ValidScene(position))
+        return false;
+    scenario.scenes[position].rows = std::vector<SceneRow>(1);
+    NotifyScenes({SceneChange::Kind::SCENE_CLEARED, position});
+    return true;
+}
+
+bool Show::InsertRow(int scene, int row)
+{
+    if (!ValidScene(scene) || row < 0 || row > static_cast<int>(scenario.scenes[scene].rows.size()))
+        return false;
+    auto& rows = scenario.scenes[scene].rows;
+    rows.insert(rows.begin() + row, SceneRow());
+    SceneChange change{SceneChange::Kind::ROW_INSERTED, scene};
+    change.row = row;
+    NotifyScenes(change);
+    SetModified(true);
+    return true;
+}
+
+bool Show::DeleteRow(int scene, int row)
+{
+    if (!ValidRow(scene, row) || row == static_cast<int>(scenario.scenes[scene].rows.size()) - 1)
+        return false;
+    auto& rows = scenario.scenes[scene].rows;
+    rows.erase(rows.begin() + row);
+    SceneChange change{SceneChange::Kind::ROW_REMOVED, scene};
+    change.row = row;
+    NotifyScenes(change);
+    SetModified(true);
+    return true;
+}
+
+bool Show::SwapRows(int scene, int first, int second)
+{
+    if (!ValidRow(scene, first) || !ValidRow(scene, second) || first == second)
+        return false;
+    auto& rows = scenario.scenes[scene].rows;
+    std::swap(rows[first], rows[second]);
+    SceneChange change{SceneChange::Kind::ROWS_SWAPPED, scene};
+    change.row = first;
+    change.otherRow = second;
+    NotifyScenes(change);
+    SetModified(true);
+    return true;
 }
 
 void Show::UndoneToFile()
@@ -183,4 +335,10 @@ void Show::Notify()
 {
     for (ShowView* view : views)
         view->ShowChanged();
+}
+
+void Show::NotifyScenes(const SceneChange& change)
+{
+    for (ShowView* view : views)
+        view->ScenesChanged(change);
 }

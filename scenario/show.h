@@ -11,6 +11,35 @@
 
 class Reporter;
 
+// A change of the scenes' order, names or rows, as told to the views so
+// that what they show follows the model.
+struct SceneChange
+{
+    enum class Kind
+    {
+        // `scene` is the new scene's position.
+        SCENE_INSERTED,
+        // `scene` is the position the scene had; later scenes moved one
+        // position forward.
+        SCENE_REMOVED,
+        // The scenes at `scene` and `other` changed places.
+        SCENES_SWAPPED,
+        SCENE_RENAMED,
+        // The scene's rows were replaced by one empty row.
+        SCENE_CLEARED,
+        // An empty row was inserted at `row` of `scene`.
+        ROW_INSERTED,
+        ROW_REMOVED,
+        // Rows `row` and `otherRow` of `scene` changed places.
+        ROWS_SWAPPED
+    };
+    Kind kind;
+    int scene = -1;
+    int other = -1;
+    int row = -1;
+    int otherRow = -1;
+};
+
 // Something that shows the show: told after each change of its state, it
 // brings what it shows up to date.
 class ShowView
@@ -18,6 +47,8 @@ class ShowView
 public:
     virtual ~ShowView() = default;
     virtual void ShowChanged() = 0;
+    // Told before the change marks the show modified.
+    virtual void ScenesChanged(const SceneChange&) { }
 };
 
 // The open scenario with what belongs to it: the name of its file, the
@@ -63,6 +94,37 @@ public:
     void SetHoldOfAll(double hold);
     void SetCustomColours(const std::array<std::optional<Rgb>, CUSTOM_COLOUR_COUNT>& colours);
 
+    // Changes of the scenes and their rows. Each changes the model, tells
+    // the views what changed, then marks the show modified; undo entries
+    // stay as they are (they name cells by position). Inputs that jump to
+    // a scene follow it (Scenario::InputsFollowScenes). A change that is
+    // not possible (no such scene or row, no room for a scene) changes
+    // nothing and tells nobody.
+    //
+    // A scene appended as the last one, with one empty row and the default
+    // column widths; the To column hidden when `hideTo`. Returns its
+    // position, or -1 when there are MAX_SCENES scenes already.
+    int AddScene(const wxString& name, bool hideTo);
+    // A copy of the scene at `source` appended as the last one: its rows,
+    // ending with one empty row, its fade and hold, under a new name, but
+    // with the default column widths (the To column hidden when `hideTo`).
+    int DuplicateScene(int source, const wxString& name, bool hideTo);
+    bool InsertScene(int position, const Scene& scene);
+    bool RemoveScene(int position);
+    // Exchanges names, rows, fade and hold. Column widths, and with them
+    // the To column's state, stay with the position.
+    bool SwapScenes(int first, int second);
+    bool RenameScene(int position, const wxString& name);
+    // Leaves the scene one empty row; name, widths, fade and hold stay.
+    // This does not mark the show: the scene is only emptied, as the
+    // delete command does with the only scene.
+    bool ClearScene(int position);
+    // Inserts an empty row above `row` (at most the row count).
+    bool InsertRow(int scene, int row);
+    // Never the last row: the grid always ends with its empty row.
+    bool DeleteRow(int scene, int row);
+    bool SwapRows(int scene, int first, int second);
+
     // What an undo took back.
     struct Undone
     {
@@ -97,6 +159,9 @@ public:
 
 private:
     void Notify();
+    void NotifyScenes(const SceneChange& change);
+    bool ValidScene(int position) const;
+    bool ValidRow(int scene, int row) const;
 
     std::vector<ShowView*> views;
     wxString file;

@@ -15,6 +15,13 @@ enum LumidropId
     ID_ERASE_BOARDS = 112,
     ID_SET_ALL_FADE = 113,
     ID_SET_ALL_HOLD = 114,
+    // The items of a scene grid's context menu.
+    ID_INSERT_ROW = 115,
+    ID_DELETE_ROW = 116,
+    ID_MOVE_ROW_UP = 117,
+    ID_MOVE_ROW_DOWN = 118,
+    ID_MOVE_SCENE_LEFT = 119,
+    ID_MOVE_SCENE_RIGHT = 120,
     ID_TIMER = 121,
     ID_COLOUR_REQUEST = 122
 };

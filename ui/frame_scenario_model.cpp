@@ -1,6 +1,13 @@
 // Scenario-wide operations of the main window.
 #include "ui/main_frame.h"
 
+#include "ui/scene_tab_label.h"
+#include "ui/scene_table.h"
+
+#include <algorithm>
+
+#include <wx/event.h>
+#include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 
@@ -24,4 +31,95 @@ bool LumidropFrame::ConfirmSceneName(const wxString& name)
                        "Duplicate scene name", wxYES_NO | wxICON_QUESTION, this) == wxYES;
     }
     return true;
+}
+
+int LumidropFrame::PositionOf(const wxGrid* grid) const
+{
+    if (!grid)
+        return -1;
+    for (int position = 0; position < SceneCount(); ++position) {
+        if (grids[position] == grid)
+            return position;
+    }
+    return -1;
+}
+
+void LumidropFrame::ShowSelectedScene()
+{
+    FindCurrentScene();
+    ShowSceneFields(currentScene);
+    AutoTransmit(-1);
+}
+
+void LumidropFrame::ScenesChanged(const SceneChange& change)
+{
+    const int count = SceneCount();
+    switch (change.kind) {
+    case SceneChange::Kind::SCENE_INSERTED: {
+        for (int position = count - 1; position > change.scene; --position) {
+            grids[position] = grids[position - 1];
+            TableOf(grids[position]).SetPosition(position);
+        }
+        CreateScenePage(change.scene);
+        // A page inserted before the selected one moves it.
+        if (currentScene >= 0)
+            FindCurrentScene();
+        break;
+    }
+    case SceneChange::Kind::SCENE_REMOVED: {
+        wxGrid* removed = grids[change.scene];
+        for (int position = change.scene; position < count; ++position) {
+            grids[position] = grids[position + 1];
+            TableOf(grids[position]).SetPosition(position);
+        }
+        grids[count] = nullptr;
+        TableOf(removed).SetPosition(-1);
+        if (menuGrid == removed)
+            menuGrid = nullptr;
+        if (colourGrid == removed)
+            colourGrid = nullptr;
+        const bool wasSelected = notebook->GetSelection() == change.scene;
+        {
+            // The fields hold the values of the removed scene: no page
+            // change may take them over into the scene that follows it.
+            wxEventBlocker noPageChanges(notebook, wxEVT_NOTEBOOK_PAGE_CHANGED);
+            notebook->DeletePage(change.scene);
+            if (wasSelected && count > 0)
+                notebook->ChangeSelection(std::min(change.scene, count - 1));
+        }
+        if (wasSelected)
+            ShowSelectedScene();
+        else if (currentScene >= 0)
+            FindCurrentScene();
+        break;
+    }
+    case SceneChange::Kind::SCENES_SWAPPED:
+        for (int position : {change.scene, change.other}) {
+            wxGrid* grid = grids[position];
+            for (int row = GridFollowsRowCount(grid); row < grid->GetNumberRows(); ++row)
+                SetRowEditors(grid, row);
+            RedrawRows(grid);
+            notebook->SetPageText(position, SceneTabLabel(SceneAt(position).name));
+        }
+        break;
+    case SceneChange::Kind::SCENE_RENAMED:
+        notebook->SetPageText(change.scene, SceneTabLabel(SceneAt(change.scene).name));
+        break;
+    case SceneChange::Kind::SCENE_CLEARED:
+        GridFollowsRowCount(grids[change.scene]);
+        RedrawRows(grids[change.scene]);
+        break;
+    case SceneChange::Kind::ROW_INSERTED:
+        GridRowsInserted(grids[change.scene], change.row, 1);
+        SetRowEditors(grids[change.scene], change.row);
+        RedrawRows(grids[change.scene]);
+        break;
+    case SceneChange::Kind::ROW_REMOVED:
+        GridRowsDeleted(grids[change.scene], change.row, 1);
+        RedrawRows(grids[change.scene]);
+        break;
+    case SceneChange::Kind::ROWS_SWAPPED:
+        RedrawRows(grids[change.scene]);
+        break;
+    }
 }

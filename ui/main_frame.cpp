@@ -247,9 +247,16 @@ void LumidropFrame::BindCommands()
         {wxID_HELP_PROCEDURES, &LumidropFrame::OnTips},
         {wxID_ABOUT, &LumidropFrame::OnAbout},
         {ID_AUTO_TRANSFER, &LumidropFrame::OnAutoTransfer},
+        {ID_INSERT_ROW, &LumidropFrame::OnInsertRow},
+        {ID_DELETE_ROW, &LumidropFrame::OnDeleteRow},
+        {ID_MOVE_ROW_UP, &LumidropFrame::OnMoveRowUp},
+        {ID_MOVE_ROW_DOWN, &LumidropFrame::OnMoveRowDown},
+        {ID_MOVE_SCENE_LEFT, &LumidropFrame::OnMoveSceneLeft},
+        {ID_MOVE_SCENE_RIGHT, &LumidropFrame::OnMoveSceneRight},
     };
     // Menu items and tools send the same command event, so one binding per
-    // identifier serves both.
+    // identifier serves both; a grid's context menu is shown by the frame,
+    // which gets its commands too.
     for (const auto& command : commands)
         Bind(wxEVT_MENU, command.handler, this, command.id);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <wx/frame.h>
@@ -26,6 +27,9 @@ class wxNotebook;
 class wxTextCtrl;
 class wxToolBar;
 enum class ScenarioRead;
+
+// A copy of one grid row: its five texts and its Colour cell's colour.
+using RowRecord = SceneRow;
 
 // The program's only top-level window. It is the view of the show: it shows
 // each scene as a notebook page holding the scene's grid, and holds the run
@@ -60,6 +64,10 @@ public:
     // The grid and row of a posted colour request.
     wxGrid* colourGrid = nullptr;
     int colourRow = 0;
+    // The grid and row of the last right click, which the row commands
+    // act on.
+    wxGrid* menuGrid = nullptr;
+    int menuRow = 0;
 
     // --- Windows ------------------------------------------------------------
     wxNotebook* notebook = nullptr;
@@ -80,6 +88,9 @@ public:
 
     // --- Scene grid ---------------------------------------------------------
     void CreateSceneGrid(int slot, const wxString& name, bool hideTo);
+    // The grid and notebook page of the model's scene at position, with
+    // the scene's rows and column widths.
+    void CreateScenePage(int position);
     void SetRowEditors(wxGrid* grid, int row);
     int FindCurrentScene();
     bool ChooseRowColour(wxGrid* grid, int row);
@@ -89,6 +100,25 @@ public:
     void TakeOverCellEditor();
     void ShowSceneFields(int position);
     void SelectPageQuietly(int position);
+
+    // --- Scene and row commands ---------------------------------------------
+    // Asks for a scene name until the answer is empty or may be used; empty
+    // when the user gave none.
+    wxString AskSceneName(const wxString& caption, const wxString& prompt, const wxString& first);
+    // The context menu of menuGrid at menuRow, its items enabled by
+    // position.
+    std::unique_ptr<wxMenu> CreateRowMenu();
+    RowRecord ReadRow(wxGrid* grid, int row);
+    void WriteRow(wxGrid* grid, int row, const RowRecord& record);
+    void SwapRows(wxGrid* grid, int first, int second);
+    void SwapScenes(int first, int second);
+    // The position of a grid's scene; -1 for a grid that shows none.
+    int PositionOf(const wxGrid* grid) const;
+    // The notebook follows the show's scenes.
+    void ScenesChanged(const SceneChange& change) override;
+    // The selected page changed without a page-change event of its own:
+    // its scene is shown and sent, as after one.
+    void ShowSelectedScene();
 
     // --- Undo and change tracking -------------------------------------------
     void SetModified(bool flag);
@@ -187,6 +217,12 @@ public:
 
     void OnCellLeftClick(wxGridEvent& event);
     void OnCellRightClick(wxGridEvent& event);
+    void OnInsertRow(wxCommandEvent& event);
+    void OnDeleteRow(wxCommandEvent& event);
+    void OnMoveRowUp(wxCommandEvent& event);
+    void OnMoveRowDown(wxCommandEvent& event);
+    void OnMoveSceneLeft(wxCommandEvent& event);
+    void OnMoveSceneRight(wxCommandEvent& event);
     void OnEditorShown(wxGridEvent& event);
     void OnCellChange(wxGridEvent& event);
     void OnColumnResized(wxGridSizeEvent& event);

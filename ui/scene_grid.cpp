@@ -41,12 +41,20 @@ void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
 {
     Scene scene;
     scene.name = name.empty() ? DefaultSceneName(slot) : name;
+    if (hideTo)
+        scene.widths[COLUMN_TO] = 0;
     scenario.scenes.push_back(scene);
+    editMenu->Check(ID_HIDE_TO_COLUMN, hideTo);
+    CreateScenePage(slot);
+}
 
+void LumidropFrame::CreateScenePage(int position)
+{
+    const Scene& scene = SceneAt(position);
     auto* grid =
         new wxGrid(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "grid");
-    grid->SetTable(new SceneTable(scenario, slot), true, wxGrid::wxGridSelectCells);
-    grids[slot] = grid;
+    grid->SetTable(new SceneTable(scenario, position), true, wxGrid::wxGridSelectCells);
+    grids[position] = grid;
 
     grid->EnableEditing(true);
     grid->EnableGridLines(true);
@@ -62,7 +70,7 @@ void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
     grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
     grid->SetColMinimalAcceptableWidth(0);
     for (int column = 0; column < COLUMN_COUNT; ++column)
-        grid->SetColSize(column, DEFAULT_COLUMN_WIDTHS[column]);
+        grid->SetColSize(column, scene.widths[column]);
     grid->SetColFormatNumber(COLUMN_FROM);
     grid->SetColFormatNumber(COLUMN_TO);
     grid->SetColFormatNumber(COLUMN_BLINK);
@@ -77,17 +85,12 @@ void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
     grid->Bind(wxEVT_GRID_CELL_CHANGED, &LumidropFrame::OnCellChange, this);
     grid->Bind(wxEVT_GRID_COL_SIZE, &LumidropFrame::OnColumnResized, this);
 
-    SetRowEditors(grid, 0);
-
-    if (hideTo) {
-        editMenu->Check(ID_HIDE_TO_COLUMN, true);
-        SetSceneColumnWidth(grid, COLUMN_TO, 0);
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        SetRowEditors(grid, row);
+    if (!scene.ToColumnShown())
         grid->SetColLabelValue(COLUMN_FROM, "ID");
-    } else {
-        editMenu->Check(ID_HIDE_TO_COLUMN, false);
-    }
 
-    notebook->AddPage(grid, SceneTabLabel(scenario.scenes[slot].name), false);
+    notebook->InsertPage(position, grid, SceneTabLabel(scene.name), false);
     notebook->Layout();
     Layout();
     Refresh();

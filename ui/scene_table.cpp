@@ -4,16 +4,21 @@ SceneTable::SceneTable(Scenario& shown, int scenePosition)
     : scenario(shown),
       position(scenePosition), labels{"From", "To", "Colour", "Blink", "Description"}
 {
+    none.rows.clear();
 }
 
 Scene& SceneTable::GetScene()
 {
-    return scenario.scenes.at(position);
+    if (position < 0 || position >= static_cast<int>(scenario.scenes.size()))
+        return none;
+    return scenario.scenes[position];
 }
 
 const Scene& SceneTable::GetScene() const
 {
-    return scenario.scenes.at(position);
+    if (position < 0 || position >= static_cast<int>(scenario.scenes.size()))
+        return none;
+    return scenario.scenes[position];
 }
 
 bool SceneTable::ValidRow(int row) const
@@ -160,6 +165,40 @@ wxString CellText(wxGrid* grid, int row, int column)
         column >= COLUMN_COUNT)
         return wxString();
     return scene.rows[row].Text(column);
+}
+
+void GridRowsInserted(wxGrid* grid, int row, int count)
+{
+    wxGridTableMessage message(grid->GetTable(), wxGRIDTABLE_NOTIFY_ROWS_INSERTED, row, count);
+    grid->ProcessTableMessage(message);
+}
+
+void GridRowsDeleted(wxGrid* grid, int row, int count)
+{
+    wxGridTableMessage message(grid->GetTable(), wxGRIDTABLE_NOTIFY_ROWS_DELETED, row, count);
+    grid->ProcessTableMessage(message);
+}
+
+int GridFollowsRowCount(wxGrid* grid)
+{
+    const int shown = grid->GetNumberRows();
+    const int held = TableOf(grid).GetNumberRows();
+    if (held > shown) {
+        wxGridTableMessage message(grid->GetTable(), wxGRIDTABLE_NOTIFY_ROWS_APPENDED,
+                                   held - shown);
+        grid->ProcessTableMessage(message);
+    } else if (held < shown) {
+        GridRowsDeleted(grid, held, shown - held);
+    }
+    return shown;
+}
+
+void RedrawRows(wxGrid* grid)
+{
+    // The grid keeps the attributes of the cell it looked at last.
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        grid->RefreshAttr(row, COLUMN_COLOUR);
+    grid->ForceRefresh();
 }
 
 void SetSceneColumnWidth(wxGrid* grid, int column, int width)

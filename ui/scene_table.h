@@ -15,9 +15,15 @@ class SceneTable : public wxGridTableBase
 public:
     SceneTable(Scenario& scenario, int position);
 
+    // A table whose scene is gone (position out of range) shows an empty
+    // scene until its grid is destroyed.
     Scene& GetScene();
     const Scene& GetScene() const;
     const Scenario& GetScenario() const { return scenario; }
+    // Scenes are inserted and removed before a grid's page: the table then
+    // follows its scene to the new position.
+    int Position() const { return position; }
+    void SetPosition(int scenePosition) { position = scenePosition; }
 
     int GetNumberRows() override;
     int GetNumberCols() override;
@@ -40,6 +46,7 @@ private:
 
     Scenario& scenario;
     int position;
+    Scene none;
     std::array<wxString, COLUMN_COUNT> labels;
 };
 
@@ -52,6 +59,16 @@ void SetRowBackground(wxGrid* grid, int row, const Rgb& colour);
 Rgb RowBackground(wxGrid* grid, int row);
 // A cell's text as the model holds it; empty for a row that does not exist.
 wxString CellText(wxGrid* grid, int row, int column);
+
+// The model's rows of the grid's scene were inserted or deleted by the show:
+// the grid is told, and the editors set on rows move with their rows.
+void GridRowsInserted(wxGrid* grid, int row, int count);
+void GridRowsDeleted(wxGrid* grid, int row, int count);
+// The scene's rows were replaced: the grid takes over their number.
+// Returns the number of rows the grid had.
+int GridFollowsRowCount(wxGrid* grid);
+// Every cell is drawn again from the model.
+void RedrawRows(wxGrid* grid);
 
 // Column widths live in the scene too; change them through here.
 void SetSceneColumnWidth(wxGrid* grid, int column, int width);
