@@ -388,7 +388,9 @@ TEST_F(SceneCommandsTest, DeletingSceneTwoOfFourMovesTheLaterScenesForward)
         "input1=0\n"
         "input2=-1\n"
         "input3=1\n"
-        "input4=2\n",
+        "input4=2\n"
+        "\n"
+        "[Palette]\n",
         ReadTextFile(path));
 }
 
