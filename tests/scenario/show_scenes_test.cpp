@@ -308,6 +308,36 @@ TEST_F(ShowScenesTest, UndoEntriesStayWhereTheyWere)
     EXPECT_EQ(0, entry.row);
 }
 
+TEST_F(ShowScenesTest, ChangedScenesAreBeyondUndo)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(Show&)> change;
+    } cases[] = {
+        {"added", [](Show& s) { return s.AddScene("C", false) >= 0; }},
+        {"duplicated", [](Show& s) { return s.DuplicateScene(0, "C", false) >= 0; }},
+        {"removed", [](Show& s) { return s.RemoveScene(1); }},
+        {"swapped", [](Show& s) { return s.SwapScenes(0, 1); }},
+        {"renamed", [](Show& s) { return s.RenameScene(1, "X"); }},
+        {"row inserted", [](Show& s) { return s.InsertRow(1, 0); }},
+        {"row deleted", [](Show& s) { return s.DeleteRow(1, 0); }},
+        {"rows swapped", [](Show& s) { return s.SwapRows(1, 0, 1); }},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        Scenes(2);
+        show.undoList.Clear();
+        show.undoList.SetPending({0, 0, COLUMN_DESCRIPTION, "A"});
+        ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_DESCRIPTION, "typed"}));
+        show.SetModifiedByCellEdit(true);
+        ASSERT_TRUE(entry.change(show));
+        show.Undo();
+        ASSERT_TRUE(show.undoList.IsEmpty());
+        EXPECT_TRUE(show.IsModified());
+    }
+}
+
 // --- Inputs that jump to a scene ----------------------------------------------
 
 TEST_F(ShowScenesTest, InputsFollowTheSceneTheyNameWhenScenesMove)

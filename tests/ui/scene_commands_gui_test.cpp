@@ -514,6 +514,27 @@ TEST_F(SceneCommandsTest, ContextMenuOfTheOnlyRowOfTheOnlySceneOffersOnlyInsert)
     }
 }
 
+TEST_F(SceneCommandsTest, ContextMenuCommandsReachTheirHandlersAndEndARun)
+{
+    for (int id = ID_INSERT_ROW; id <= ID_MOVE_SCENE_RIGHT; ++id) {
+        SCOPED_TRACE(id);
+        SetUp();
+        Scenes(3);
+        TypeRows(1, {"5", "6"});
+        Select(1);
+        RightClick(1, 1);
+        frame->show.SetModified(false);
+        frame->player.activeScene = 1;
+        frame->player.running = true;
+
+        wxCommandEvent command(wxEVT_MENU, id);
+        EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(command));
+        EXPECT_FALSE(frame->player.running);
+        EXPECT_TRUE(frame->show.IsModified());
+        ExpectPositionsAgree();
+    }
+}
+
 TEST_F(SceneCommandsTest, InsertRowAtRowZeroPushesTheRowsDown)
 {
     TypeRows(0, {"5"});
