@@ -15,17 +15,12 @@ bool SceneRow::IsEmpty() const
     return true;
 }
 
-bool Scenario::InputsFollowScenes(const std::vector<int>& newPositionOf)
+void Scenario::InputsFollowScenes(const std::vector<int>& newPositionOf)
 {
-    bool changed = false;
     for (int& code : inputFunction) {
-        if (code < 1 || code >= static_cast<int>(newPositionOf.size()))
-            continue;
-        const int moved = newPositionOf[code] < 0 ? INPUT_NEXT : newPositionOf[code];
-        changed = changed || moved != code;
-        code = moved;
+        if (code >= 1 && code < static_cast<int>(newPositionOf.size()))
+            code = newPositionOf[code] < 0 ? INPUT_NEXT : newPositionOf[code];
     }
-    return changed;
 }
 
 Rgb Scenario::Background(const SceneRow& row) const

@@ -79,8 +79,7 @@ struct Scenario
     // a scene at position 1 or more was chosen by that scene's name, so it
     // follows the scene, and becomes Next when the scene is gone. Position
     // 0 ("Restart"), the other actions and codes that name no scene stay.
-    // True when an input changed.
-    bool InputsFollowScenes(const std::vector<int>& newPositionOf);
+    void InputsFollowScenes(const std::vector<int>& newPositionOf);
 
     // Colour index of a row as saved and sent: that of its Colour cell's
     // background.

@@ -601,8 +601,14 @@ TEST_F(SceneCommandsTest, MovingRowsExchangesThemWithoutAStatusMessage)
     EXPECT_EQ("", Utf8(Cell(1, COLUMN_FROM)));
     EXPECT_FALSE(frame->SceneAt(0).rows[1].background);
     EXPECT_EQ("1", Utf8(Cell(2, COLUMN_FROM)));
-    EXPECT_EQ(frame->ReadRow(Grid(), 2).cells, frame->SceneAt(0).rows[2].cells);
     ExpectPositionsAgree();
+
+    // A row read from the grid and written back elsewhere, colour and all.
+    const RowRecord moved = frame->ReadRow(Grid(), 2);
+    frame->WriteRow(Grid(), 1, moved);
+    EXPECT_EQ("1", Utf8(Cell(1, COLUMN_FROM)));
+    EXPECT_EQ("row 1", Utf8(Cell(1, COLUMN_DESCRIPTION)));
+    EXPECT_EQ((Rgb{0, 0, 0}), RowBackground(Grid(), 1));
 }
 
 // --- Moving scenes ----------------------------------------------------------------
