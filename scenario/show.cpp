@@ -73,6 +73,12 @@ void Show::SetCustomColours(const std::array<std::optional<Rgb>, CUSTOM_COLOUR_C
     SetModified(true);
 }
 
+void Show::SetInputFunctions(const std::array<int, INPUT_COUNT>& functions)
+{
+    scenario.inputFunction = functions;
+    SetModified(true);
+}
+
 void Show::UndoneToFile()
 {
     if (!changedBeyondUndo)

@@ -62,6 +62,7 @@ public:
     void SetFadeOfAll(int fade);
     void SetHoldOfAll(double hold);
     void SetCustomColours(const std::array<std::optional<Rgb>, CUSTOM_COLOUR_COUNT>& colours);
+    void SetInputFunctions(const std::array<int, INPUT_COUNT>& functions);
 
     // What an undo took back.
     struct Undone
