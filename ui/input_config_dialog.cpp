@@ -52,7 +52,7 @@ InputConfigDlg::InputConfigDlg(wxWindow* parent, const std::array<int, INPUT_COU
     auto* grid = new wxGridSizer(INPUT_COUNT, 2, 0, 0);
     for (int input = 0; input < INPUT_COUNT; ++input) {
         labels[input] = new wxStaticText(this, wxID_ANY, wxString::Format("Input %d", input + 1));
-        grid->Add(labels[input], 0, wxALL, 5);
+        grid->Add(labels[input], 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         choices[input] = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, entries);
         grid->Add(choices[input], 0, wxALL | wxEXPAND, 5);
         SelectPosition(input, values[input]);

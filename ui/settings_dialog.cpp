@@ -32,7 +32,7 @@ SettingsDlg::SettingsDlg(wxWindow* parent, wxWindowID id, const wxString& title,
     grid->AddGrowableCol(1);
 
     baudLabel = new wxStaticText(this, wxID_ANY, "&Baud rate");
-    grid->Add(baudLabel, 0, wxALL, 5);
+    grid->Add(baudLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     const wxString speeds[] = {"9600 (standard)", "115200 (high)"};
     baudChoice =
         new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, WXSIZEOF(speeds), speeds);
@@ -40,7 +40,7 @@ SettingsDlg::SettingsDlg(wxWindow* parent, wxWindowID id, const wxString& title,
     grid->Add(baudChoice, 0, wxALL | wxEXPAND, 5);
 
     portLabel = new wxStaticText(this, wxID_ANY, "&Port");
-    grid->Add(portLabel, 0, wxALL, 5);
+    grid->Add(portLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* portRow = new wxBoxSizer(wxHORIZONTAL);
     portChoice = new wxChoice(this, wxID_ANY);
     portRow->Add(portChoice, 1, wxALIGN_CENTER_VERTICAL);
