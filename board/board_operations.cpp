@@ -2,6 +2,7 @@
 
 #include "board/scene_encoding.h"
 #include "link/link.h"
+#include "link/port_scan.h"
 #include "link/wait.h"
 
 #include <array>
@@ -70,6 +71,13 @@ wxString BoardOperations::PortFailureLine() const
     const std::string reason = link_error();
     if (!reason.empty())
         line += " (" + wxString(reason) + ")";
+    // The most common trouble on a fresh system, and one the user can mend.
+    if (link_error_denied()) {
+        const std::string utf8 = name.utf8_string();
+        line += "\n";
+        line +=
+            link_names_adapter(utf8.c_str()) ? ADAPTER_PERMISSION_ADVICE : SERIAL_PERMISSION_ADVICE;
+    }
     return line;
 }
 

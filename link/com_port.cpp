@@ -21,6 +21,7 @@ const int BREAK_MILLISECONDS = 200;
 
 int g_fd = -1;
 std::string g_error;
+bool g_denied = false;
 
 void NoteError(int error)
 {
@@ -147,12 +148,14 @@ int FailOpen(int fd, bool exclusive, const std::string& reason)
 int com_open(const char* name, unsigned baud)
 {
     com_close();
+    g_denied = false;
     if (name == nullptr || name[0] == '\0') {
         g_error = "No port name";
         return LINK_CANNOT_OPEN;
     }
     const int fd = OpenDevice(name);
     if (fd < 0) {
+        g_denied = errno == EACCES || errno == EPERM;
         NoteError(errno);
         return LINK_CANNOT_OPEN;
     }
@@ -234,4 +237,9 @@ void com_break()
 std::string com_error()
 {
     return g_error;
+}
+
+bool com_error_denied()
+{
+    return g_denied;
 }

@@ -13,3 +13,6 @@ void com_break();
 
 // Why the last failed open or write of this back end failed.
 std::string com_error();
+
+// The last failed open was refused for lack of permission on the device.
+bool com_error_denied();

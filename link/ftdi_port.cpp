@@ -19,9 +19,14 @@ const unsigned INVALID_HANDLE_INPUTS = 0xFF;
 const unsigned PIN_MASK = 0x0F;
 const unsigned DEFAULT_CHUNK_BYTES = 4096;
 const unsigned SLOWEST_RATE = 300;
+// What libftdi answers when the device may not be opened (libusb refused
+// it), or the kernel's driver may not be detached from it.
+const int OPEN_REFUSED = -4;
+const int DETACH_REFUSED = -8;
 
 ftdi_context* g_context = nullptr;
 std::string g_error;
+bool g_denied = false;
 
 // libftdi keeps the text of its last error in the context; taken before the
 // context is freed.
@@ -79,6 +84,7 @@ int WriteTimeoutFor(const ftdi_context& context, unsigned baud)
 int ftdi_open(const char* name, unsigned baud)
 {
     ftdi_close();
+    g_denied = false;
     if (name == nullptr)
         return LINK_CANNOT_OPEN;
     const int index = DeviceIndexFromName(name);
@@ -110,6 +116,7 @@ int ftdi_open(const char* name, unsigned baud)
             g_error = "Adapter not found";
         else
             NoteError(context, opened);
+        g_denied = device != nullptr && (opened == OPEN_REFUSED || opened == DETACH_REFUSED);
         api.ftdi_free(context);
         return LINK_CANNOT_OPEN;
     }
@@ -200,4 +207,9 @@ unsigned ftdi_inputs(unsigned directions, unsigned values)
 std::string ftdi_error()
 {
     return g_error;
+}
+
+bool ftdi_error_denied()
+{
+    return g_denied;
 }

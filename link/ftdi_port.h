@@ -14,3 +14,6 @@ unsigned ftdi_inputs(unsigned directions, unsigned values);
 
 // Why the last failed open or write of this back end failed.
 std::string ftdi_error();
+
+// The last failed open was refused for lack of permission on the adapter.
+bool ftdi_error_denied();

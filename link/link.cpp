@@ -12,10 +12,18 @@ const unsigned NO_INPUTS = 0x0F;
 
 int g_kind = LINK_NONE;
 std::string g_error;
+bool g_denied = false;
 
-bool NamesFtdiAdapter(const char* name)
+bool BackEndDenied()
 {
-    return std::strncmp(name, FTDI_PREFIX, sizeof FTDI_PREFIX - 1) == 0;
+    switch (g_kind) {
+    case LINK_COM:
+        return com_error_denied();
+    case LINK_FTDI:
+        return ftdi_error_denied();
+    default:
+        return false;
+    }
 }
 
 std::string BackEndError()
@@ -32,6 +40,11 @@ std::string BackEndError()
 
 } // namespace
 
+bool link_names_adapter(const char* name)
+{
+    return name != nullptr && std::strncmp(name, FTDI_PREFIX, sizeof FTDI_PREFIX - 1) == 0;
+}
+
 int link_open(const char* name, unsigned baud)
 {
     // Opening over an open port would leak it, and its lock would keep the
@@ -40,7 +53,7 @@ int link_open(const char* name, unsigned baud)
     if (name == nullptr)
         name = "";
     int result;
-    if (NamesFtdiAdapter(name)) {
+    if (link_names_adapter(name)) {
         g_kind = LINK_FTDI;
         result = ftdi_open(name, baud);
     } else {
@@ -48,6 +61,7 @@ int link_open(const char* name, unsigned baud)
         result = com_open(name, baud);
     }
     g_error = result == 0 ? std::string() : BackEndError();
+    g_denied = result != 0 && BackEndDenied();
     return result;
 }
 
@@ -96,14 +110,21 @@ unsigned link_write(const unsigned char* buffer, unsigned count)
     default:
         break;
     }
-    if (written != count)
+    if (written != count) {
         g_error = link_isopen() ? BackEndError() : "The port is not open";
+        g_denied = false;
+    }
     return written;
 }
 
 std::string link_error()
 {
     return g_error;
+}
+
+bool link_error_denied()
+{
+    return g_denied;
 }
 
 void link_break()

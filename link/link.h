@@ -22,6 +22,9 @@ constexpr int LINK_CANNOT_OPEN = 6;
 // leaves the kind set until link_close.
 int link_open(const char* name, unsigned baud);
 
+// The name denotes an FTDI adapter: its first 8 characters are "Lumidrop".
+bool link_names_adapter(const char* name);
+
 // Closes the port of the current kind; the kind becomes LINK_NONE.
 void link_close();
 
@@ -38,6 +41,10 @@ unsigned link_write(const unsigned char* buffer, unsigned count);
 // open that succeeded until something fails again; link_close keeps it, so
 // that a caller can close first and report afterwards.
 std::string link_error();
+
+// The last failure was an open refused for lack of permission: the user is
+// not in the dialout group, or the udev rule for adapters is missing.
+bool link_error_denied();
 
 // Holds the line in the break state for 200 ms; nothing when no port is open.
 void link_break();

@@ -225,6 +225,12 @@ bool Show::SwapRows(int scene, int first, int second)
     return true;
 }
 
+void Show::SetInputFunctions(const std::array<int, INPUT_COUNT>& functions)
+{
+    scenario.inputFunction = functions;
+    SetModified(true);
+}
+
 void Show::UndoneToFile()
 {
     if (!changedBeyondUndo)

@@ -93,6 +93,7 @@ public:
     void SetFadeOfAll(int fade);
     void SetHoldOfAll(double hold);
     void SetCustomColours(const std::array<std::optional<Rgb>, CUSTOM_COLOUR_COUNT>& colours);
+    void SetInputFunctions(const std::array<int, INPUT_COUNT>& functions);
 
     // Changes of the scenes and their rows. Each changes the model, tells
     // the views what changed, then marks the show modified; undo entries

@@ -2,12 +2,34 @@
 #include "ui/main_frame.h"
 
 #include "app/lumidrop_app.h"
+#include "link/link.h"
+#include "ui/input_config_dialog.h"
+#include "ui/settings_dialog.h"
 
 void LumidropFrame::OnInputConfiguration(wxCommandEvent&)
 {
+    wxArrayString names;
+    for (const Scene& scene : scenario.scenes)
+        names.Add(scene.name);
+    LumidropInputConfig dialog(this, scenario.inputFunction, names);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    SetStatusText("Input configuration changed", 0);
+    // Marked modified even when nothing changed; that ends a run.
+    show.SetInputFunctions(dialog.values);
 }
+
 void LumidropFrame::OnSettings(wxCommandEvent&)
 {
+    StopRun();
+    // Closed before the listing, so that the adapter in use can be found.
+    link_close();
+    LumidropSettingsDlg dialog(this);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // The next transmission opens the port afresh with the new settings.
+    link_close();
+    SetStatusText("Settings changed", 0);
 }
 void LumidropFrame::OnUserGuide(wxCommandEvent&)
 {

@@ -4,8 +4,10 @@
 #include "board/board_operations.h"
 
 #include "board/board_recorders.h"
+#include "board/fake_adapter.h"
 #include "board/line_timeline.h"
 #include "link/link.h"
+#include "link/port_scan.h"
 #include "link/pseudo_terminal.h"
 
 #include "link/wait_recorder.h"
@@ -21,6 +23,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -374,6 +379,109 @@ TEST_F(BoardOperationsTest, PortErrorsNameThePortAndTheReason)
         EXPECT_EQ(
             (std::vector<std::string>{Error(PORT_FAILED + c.line), Error(PORT_FAILED + c.line)}),
             reporter.messages);
+    }
+}
+
+// A device this user may not open: a file of the superuser's, opened as
+// somebody else (root may open anything), or a file nobody may open.
+class RefusedDevice
+{
+public:
+    RefusedDevice()
+    {
+        char pattern[] = "/tmp/lumidrop-refused-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd < 0)
+            return;
+        close(fd);
+        path = pattern;
+        chmod(pattern, geteuid() == 0 ? S_IRUSR | S_IWUSR : 0);
+    }
+    ~RefusedDevice()
+    {
+        if (!path.empty())
+            unlink(path.c_str());
+    }
+    RefusedDevice(const RefusedDevice&) = delete;
+    RefusedDevice& operator=(const RefusedDevice&) = delete;
+
+    bool Ok() const { return !path.empty(); }
+
+    std::string path;
+};
+
+// Runs as an ordinary user (nobody) while it exists, when started as root.
+class OrdinaryUser
+{
+public:
+    OrdinaryUser() : wasRoot(geteuid() == 0)
+    {
+        if (wasRoot)
+            dropped = seteuid(NOBODY) == 0;
+    }
+    ~OrdinaryUser()
+    {
+        if (dropped)
+            (void)seteuid(0);
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+    bool Ok() const { return !wasRoot || dropped; }
+
+private:
+    static constexpr uid_t NOBODY = 65534;
+    bool wasRoot;
+    bool dropped = false;
+};
+
+TEST_F(BoardOperationsTest, APortRefusedForLackOfPermissionSaysWhatToDo)
+{
+    scenario.scenes = {MakeScene({Row("1", "", 0, "")}, 0, 0.0)};
+    RefusedDevice device;
+    ASSERT_TRUE(device.Ok());
+    setting.name = device.path;
+    {
+        OrdinaryUser user;
+        if (!user.Ok())
+            GTEST_SKIP() << "cannot run as an ordinary user";
+        board.SendScene(scenario, -1, false);
+    }
+
+    const std::string portLine = PortLine(device.path, EACCES) + "\n" + SERIAL_PERMISSION_ADVICE;
+    EXPECT_EQ(std::vector<std::string>{Error(PORT_FAILED + portLine)}, reporter.messages);
+    EXPECT_FALSE(link_isopen());
+
+    // The advice belongs to that failure only: a missing port has none.
+    reporter.messages.clear();
+    setting.name = MISSING_PORT;
+    board.Reset();
+    EXPECT_EQ(std::vector<std::string>{Error(PORT_FAILED + MISSING_PORT_LINE)}, reporter.messages);
+}
+
+TEST_F(BoardOperationsTest, AnAdapterRefusedForLackOfPermissionSaysWhatToDo)
+{
+    FakeAdapterInstalled adapter;
+    setting.name = "Lumidrop USB (1)";
+    const std::string advice = std::string("\n") + ADAPTER_PERMISSION_ADVICE;
+    const struct
+    {
+        int openResult;
+        const char* why;
+        std::string advice;
+    } cases[] = {
+        {-4, "the device may not be opened", advice},
+        {-8, "its driver may not be detached", advice},
+        {-5, "another program holds it", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeAdapter().openResult = c.openResult;
+        reporter.messages.clear();
+        board.Reset();
+        const std::string portLine = "\nPort: Lumidrop USB (1) (libftdi error " +
+                                     std::to_string(c.openResult) + ")" + c.advice;
+        EXPECT_EQ(std::vector<std::string>{Error(PORT_FAILED + portLine)}, reporter.messages);
     }
 }
 

@@ -1,8 +1,33 @@
 #include "board/fake_adapter.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
-libusb_device* const DEVICE = reinterpret_cast<libusb_device*>(0x1);
+// Devices of the list are known by their position + 1.
+libusb_device* DeviceAt(std::size_t position)
+{
+    return reinterpret_cast<libusb_device*>(static_cast<std::uintptr_t>(position + 1));
+}
+
+const FakeListedDevice* ListedDevice(libusb_device* device)
+{
+    const std::uintptr_t number = reinterpret_cast<std::uintptr_t>(device);
+    const std::vector<FakeListedDevice>& listed = FakeAdapter().listed;
+    if (number == 0 || number > listed.size())
+        return nullptr;
+    return &listed[number - 1];
+}
+
+// As libftdi copies a string: cut to the buffer, always terminated.
+void CopyString(const std::string& text, char* buffer, int length)
+{
+    if (buffer == nullptr || length <= 0)
+        return;
+    std::strncpy(buffer, text.c_str(), static_cast<std::size_t>(length) - 1);
+    buffer[length - 1] = '\0';
+}
 
 ftdi_context* New()
 {
@@ -16,8 +41,11 @@ void Free(ftdi_context* context)
 
 int FindAll(ftdi_context*, ftdi_device_list** list, int, int)
 {
-    *list = new ftdi_device_list{nullptr, DEVICE};
-    return 1;
+    const std::size_t count = FakeAdapter().listed.size();
+    *list = nullptr;
+    for (std::size_t position = count; position > 0; --position)
+        *list = new ftdi_device_list{*list, DeviceAt(position - 1)};
+    return static_cast<int>(count);
 }
 
 void ListFree(ftdi_device_list** list)
@@ -29,14 +57,25 @@ void ListFree(ftdi_device_list** list)
     }
 }
 
-int GetStrings2(ftdi_context*, libusb_device*, char*, int, char*, int, char*, int)
+int GetStrings2(ftdi_context*, libusb_device* device, char* manufacturer, int manufacturerLength,
+                char* description, int descriptionLength, char* serial, int serialLength)
 {
+    const FakeListedDevice* listed = ListedDevice(device);
+    if (listed == nullptr)
+        return -1;
+    if (listed->stringsResult < 0)
+        return listed->stringsResult;
+    CopyString("FTDI", manufacturer, manufacturerLength);
+    CopyString(listed->description, description, descriptionLength);
+    if (serial != nullptr && listed->serial.empty())
+        return -9;
+    CopyString(listed->serial, serial, serialLength);
     return 0;
 }
 
 int OpenDev(ftdi_context*, libusb_device*)
 {
-    return 0;
+    return FakeAdapter().openResult;
 }
 
 int Succeed(ftdi_context*)

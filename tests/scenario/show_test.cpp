@@ -127,6 +127,17 @@ TEST_F(ShowTest, ChangesOfTheEditorChangeTheModelMarkTheShowAndTellTheViews)
          }},
         {"custom colours", [&] { show.SetCustomColours(palette); },
          [&] { return show.scenario.customColours == palette; }},
+        {"input functions",
+         [&] {
+             show.SetInputFunctions({INPUT_PAUSE, 1, INPUT_NEXT, 0});
+         },
+         [&] {
+             return show.scenario.inputFunction ==
+                    std::array<int, INPUT_COUNT>{INPUT_PAUSE, 1, INPUT_NEXT, 0};
+         }},
+        // The same values mark the show all the same: the command always did.
+        {"the same input functions", [&] { show.SetInputFunctions(show.scenario.inputFunction); },
+         [&] { return true; }},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
