@@ -1,0 +1,150 @@
+// The Help menu's user guide and About box: what they show, and that each
+// ends a run before anything else.
+#include "support/frame_fixture.h"
+
+#include "app/help.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/generic/aboutdlgg.h>
+#include <wx/hyperlink.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+namespace {
+
+const char* const NAME = "Lumidrop Configuration and Control";
+const char* const DESCRIPTION = "A utility to configure and run the Lumidrop boards.";
+
+TEST(AboutInformationTest, HoldsTheListedItems)
+{
+    const wxAboutDialogInfo info = AboutInformation();
+    EXPECT_EQ(NAME, Utf8(info.GetName()));
+    EXPECT_EQ("1.0.4319", Utf8(info.GetVersion()));
+    EXPECT_EQ(DESCRIPTION, Utf8(info.GetDescription()));
+    EXPECT_TRUE(info.HasCopyright());
+    EXPECT_EQ(wxNOT_FOUND, info.GetCopyright().Find('\n')) << "one line";
+    ASSERT_TRUE(info.HasWebSite());
+    EXPECT_TRUE(info.GetWebSiteURL().StartsWith("https://"));
+    EXPECT_EQ(Utf8(info.GetWebSiteURL()), Utf8(info.GetWebSiteDescription()));
+    ASSERT_TRUE(info.HasIcon());
+    EXPECT_EQ(48, info.GetIcon().GetWidth());
+    EXPECT_EQ(48, info.GetIcon().GetHeight());
+}
+
+// Answers the About box after noting what it shows and whether the run had
+// ended when it appeared.
+class ExpectAbout : public wxExpectModalBase<wxGenericAboutDialog, ExpectAbout>
+{
+public:
+    explicit ExpectAbout(const LumidropFrame* shownBy) : frame(shownBy) { }
+
+    mutable std::vector<std::string> texts;
+    mutable std::vector<std::pair<std::string, std::string>> links; // label, address
+    mutable bool runningWhenShown = true;
+
+protected:
+    int OnInvoked(wxGenericAboutDialog* dialog) const override
+    {
+        runningWhenShown = frame->player.running;
+        Collect(dialog);
+        return wxID_OK;
+    }
+
+private:
+    void Collect(wxWindow* window) const
+    {
+        for (wxWindow* child : window->GetChildren()) {
+            if (auto* link = dynamic_cast<wxHyperlinkCtrl*>(child))
+                links.emplace_back(Utf8(link->GetLabel()), Utf8(link->GetURL()));
+            else if (auto* text = dynamic_cast<wxStaticText*>(child))
+                texts.push_back(Utf8(text->GetLabel()));
+            Collect(child);
+        }
+    }
+
+    const LumidropFrame* frame;
+};
+
+class HelpCommandTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        previousDirectory = App().documentationDirectory;
+        wxFileName::Mkdir(directory, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        App().documentationDirectory = directory;
+        frame->player.activeScene = 0;
+        frame->player.running = true;
+    }
+    void TearDown() override
+    {
+        App().documentationDirectory = previousDirectory;
+        wxFileName::Rmdir(directory, wxPATH_RMDIR_RECURSIVE);
+        FrameTest::TearDown();
+    }
+
+    wxString GuidePath() const { return directory + "/lumidrop_userguide.pdf"; }
+
+    const wxString directory = "/tmp/lumidrop-help-doc";
+    wxString previousDirectory;
+};
+
+TEST_F(HelpCommandTest, AboutEndsTheRunAndShowsTheItems)
+{
+    ExpectAbout expectation(frame);
+    wxCommandEvent command(wxEVT_MENU, wxID_ABOUT);
+    wxTEST_DIALOG(frame->OnAbout(command), expectation);
+
+    EXPECT_FALSE(expectation.runningWhenShown);
+    EXPECT_FALSE(frame->player.running);
+    const std::vector<std::string>& texts = expectation.texts;
+    auto shows = [&texts](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(shows(std::string(NAME) + " 1.0.4319"));
+    EXPECT_TRUE(shows(DESCRIPTION));
+    EXPECT_TRUE(shows(Utf8(AboutInformation().GetCopyrightToDisplay())));
+    ASSERT_EQ(1u, expectation.links.size());
+    EXPECT_EQ(expectation.links[0].second, expectation.links[0].first);
+    EXPECT_EQ(Utf8(AboutInformation().GetWebSiteURL()), expectation.links[0].second);
+}
+
+TEST_F(HelpCommandTest, UserGuideEndsTheRunAndSaysWhenTheGuideIsMissing)
+{
+    bool runningWhenShown = true;
+    wxCommandEvent command(wxEVT_MENU, wxID_HELP);
+    wxTEST_DIALOG(frame->OnUserGuide(command),
+                  ExpectMessage("The user guide \"" + GuidePath() + "\" is missing.", wxOK, "Error")
+                      .WhileOpen([&] { runningWhenShown = frame->player.running; }));
+    EXPECT_FALSE(runningWhenShown);
+    EXPECT_FALSE(frame->player.running);
+}
+
+TEST_F(HelpCommandTest, UserGuideSaysWhenNothingCanOpenIt)
+{
+    std::ofstream(GuidePath().utf8_string()) << "%PDF-1.4\n";
+    if (!PdfOpenCommand(GuidePath()).empty())
+        GTEST_SKIP() << "this system has a viewer registered for PDF files";
+    // Without a search path there is no desktop opener to fall back on.
+    wxString path;
+    const bool hadPath = wxGetEnv("PATH", &path);
+    wxSetEnv("PATH", directory);
+    wxCommandEvent command(wxEVT_MENU, wxID_HELP);
+    wxTEST_DIALOG(frame->OnUserGuide(command),
+                  ExpectMessage("No program to display the user guide was found. The user guide "
+                                "is the PDF file \"" +
+                                    GuidePath() + "\".",
+                                wxOK, "Warning"));
+    if (hadPath)
+        wxSetEnv("PATH", path);
+    EXPECT_FALSE(frame->player.running);
+}
+
+} // namespace
