@@ -127,23 +127,64 @@ TEST_F(HelpCommandTest, UserGuideEndsTheRunAndSaysWhenTheGuideIsMissing)
     EXPECT_FALSE(frame->player.running);
 }
 
-TEST_F(HelpCommandTest, UserGuideSaysWhenNothingCanOpenIt)
+class UserGuideOpenerTest : public HelpCommandTest
 {
-    std::ofstream(GuidePath().utf8_string()) << "%PDF-1.4\n";
-    if (!PdfOpenCommand(GuidePath()).empty())
-        GTEST_SKIP() << "this system has a viewer registered for PDF files";
-    // Without a search path there is no desktop opener to fall back on.
+protected:
+    void SetUp() override
+    {
+        HelpCommandTest::SetUp();
+        std::ofstream(GuidePath().utf8_string()) << "%PDF-1.4\n";
+        hadPath = wxGetEnv("PATH", &path);
+    }
+    void TearDown() override
+    {
+        if (hadPath)
+            wxSetEnv("PATH", path);
+        HelpCommandTest::TearDown();
+    }
+
+    // Only the desktop's opener, if any, is found on the search path.
+    bool OnlyDesktopOpener(bool present)
+    {
+        if (!PdfOpenCommand(GuidePath()).empty())
+            return false;
+        const wxString bin = directory + "/bin";
+        wxFileName::Mkdir(bin, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        if (present) {
+            const std::string opener = (bin + "/xdg-open").utf8_string();
+            std::ofstream(opener) << "#!/bin/sh\nexit 0\n";
+            wxFileName(opener).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE |
+                                              wxPOSIX_USER_EXECUTE);
+        }
+        wxSetEnv("PATH", bin);
+        return true;
+    }
+
     wxString path;
-    const bool hadPath = wxGetEnv("PATH", &path);
-    wxSetEnv("PATH", directory);
+    bool hadPath = false;
+};
+
+TEST_F(UserGuideOpenerTest, SaysWhenNothingCanOpenIt)
+{
+    if (!OnlyDesktopOpener(false))
+        GTEST_SKIP() << "this system has a viewer registered for PDF files";
     wxCommandEvent command(wxEVT_MENU, wxID_HELP);
     wxTEST_DIALOG(frame->OnUserGuide(command),
                   ExpectMessage("No program to display the user guide was found. The user guide "
                                 "is the PDF file \"" +
                                     GuidePath() + "\".",
                                 wxOK, "Warning"));
-    if (hadPath)
-        wxSetEnv("PATH", path);
+    EXPECT_FALSE(frame->player.running);
+}
+
+TEST_F(UserGuideOpenerTest, FallsBackOnTheDesktopOpenerWithoutAMessage)
+{
+    if (!OnlyDesktopOpener(true))
+        GTEST_SKIP() << "this system has a viewer registered for PDF files";
+    wxCommandEvent command(wxEVT_MENU, wxID_HELP);
+    // With nothing expected, any message box fails the test.
+    TestDialogHook noDialog(__FILE__, __LINE__, "");
+    frame->OnUserGuide(command);
     EXPECT_FALSE(frame->player.running);
 }
 
