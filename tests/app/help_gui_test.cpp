@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 #include <wx/generic/aboutdlgg.h>
 #include <wx/hyperlink.h>
+#include <wx/mimetype.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
@@ -92,7 +93,8 @@ protected:
 
     wxString GuidePath() const { return directory + "/lumidrop_userguide.pdf"; }
 
-    const wxString directory = "/tmp/lumidrop-help-doc";
+    // A blank in the path, as in many a user's folder.
+    const wxString directory = "/tmp/lumidrop help doc";
     wxString previousDirectory;
 };
 
@@ -127,6 +129,8 @@ TEST_F(HelpCommandTest, UserGuideEndsTheRunAndSaysWhenTheGuideIsMissing)
     EXPECT_FALSE(frame->player.running);
 }
 
+// The user guide exists; which programs can open it is set up by each test:
+// the desktop database of PDF viewers and the search path are the test's own.
 class UserGuideOpenerTest : public HelpCommandTest
 {
 protected:
@@ -134,57 +138,98 @@ protected:
     {
         HelpCommandTest::SetUp();
         std::ofstream(GuidePath().utf8_string()) << "%PDF-1.4\n";
-        hadPath = wxGetEnv("PATH", &path);
+        for (Variable& variable : saved)
+            variable.present = wxGetEnv(variable.name, &variable.value);
+        wxFileName::Mkdir(Applications(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(Bin(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxSetEnv("XDG_DATA_HOME", directory + "/data");
+        wxSetEnv("XDG_DATA_DIRS", directory + "/data");
+        wxSetEnv("PATH", Bin());
     }
     void TearDown() override
     {
-        if (hadPath)
-            wxSetEnv("PATH", path);
+        for (const Variable& variable : saved) {
+            if (variable.present)
+                wxSetEnv(variable.name, variable.value);
+            else
+                wxUnsetEnv(variable.name);
+        }
+        ReloadDesktopDatabase();
         HelpCommandTest::TearDown();
     }
 
-    // Only the desktop's opener, if any, is found on the search path.
-    bool OnlyDesktopOpener(bool present)
+    wxString Applications() const { return directory + "/data/applications"; }
+    wxString Bin() const { return directory + "/bin"; }
+
+    static void ReloadDesktopDatabase()
     {
-        if (!PdfOpenCommand(GuidePath()).empty())
-            return false;
-        const wxString bin = directory + "/bin";
-        wxFileName::Mkdir(bin, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        if (present) {
-            const std::string opener = (bin + "/xdg-open").utf8_string();
-            std::ofstream(opener) << "#!/bin/sh\nexit 0\n";
-            wxFileName(opener).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE |
-                                              wxPOSIX_USER_EXECUTE);
-        }
-        wxSetEnv("PATH", bin);
-        return true;
+        wxTheMimeTypesManager->ClearData();
+        wxTheMimeTypesManager->Initialize();
     }
 
-    wxString path;
-    bool hadPath = false;
+    // A program that starts and ends at once.
+    static void WriteProgram(const wxString& file)
+    {
+        std::ofstream(file.utf8_string()) << "#!/bin/sh\nexit 0\n";
+        wxFileName(file).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE |
+                                        wxPOSIX_USER_EXECUTE);
+    }
+
+    // A PDF viewer registered in the desktop database.
+    void RegisterViewer(const wxString& program)
+    {
+        WriteProgram(program);
+        std::ofstream((Applications() + "/viewer.desktop").utf8_string())
+            << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" << program.utf8_string()
+            << " %f\nMimeType=application/pdf;\n";
+        std::ofstream((Applications() + "/mimeapps.list").utf8_string())
+            << "[Default Applications]\napplication/pdf=viewer.desktop\n";
+    }
+
+    struct Variable
+    {
+        const char* name;
+        wxString value;
+        bool present;
+    };
+    std::vector<Variable> saved{
+        {"PATH", {}, false}, {"XDG_DATA_HOME", {}, false}, {"XDG_DATA_DIRS", {}, false}};
 };
+
+TEST_F(UserGuideOpenerTest, OpensItWithTheRegisteredViewer)
+{
+    const wxString viewer = directory + "/viewer";
+    RegisterViewer(viewer);
+    ReloadDesktopDatabase();
+    EXPECT_EQ(Utf8(viewer + " \"" + GuidePath() + "\""), Utf8(PdfOpenCommand(GuidePath())));
+    wxCommandEvent command(wxEVT_MENU, wxID_HELP);
+    // With nothing expected, any message box fails the test.
+    TestDialogHook noDialog(__FILE__, __LINE__, "");
+    frame->OnUserGuide(command);
+    EXPECT_FALSE(frame->player.running);
+}
+
+TEST_F(UserGuideOpenerTest, FallsBackOnTheDesktopOpenerWithoutAMessage)
+{
+    WriteProgram(Bin() + "/xdg-open");
+    ReloadDesktopDatabase();
+    ASSERT_EQ("", Utf8(PdfOpenCommand(GuidePath())));
+    wxCommandEvent command(wxEVT_MENU, wxID_HELP);
+    TestDialogHook noDialog(__FILE__, __LINE__, "");
+    frame->OnUserGuide(command);
+    EXPECT_FALSE(frame->player.running);
+}
 
 TEST_F(UserGuideOpenerTest, SaysWhenNothingCanOpenIt)
 {
-    if (!OnlyDesktopOpener(false))
-        GTEST_SKIP() << "this system has a viewer registered for PDF files";
+    ReloadDesktopDatabase();
+    ASSERT_EQ("", Utf8(PdfOpenCommand(GuidePath())));
     wxCommandEvent command(wxEVT_MENU, wxID_HELP);
     wxTEST_DIALOG(frame->OnUserGuide(command),
                   ExpectMessage("No program to display the user guide was found. The user guide "
                                 "is the PDF file \"" +
                                     GuidePath() + "\".",
                                 wxOK, "Warning"));
-    EXPECT_FALSE(frame->player.running);
-}
-
-TEST_F(UserGuideOpenerTest, FallsBackOnTheDesktopOpenerWithoutAMessage)
-{
-    if (!OnlyDesktopOpener(true))
-        GTEST_SKIP() << "this system has a viewer registered for PDF files";
-    wxCommandEvent command(wxEVT_MENU, wxID_HELP);
-    // With nothing expected, any message box fails the test.
-    TestDialogHook noDialog(__FILE__, __LINE__, "");
-    frame->OnUserGuide(command);
     EXPECT_FALSE(frame->player.running);
 }
 
