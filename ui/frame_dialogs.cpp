@@ -1,4 +1,4 @@
-// Commands that open the program's dialogs, help and printing.
+// Commands that open the program's dialogs and the tips.
 #include "ui/main_frame.h"
 
 #include "app/lumidrop_app.h"
@@ -31,22 +31,9 @@ void LumidropFrame::OnSettings(wxCommandEvent&)
     link_close();
     SetStatusText("Settings changed", 0);
 }
-void LumidropFrame::OnUserGuide(wxCommandEvent&)
-{
-}
 
 void LumidropFrame::OnTips(wxCommandEvent&)
 {
     StopRun();
     App().ShowTips(this);
-}
-
-void LumidropFrame::OnAbout(wxCommandEvent&)
-{
-}
-void LumidropFrame::OnPrint(wxCommandEvent&)
-{
-}
-void LumidropFrame::OnPreview(wxCommandEvent&)
-{
 }

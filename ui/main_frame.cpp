@@ -3,6 +3,7 @@
 #include "app/lumidrop_app.h"
 #include "res/images.h"
 #include "ui/command_ids.h"
+#include "ui/report_printing.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +11,6 @@
 
 #include <wx/button.h>
 #include <wx/grid.h>
-#include <wx/html/htmprint.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -120,7 +120,7 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
     FindCurrentScene();
     show.SetModified(false);
 
-    printing = new wxHtmlEasyPrinting("Lumidrop scenario", this);
+    printing = new ReportPrinting("Lumidrop scenario", this);
 
     timer.SetOwner(this, ID_TIMER);
     Bind(wxEVT_TIMER, &LumidropFrame::OnTimer, this, ID_TIMER);
