@@ -2,6 +2,7 @@
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 wxString ExecutableDirectory()
 {
@@ -28,6 +29,14 @@ wxString UserDataDirectory()
     wxStandardPaths& paths = wxStandardPaths::Get();
     paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
     return paths.GetUserConfigDir() + "/lumidrop";
+}
+
+wxString RecoveryDirectory()
+{
+    wxString state;
+    if (!wxGetEnv("XDG_STATE_HOME", &state) || state.empty())
+        state = wxGetHomeDir() + "/.local/state";
+    return state + "/lumidrop";
 }
 
 bool EnsureDirectory(const wxString& directory)

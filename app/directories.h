@@ -13,5 +13,9 @@ wxString FindDocumentationDirectory(const wxString& executableDirectory);
 // Per-user directory for lumidrop.ini, following the XDG layout.
 wxString UserDataDirectory();
 
+// Per-user directory for recovery copies of unsaved shows: lumidrop under
+// $XDG_STATE_HOME, or under ~/.local/state when that is unset or empty.
+wxString RecoveryDirectory();
+
 // Creates a missing directory, with missing parents; false when that fails.
 bool EnsureDirectory(const wxString& directory);

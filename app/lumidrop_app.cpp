@@ -38,6 +38,7 @@ void LumidropApp::PrepareDirectories()
     documentationDirectory = FindDocumentationDirectory(executableDirectory);
     userDataDirectory = UserDataDirectory();
     EnsureDirectory(userDataDirectory);
+    recoveryDirectory = RecoveryDirectory();
     settingsFile = std::make_unique<IniFile>("lumidrop.ini", userDataDirectory);
 }
 
@@ -58,11 +59,21 @@ bool LumidropApp::OnInit()
     auto* frame = new LumidropFrame("Lumidrop configuration", size);
     frame->Show(true);
 
-    if (commandLineScenario.empty() && tip >= 0) {
+    GreetUser(frame);
+    return true;
+}
+
+void LumidropApp::GreetUser(LumidropFrame* frame)
+{
+    // A show given on the command line runs as given, with no question in
+    // its way; recovery copies wait for the next ordinary start.
+    if (!commandLineScenario.empty())
+        return;
+    frame->OfferRecovery();
+    if (tip >= 0) {
         frame->Update();
         ShowTips(frame);
     }
-    return true;
 }
 
 void LumidropApp::LoadSettings(wxSize& size)

@@ -24,6 +24,10 @@ public:
     void LoadSettings(wxSize& size);
     void SaveSettings(const wxSize& size);
 
+    // What follows the shown window at an ordinary start: the recovery
+    // copies a crash left, then the tip of the day.
+    void GreetUser(LumidropFrame* frame);
+
     // The tip of the day, from the next tip on; updates the next tip.
     void ShowTips(wxWindow* parent);
 
@@ -31,6 +35,8 @@ public:
     wxString executableDirectory;
     wxString documentationDirectory;
     wxString userDataDirectory;
+    // Where recovery copies of unsaved shows are kept.
+    wxString recoveryDirectory;
     wxString commandLineScenario;
 };
 

@@ -219,16 +219,21 @@ void LumidropFrame::OnRevert(wxCommandEvent&)
 
 void LumidropFrame::OnExit(wxCommandEvent&)
 {
-    if (!SaveScenario(false, false, false) && !AskExitAnyway(this))
-        return;
+    if (!SaveScenario(false, false, false)) {
+        if (!AskExitAnyway(this))
+            return;
+        recovery.Discard();
+    }
     closeRequestedByExit = true;
     Close();
 }
 
 void LumidropFrame::OnCloseWindow(wxCloseEvent& event)
 {
-    if (!closeRequestedByExit && !SaveScenario(false, false, false) && !AskExitAnyway(this)) {
-        if (event.CanVeto()) {
+    if (!closeRequestedByExit && !SaveScenario(false, false, false)) {
+        if (AskExitAnyway(this)) {
+            recovery.Discard();
+        } else if (event.CanVeto()) {
             event.Veto();
             return;
         }

@@ -72,6 +72,7 @@ void LumidropFrame::TimerTick()
         fileCheckTicks = 0;
         CheckOutsideChange();
     }
+    recovery.Tick(reporter);
     player.RunTick(scenario);
 }
 

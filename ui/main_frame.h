@@ -4,6 +4,7 @@
 #include "board/player.h"
 #include "scenario/scenario_model.h"
 #include "scenario/show.h"
+#include "scenario/show_recovery.h"
 #include "ui/window_board_view.h"
 #include "ui/window_reporter.h"
 
@@ -54,6 +55,8 @@ public:
     // code has always used.
     ::Show show;
     Scenario& scenario = show.scenario;
+    // The copy of unsaved changes that a crash leaves behind.
+    ShowRecovery recovery;
     std::array<wxGrid*, MAX_SCENES> grids{};
     int currentScene = -1;
 
@@ -149,6 +152,11 @@ public:
     bool WriteScenario(const wxString& path);
     bool SaveScenario(bool force, bool askName, bool asCopy);
     void UpdateTitle();
+    // At start: offers the recovery copies a crash left behind, one
+    // question each, until one is taken.
+    void OfferRecovery();
+    // Makes the copy the show, under the name of the show it was made of.
+    bool RecoverShow(const RecoveryCopy& copy);
     // The error about a file that holds no scenario, and what follows.
     void ShowNotScenario(const wxString& file, const wxString& consequence);
 

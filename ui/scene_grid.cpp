@@ -409,6 +409,7 @@ void LumidropFrame::OnPageChanged(wxBookCtrlEvent& event)
     ApplyTimeFields();
     currentScene = event.GetSelection();
     ShowSceneFields(currentScene);
+    recovery.SceneTurned(reporter);
     AutoTransmit(-1);
     event.Skip();
 }

@@ -15,6 +15,7 @@ WORK=$(mktemp -d /tmp/lumidrop-e2e-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 export HOME=$WORK/home
 export XDG_CONFIG_HOME=$WORK/config
+export XDG_STATE_HOME=$WORK/state
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -80,6 +80,7 @@ int main(int argc, char** argv)
     const std::string home = MakeTemporaryDirectory();
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
 
     if (!wxEntryStart(argc, argv))
         return 2;
