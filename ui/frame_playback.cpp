@@ -40,7 +40,7 @@ void LumidropFrame::OnTransferRun(wxCommandEvent&)
     // Restarted so that the first hold tick comes a full period later; a
     // stopped timer (as in tests, which tick by hand) stays stopped.
     if (player.Start(scenario) && timer.IsRunning())
-        timer.Start(TIMER_PERIOD_MS);
+        timer.StartTicks();
 }
 
 void LumidropFrame::MoveRunTo(int target)

@@ -125,7 +125,7 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
 
     timer.SetOwner(this, ID_TIMER);
     Bind(wxEVT_TIMER, &LumidropFrame::OnTimer, this, ID_TIMER);
-    timer.Start(TIMER_PERIOD_MS);
+    timer.StartTicks();
     player.paused = false;
     player.keepAliveTicks = 0;
 

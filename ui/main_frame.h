@@ -5,6 +5,7 @@
 #include "scenario/scenario_model.h"
 #include "scenario/show.h"
 #include "scenario/show_recovery.h"
+#include "ui/tick_timer.h"
 #include "ui/window_board_view.h"
 #include "ui/window_reporter.h"
 
@@ -79,7 +80,7 @@ public:
     wxTextCtrl* holdField = nullptr;
     wxButton* setAllFadeButton = nullptr;
     wxButton* setAllHoldButton = nullptr;
-    wxTimer timer;
+    TickTimer timer{TIMER_PERIOD_MS};
     wxHtmlEasyPrinting* printing = nullptr;
 
     int SceneCount() const { return static_cast<int>(scenario.scenes.size()); }
