@@ -249,7 +249,8 @@ TEST_F(MainWindowTest, TimerRunsEveryTenthOfASecond)
     auto* built = new LumidropFrame("Lumidrop configuration", wxSize(480, 320));
     EXPECT_TRUE(built->timer.IsRunning());
     EXPECT_EQ(100, built->timer.GetInterval());
-    EXPECT_FALSE(built->timer.IsOneShot());
+    // Set anew before each tick to the next deadline of its grid.
+    EXPECT_TRUE(built->timer.IsOneShot());
     EXPECT_EQ(ID_TIMER, built->timer.GetId());
     built->timer.Stop();
     built->Destroy();

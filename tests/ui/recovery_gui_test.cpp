@@ -37,6 +37,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
+        previousDirectory = App().recoveryDirectory;
         App().recoveryDirectory = wxString::FromUTF8(directory.File("state"));
         CreateFrame();
         WriteTextFile(showPath, TWO_SCENES);
@@ -46,7 +47,7 @@ protected:
     void TearDown() override
     {
         FrameTest::TearDown();
-        App().recoveryDirectory.clear();
+        App().recoveryDirectory = previousDirectory;
     }
 
     std::string Copy(const std::string& show) { return frame->recovery.Store().CopyPathFor(show); }
@@ -62,6 +63,7 @@ protected:
     }
 
     TempDirectory directory;
+    wxString previousDirectory;
     std::string showPath = directory.File("show.cfg");
 };
 
