@@ -1,5 +1,7 @@
 #include "ui/input_config_dialog.h"
 
+#include "ui/dialog_buttons.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -58,19 +60,11 @@ InputConfigDlg::InputConfigDlg(wxWindow* parent, const std::array<int, INPUT_COU
         SelectPosition(input, values[input]);
     }
     topSizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    line = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
-    topSizer->Add(line, 0, wxEXPAND | wxALL, 5);
-    buttonSizer = new wxStdDialogButtonSizer();
-    okButton = new wxButton(this, wxID_OK);
-    buttonSizer->AddButton(okButton);
-    cancelButton = new wxButton(this, wxID_CANCEL);
-    buttonSizer->AddButton(cancelButton);
-    buttonSizer->Realize();
-    topSizer->Add(buttonSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-
-    SetSizer(topSizer);
-    Layout();
-    topSizer->Fit(this);
+    const DialogButtons buttons = FinishDialogLayout(this, topSizer);
+    line = buttons.line;
+    buttonSizer = buttons.sizer;
+    okButton = buttons.ok;
+    cancelButton = buttons.cancel;
 
     okButton->Bind(wxEVT_BUTTON, &InputConfigDlg::OnOK, this);
     cancelButton->Bind(wxEVT_BUTTON, &InputConfigDlg::OnCancel, this);

@@ -1,6 +1,7 @@
 #include "ui/settings_dialog.h"
 
 #include "app/lumidrop_app.h"
+#include "ui/dialog_buttons.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -57,19 +58,11 @@ SettingsDlg::SettingsDlg(wxWindow* parent, wxWindowID id, const wxString& title,
     grid->Add(permissionAdvice, 0, wxALL | wxEXPAND, 5);
 
     topSizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    line = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
-    topSizer->Add(line, 0, wxEXPAND | wxALL, 5);
-    buttonSizer = new wxStdDialogButtonSizer();
-    okButton = new wxButton(this, wxID_OK);
-    buttonSizer->AddButton(okButton);
-    cancelButton = new wxButton(this, wxID_CANCEL);
-    buttonSizer->AddButton(cancelButton);
-    buttonSizer->Realize();
-    topSizer->Add(buttonSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-
-    SetSizer(topSizer);
-    Layout();
-    topSizer->Fit(this);
+    const DialogButtons buttons = FinishDialogLayout(this, topSizer);
+    line = buttons.line;
+    buttonSizer = buttons.sizer;
+    okButton = buttons.ok;
+    cancelButton = buttons.cancel;
 
     okButton->Bind(wxEVT_BUTTON, &SettingsDlg::OnOK, this);
     cancelButton->Bind(wxEVT_BUTTON, &SettingsDlg::OnCancel, this);

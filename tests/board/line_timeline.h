@@ -87,6 +87,18 @@ public:
         Mark();
     }
 
+    // Everything since the last call, without the keep-alive bytes of the
+    // timer, which come whenever a tick falls.
+    std::string TakeWithoutKeepAlive()
+    {
+        std::string text = Take();
+        for (std::string::size_type at; (at = text.find("F8 ")) != std::string::npos;)
+            text.erase(at, 3);
+        for (std::string::size_type at; (at = text.find(" F8")) != std::string::npos;)
+            text.erase(at, 3);
+        return text == "F8" ? "" : text;
+    }
+
     // Everything since the last call, as "F8 | wait 500 @9600 | ...".
     std::string Take()
     {

@@ -48,15 +48,7 @@ protected:
     }
 
     // The line without the keep-alive bytes of the timer.
-    std::string TakeScenes()
-    {
-        std::string text = line.Take();
-        for (std::string::size_type at; (at = text.find("F8 ")) != std::string::npos;)
-            text.erase(at, 3);
-        for (std::string::size_type at; (at = text.find(" F8")) != std::string::npos;)
-            text.erase(at, 3);
-        return text == "F8" ? "" : text;
-    }
+    std::string TakeScenes() { return line.TakeWithoutKeepAlive(); }
 };
 
 TEST_F(PlaybackTest, RunAdvancesByHoldAndStaysOnAZeroHold)

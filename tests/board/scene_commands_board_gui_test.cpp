@@ -8,16 +8,8 @@
 class SceneCommandsBoardTest : public BoardLinkTest
 {
 protected:
-    // The line without the keep-alive bytes.
-    std::string TakeScenes()
-    {
-        std::string text = line.Take();
-        for (std::string::size_type at; (at = text.find("F8 ")) != std::string::npos;)
-            text.erase(at, 3);
-        for (std::string::size_type at; (at = text.find(" F8")) != std::string::npos;)
-            text.erase(at, 3);
-        return text == "F8" ? "" : text;
-    }
+    // The line without the keep-alive bytes of the timer.
+    std::string TakeScenes() { return line.TakeWithoutKeepAlive(); }
 };
 
 TEST_F(SceneCommandsBoardTest, MovedRowIsSentInItsNewPlace)
