@@ -50,7 +50,7 @@ desktop-file-validate "$PREFIX/share/applications/$ID.desktop" ||
   fail "desktop-file-validate rejects the desktop entry"
 appstreamcli validate --no-net "$PREFIX/share/metainfo/$ID.metainfo.xml" ||
   fail "appstreamcli rejects the metainfo"
-grep -qx "Exec=lumidrop %f" "$PREFIX/share/applications/$ID.desktop" ||
+grep -qx "Exec=lumidrop" "$PREFIX/share/applications/$ID.desktop" ||
   fail "the desktop entry does not start the installed program"
 grep -qx "Icon=$ID" "$PREFIX/share/applications/$ID.desktop" ||
   fail "the desktop entry names another icon"
