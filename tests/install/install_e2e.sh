@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A real install into a fresh prefix: the program started from there finds
-# its tips (a real tip, not the toolkit's "no tips" text) and raises no error
-# box; the desktop entry and the metainfo pass their validators.
+# its tips (a real tip, not the toolkit's "no tips" text) and its user guide,
+# and raises no error box; the desktop entry and the metainfo pass their
+# validators.
 set -euo pipefail
 
 # Runs itself again inside its own virtual display.
@@ -79,6 +80,18 @@ no_error_box() {
   return 1
 }
 
+# Help > User Guide hands the guide to xdg-open when the system registers no
+# PDF viewer of its own; a stand-in records what it was given.
+mkdir -p "$WORK/path"
+printf '#!/bin/sh\necho "$*" > "%s"\n' "$WORK/viewer.log" > "$WORK/path/xdg-open"
+chmod +x "$WORK/path/xdg-open"
+export PATH="$WORK/path:$PATH"
+viewer_registered=no
+if grep -qs "application/pdf" /etc/mailcap /usr/share/applications/*.desktop \
+     /usr/local/share/applications/*.desktop; then
+  viewer_registered=yes
+fi
+
 (cd "$WORK" && exec "$PREFIX/bin/lumidrop") > "$WORK/program.log" 2>&1 &
 pid=$!
 main=$(wait_for_window "^Lumidrop - \[Untitled\]$") ||
@@ -92,6 +105,22 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 no_error_box || fail "an error box came up after the tip"
+
+if [ "$viewer_registered" = yes ]; then
+  echo "a PDF viewer is registered here: the guide is not opened"
+else
+  xdotool windowfocus --sync "$main"
+  xdotool key alt+h u
+  for _ in $(seq 100); do
+    [ -s "$WORK/viewer.log" ] && break
+    sleep 0.1
+  done
+  no_error_box || fail "an error box came up for the user guide"
+  [ -s "$WORK/viewer.log" ] || fail "Help > User Guide started no viewer"
+  guide=$(cat "$WORK/viewer.log")
+  [ "$guide" = "$PREFIX/share/lumidrop/doc/lumidrop_userguide.pdf" ] ||
+    fail "the viewer was given '$guide', not the installed guide"
+fi
 "$CLOSE_WINDOW" "$main"
 for _ in $(seq 200); do
   kill -0 "$pid" 2>/dev/null || break
