@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's tool images and emblem and writes them as XPM files.
 
-Usage: python3 res/draw_icons.py   (writes the .xpm files beside this script)
+Usage: python3 res/draw_icons.py   (writes the .xpm files beside this script,
+and the emblem as PNG files in the desktop's icon sizes under icons/)
 
 Each image is built from simple shapes (polygons, rectangles, circles) painted
 back to front; every shape gets the same one-pixel outline so the set looks
@@ -10,6 +11,8 @@ alike.  There is no randomness, so a rerun gives byte-identical files.
 
 import math
 import os
+import struct
+import zlib
 
 OUTLINE = (0x2B, 0x33, 0x3E)
 WHITE = (0xFF, 0xFF, 0xFF)
@@ -162,6 +165,30 @@ def write_xpm(canvas, name, directory):
         out.write("\n".join(lines) + "\n")
 
 
+# --- PNG output -------------------------------------------------------------
+# The desktop's icon theme wants PNG files; written by hand so the script
+# keeps needing nothing beyond Python itself.
+
+def png_chunk(kind, data):
+    body = kind + data
+    return (struct.pack(">I", len(data)) + body
+            + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF))
+
+
+def write_png(canvas, path):
+    raw = bytearray()
+    for row in canvas.pixels:
+        raw.append(0)  # no filter
+        for pixel in row:
+            raw.extend((0, 0, 0, 0) if pixel is None else pixel + (0xFF,))
+    header = struct.pack(">IIBBBBB", canvas.size, canvas.size, 8, 6, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(png_chunk(b"IHDR", header))
+        out.write(png_chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+        out.write(png_chunk(b"IEND", b""))
+
+
 # --- The images -------------------------------------------------------------
 
 def draw_new():
@@ -265,10 +292,19 @@ IMAGES = [
 ]
 
 
+# The sizes of the hicolor icon theme that the install fills.
+THEME_ICON_SIZES = (16, 32, 48, 128)
+
+
 def main():
     directory = os.path.dirname(os.path.abspath(__file__))
     for name, draw in IMAGES:
         write_xpm(draw(), name, directory)
+    icons = os.path.join(directory, "icons")
+    os.makedirs(icons, exist_ok=True)
+    for size in THEME_ICON_SIZES:
+        write_png(draw_emblem(size),
+                  os.path.join(icons, "lumidrop_%d.png" % size))
 
 
 if __name__ == "__main__":
