@@ -15,8 +15,9 @@ const char* const SERIAL_PERMISSION_ADVICE =
     "To use serial ports, join the dialout group (sudo usermod -aG dialout $USER) and log in "
     "again.";
 const char* const ADAPTER_PERMISSION_ADVICE =
-    "To use FTDI adapters, install the udev rule (sudo cp res/70-lumidrop.rules "
-    "/etc/udev/rules.d/, as the README says) and plug the adapter in again.";
+    "To use FTDI adapters, install the udev rule 70-lumidrop.rules (the Debian package does; "
+    "from the sources: sudo cp res/70-lumidrop.rules /etc/udev/rules.d/) and plug the adapter "
+    "in again.";
 
 namespace {
 
