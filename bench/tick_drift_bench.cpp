@@ -120,14 +120,14 @@ std::vector<pid_t> StartBusyProcesses()
     return busy;
 }
 
+} // namespace
+
 // The toolkit's own application object, so that timers run on its main loop.
 class BenchApp : public wxApp
 {
 public:
     bool OnInit() override { return true; }
 };
-
-} // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
