@@ -107,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::string now;
         const bool wasFound = FindKeyValue(before, otherSection, otherKey, &was);
         const bool nowFound = FindKeyValue(after, otherSection, otherKey, &now);
-        FUZZ_CHECK(wasFound == nowFound && was == now,
-                   "[%s] %s was \"%s\" (%d), is \"%s\" (%d)", otherSection.c_str(),
-                   otherKey.c_str(), was.c_str(), wasFound, now.c_str(), nowFound);
+        FUZZ_CHECK(wasFound == nowFound && was == now, "[%s] %s was \"%s\" (%d), is \"%s\" (%d)",
+                   otherSection.c_str(), otherKey.c_str(), was.c_str(), wasFound, now.c_str(),
+                   nowFound);
     }
     return 0;
 }

@@ -12,7 +12,6 @@
 
 #include <unistd.h>
 
-
 // Takes the bytes up to the next NUL (or the end) as one C string.
 inline std::string TakeCString(std::string_view& data)
 {

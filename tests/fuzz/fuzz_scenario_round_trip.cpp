@@ -76,8 +76,7 @@ std::string Describe(const Scenario& scenario, const Scenario& reference, bool e
     std::string text;
     for (std::size_t p = 0; p < scenario.scenes.size(); ++p) {
         const Scene& scene = scenario.scenes[p];
-        const Scene* referenceScene =
-            p < reference.scenes.size() ? &reference.scenes[p] : nullptr;
+        const Scene* referenceScene = p < reference.scenes.size() ? &reference.scenes[p] : nullptr;
         std::string name = EncodeFileText(scene.name);
         if (expected)
             name = ExpectedName(scene, static_cast<int>(p));
@@ -100,8 +99,7 @@ std::string Describe(const Scenario& scenario, const Scenario& reference, bool e
                                EncodeFileText(row.Text(COLUMN_TO)) + "|" +
                                std::to_string(row.background ? CubeIndex(*row.background) : -1) +
                                "|" + EncodeFileText(row.Text(COLUMN_BLINK)) + "|";
-            const bool longLine = referenceScene != nullptr &&
-                                  r < referenceScene->rows.size() &&
+            const bool longLine = referenceScene != nullptr && r < referenceScene->rows.size() &&
                                   LongRangeLine(referenceScene->rows[r]);
             line += longLine ? std::string("(long)") // LONG_LINES
                              : LineBreaksAsBlanks(row.Text(COLUMN_DESCRIPTION));
