@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -131,12 +132,22 @@ INSTANTIATE_TEST_SUITE_P(StepOrKeepAlive, LostDuringARunTest, ::testing::Values(
 class StalledDuringARunTest : public PortFailureTest, public ::testing::WithParamInterface<double>
 {
 protected:
-    // The line stops taking bytes. From here on the timeline is recorded on
-    // the second pseudo-terminal, as after a pulled port.
+    void TearDown() override
+    {
+        tcflow(pty.SlaveFd(), TCOON);
+        PortFailureTest::TearDown();
+    }
+
+    // The line stops taking bytes. The kernel goes on moving bytes of a
+    // full line into the master's buffer for a moment, which would make
+    // room again; stopping the line's output as well makes it take nothing
+    // more for certain. From here on the timeline is recorded on the second
+    // pseudo-terminal, as after a pulled port.
     void StallTheLine()
     {
         pty.StopReading();
         ASSERT_GT(pty.FillLine(), 0u);
+        ASSERT_EQ(0, tcflow(pty.SlaveFd(), TCOOFF));
         freshLine.emplace(fresh);
         WatchFrame(*freshLine, frame);
     }
