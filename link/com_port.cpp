@@ -6,10 +6,12 @@
 #include "link/wait.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -20,8 +22,15 @@ namespace {
 const int BREAK_MILLISECONDS = 200;
 
 int g_fd = -1;
+// The rate the line runs at, for the deadline of each write.
+unsigned g_baud = 0;
+// A write ran past its deadline: the line has stopped taking bytes, and
+// waiting for the queued ones to drain would block as long as it stays so.
+bool g_stalled = false;
 std::string g_error;
 bool g_denied = false;
+
+const char* const STALLED_REASON = "The port took no bytes in time";
 
 void NoteError(int error)
 {
@@ -101,16 +110,19 @@ bool ApplyLine(int fd, const termios& raw, unsigned rate, bool* applied)
     return tcgetattr(fd, &actual) == 0 && cfgetospeed(&actual) == code;
 }
 
-bool ConfigureLine(int fd, unsigned baud)
+bool ConfigureLine(int fd, unsigned baud, unsigned* taken)
 {
     termios raw;
     if (tcgetattr(fd, &raw) != 0)
         return false;
     MakeRawLine(&raw);
     bool applied = false;
+    *taken = baud;
     for (unsigned rate : com_speed_candidates(baud)) {
-        if (ApplyLine(fd, raw, rate, &applied))
+        if (ApplyLine(fd, raw, rate, &applied)) {
+            *taken = rate;
             return true;
+        }
     }
     // No rate took. The line keeps the speed it had, as a port that ignores
     // the rate would; but a line that took no settings at all is not raw and
@@ -125,12 +137,6 @@ bool DropModemLines(int fd)
         return true;
     // Devices without modem lines (pseudo-terminals, some adapters).
     return errno == ENOTTY || errno == EINVAL;
-}
-
-bool ClearNonBlocking(int fd)
-{
-    const int flags = fcntl(fd, F_GETFL);
-    return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 // `reason` is noted before the descriptor is given up, which may change errno.
@@ -171,9 +177,14 @@ int com_open(const char* name, unsigned baud)
     }
     if (ioctl(fd, TIOCEXCL) != 0)
         return FailOpen(fd, false, std::strerror(errno));
-    if (!ConfigureLine(fd, baud) || !DropModemLines(fd) || !ClearNonBlocking(fd))
+    // The descriptor stays non-blocking: a write waits for the line in
+    // poll, which can give up at the write's deadline.
+    unsigned rate = baud;
+    if (!ConfigureLine(fd, baud, &rate) || !DropModemLines(fd))
         return FailOpen(fd, true, std::strerror(errno));
     g_fd = fd;
+    g_baud = rate;
+    g_stalled = false;
     g_error.clear();
     return 0;
 }
@@ -183,12 +194,16 @@ void com_close()
     if (g_fd < 0)
         return;
     // Queued bytes go out before the port closes. A device that has gone
-    // away is hung up by the kernel, and then this returns at once.
-    while (tcdrain(g_fd) != 0 && errno == EINTR) {
+    // away is hung up by the kernel, and then this returns at once; a line
+    // that stopped had its queue discarded and is not waited for.
+    if (!g_stalled) {
+        while (tcdrain(g_fd) != 0 && errno == EINTR) {
+        }
     }
     ioctl(g_fd, TIOCNXCL);
     close(g_fd);
     g_fd = -1;
+    g_stalled = false;
 }
 
 bool com_isopen()
@@ -204,11 +219,33 @@ unsigned com_write(const unsigned char* buffer, unsigned count)
     }
     if (buffer == nullptr || count == 0)
         return 0;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(WriteDeadlineMilliseconds(count, g_baud));
     unsigned written = 0;
     while (written < count) {
         const ssize_t n = write(g_fd, buffer + written, count - written);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd line = {g_fd, POLLOUT, 0};
+            const int ready = left.count() > 0 ? poll(&line, 1, static_cast<int>(left.count())) : 0;
+            if (ready < 0 && errno != EINTR) {
+                NoteError(errno);
+                return 0;
+            }
+            if (ready == 0) {
+                // The line stopped: what is still queued would only go out
+                // whenever it moves again, long after the run went on.
+                g_error = STALLED_REASON;
+                g_stalled = true;
+                tcflush(g_fd, TCOFLUSH);
+                return 0;
+            }
+            continue;
+        }
         // A device that has gone away answers EIO (or ENXIO) at once; ttys
         // raise no SIGPIPE.
         if (n < 0) {

@@ -33,7 +33,10 @@ bool link_isopen();
 // Kind chosen by the last link_open, LINK_NONE after link_close.
 int link_kind();
 
-// Number of bytes written; 0 when the write failed or no port is open.
+// Number of bytes written; 0 when the write failed or no port is open. On a
+// serial device a write that the line has not taken by its deadline
+// (WriteDeadlineMilliseconds in link/wait.h) fails as well: what is still
+// queued is discarded, and link_close then does not wait for it.
 unsigned link_write(const unsigned char* buffer, unsigned count);
 
 // Why the last open or write failed, in the system's words ("Input/output

@@ -1,6 +1,8 @@
 #include "link/wait.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <thread>
 
 namespace {
@@ -9,6 +11,15 @@ void SleepMilliseconds(int milliseconds)
 {
     if (milliseconds > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+constexpr unsigned long long BITS_PER_BYTE = 10;
+constexpr unsigned long long SLACK_MS = 1000;
+
+WriteDeadlineFunction& CurrentDeadline()
+{
+    static WriteDeadlineFunction deadline = LineWriteDeadline;
+    return deadline;
 }
 
 WaitFunction& CurrentWait()
@@ -28,5 +39,25 @@ WaitFunction SetWaitFunction(WaitFunction wait)
 {
     WaitFunction previous = CurrentWait();
     CurrentWait() = wait ? std::move(wait) : WaitFunction(SleepMilliseconds);
+    return previous;
+}
+
+int LineWriteDeadline(unsigned byteCount, unsigned baud)
+{
+    const unsigned long long rate = std::max(baud, 1u);
+    // Rounded up: a byte that has not quite left is still on its way.
+    const unsigned long long lineMs = (byteCount * BITS_PER_BYTE * 1000 + rate - 1) / rate;
+    return static_cast<int>(std::min<unsigned long long>(lineMs + SLACK_MS, INT_MAX));
+}
+
+int WriteDeadlineMilliseconds(unsigned byteCount, unsigned baud)
+{
+    return CurrentDeadline()(byteCount, baud);
+}
+
+WriteDeadlineFunction SetWriteDeadlineFunction(WriteDeadlineFunction deadline)
+{
+    WriteDeadlineFunction previous = CurrentDeadline();
+    CurrentDeadline() = deadline ? std::move(deadline) : WriteDeadlineFunction(LineWriteDeadline);
     return previous;
 }

@@ -12,3 +12,18 @@ void WaitMilliseconds(int milliseconds);
 // Replaces the wait function; an empty function restores the real sleep.
 // Returns the function that was in place before.
 WaitFunction SetWaitFunction(WaitFunction wait);
+
+// How long one write of byteCount bytes to a line at baud may take before it
+// counts as failed: the time the bytes take on the line (ten bits each on an
+// 8N1 line) plus one second. A line that takes longer has stopped.
+int LineWriteDeadline(unsigned byteCount, unsigned baud);
+
+// The deadline the serial back end uses; LineWriteDeadline unless a test
+// put a shorter one in place.
+using WriteDeadlineFunction = std::function<int(unsigned byteCount, unsigned baud)>;
+
+int WriteDeadlineMilliseconds(unsigned byteCount, unsigned baud);
+
+// Replaces the deadline rule; an empty function restores LineWriteDeadline.
+// Returns the function that was in place before.
+WriteDeadlineFunction SetWriteDeadlineFunction(WriteDeadlineFunction deadline);

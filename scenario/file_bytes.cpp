@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +91,74 @@ void FlushDirectory(const std::string& directory)
     ::close(fd);
 }
 
+// The unique temporary names of a file: "." + its name + "." + the six
+// letters or digits mkstemp puts in place of "XXXXXX".
+const char TEMPORARY_SUFFIX[] = ".XXXXXX";
+constexpr std::size_t UNIQUE_LETTERS = 6;
+
+std::string TemporaryPattern(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." +
+           target.substr(slash == std::string::npos ? 0 : slash + 1) + TEMPORARY_SUFFIX;
+}
+
+bool IsTemporaryNameOf(const std::string& entry, const std::string& fileName)
+{
+    const std::size_t prefixLength = fileName.size() + 2;
+    if (entry.size() != prefixLength + UNIQUE_LETTERS || entry[0] != '.' ||
+        entry.compare(1, fileName.size(), fileName) != 0 || entry[prefixLength - 1] != '.')
+        return false;
+    for (std::size_t i = prefixLength; i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary file at path if it is an ordinary file of ours that
+// no process holds locked: every save holds its temporary file locked while
+// it writes it, so an unlocked one was left by a save that was killed.
+void RemoveIfAbandoned(const std::string& path)
+{
+    struct stat named;
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != ::geteuid())
+        return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened;
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Only while the lock is held, and only if the name still leads to
+        // the file that was locked.
+        struct stat now;
+        if (::lstat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
+            now.st_ino == opened.st_ino)
+            ::unlink(path.c_str());
+    }
+    ::close(fd);
+}
+
+// Temporary files of target left behind by saves that did not finish.
+void RemoveAbandonedTemporaries(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string fileName = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (IsTemporaryNameOf(name, fileName))
+            RemoveIfAbandoned((slash == std::string::npos ? std::string() : directory) + name);
+    }
+    ::closedir(listing);
+}
+
 } // namespace
 
 FileReadResult ReadFileBytes(const std::string& path, std::string* bytes)
@@ -139,11 +209,17 @@ bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes, std
     }
     std::string temporary = tempPath;
     int fd = -1;
+    // A second descriptor of the temporary file that holds its lock until
+    // the file has its final name, after the first one is closed.
+    int lockHolder = -1;
     if (temporary.empty()) {
-        const std::size_t slash = target.rfind('/');
-        temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                    "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+        RemoveAbandonedTemporaries(target);
+        temporary = TemporaryPattern(target);
         fd = ::mkstemp(temporary.data());
+        // Locked so that the next save can tell a file being written from
+        // one that a killed save left behind.
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            lockHolder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     } else {
         // A temporary file left by an interrupted write is stale; creating
         // the new one exclusively means never writing through someone
@@ -169,8 +245,11 @@ bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes, std
         ok = false;
         reason = errno;
     }
-    if (!ok) {
+    if (!ok)
         ::unlink(temporary.c_str());
+    if (lockHolder >= 0)
+        ::close(lockHolder);
+    if (!ok) {
         if (error)
             *error = SystemReason(reason);
         return false;

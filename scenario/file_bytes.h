@@ -26,8 +26,11 @@ bool WriteAllBytes(int fd, const std::string& bytes);
 // new contents exist under its name: the bytes go to a temporary file in the
 // same directory, are flushed to the disk, and the temporary file is then
 // renamed over the file. With an empty tempPath the temporary file gets a
-// fresh unique name and a symbolic link at path stays a link (its target is
-// replaced); with a given tempPath a stale file of that name is removed
+// fresh unique name (".name.XXXXXX"), is held locked (flock) while it is
+// written, and a symbolic link at path stays a link (its target is
+// replaced); such temporary files of the same file that are ours and that
+// no process holds locked were left by a save that was killed, and are
+// removed first. With a given tempPath a stale file of that name is removed
 // first. A file that may not be written is not replaced. The replacement
 // keeps the permission bits of the old file. On any failure the temporary
 // file is removed, path is left as it was, and error (when given) holds the

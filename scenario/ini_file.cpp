@@ -51,7 +51,10 @@ bool IsHeader(std::string_view line)
 
 // The file's new text with key set in the first section of that name. Every
 // line loses its leading blanks, blank lines are dropped, and each header
-// after the first line gets one empty line before it.
+// after the first line gets one empty line before it. A line kept keeps all
+// its bytes, a NUL included, and ends where it ended. A line longer than one
+// piece is kept byte for byte: taking blanks from its start would move the
+// piece boundaries, and with them what a reader finds in its later pieces.
 std::string RewriteWithKey(std::string_view text, std::string_view section, std::string_view key,
                            std::string_view value)
 {
@@ -67,15 +70,21 @@ std::string RewriteWithKey(std::string_view text, std::string_view section, std:
 
     IniPieceReader reader(text);
     std::string_view piece;
-    while (reader.Next(&piece)) {
+    std::string_view rawPiece;
+    bool lineStart = true;
+    while (reader.Next(&piece, &rawPiece)) {
+        const bool startsLine = lineStart;
+        const bool wholeLine = startsLine && !reader.LastPieceWasCut();
+        lineStart = !reader.LastPieceWasCut();
         const std::string_view line = SkipIniBlanks(piece);
-        if (line.empty())
+        const std::string_view kept = wholeLine ? SkipIniBlanks(rawPiece) : rawPiece;
+        if (kept.empty())
             continue;
         switch (place) {
         case Place::BeforeSection:
-            if (IsHeader(line) && !out.empty())
+            if (IsHeader(line) && startsLine && !out.empty())
                 out += '\n';
-            out.append(line);
+            out.append(kept);
             if (IsHeaderOf(line, section))
                 place = Place::InSection;
             break;
@@ -85,20 +94,20 @@ std::string RewriteWithKey(std::string_view text, std::string_view section, std:
             if (EndsIniSection(line)) {
                 out += KeyLine(key, value);
                 out += '\n';
-                out.append(line);
+                out.append(kept);
                 place = Place::AfterKey;
             } else if (ParseIniKeyLine(line, &lineKey, &rawValue) && IniNamesEqual(lineKey, key)) {
                 out += KeyLine(key, value);
                 place = Place::AfterKey;
             } else {
-                out.append(line);
+                out.append(kept);
             }
             break;
         }
         case Place::AfterKey:
-            if (IsHeader(line))
+            if (IsHeader(line) && startsLine)
                 out += '\n';
-            out.append(line);
+            out.append(kept);
             break;
         }
     }
@@ -122,18 +131,26 @@ std::string RewriteWithKey(std::string_view text, std::string_view section, std:
 } // namespace
 
 int IniGetString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                 int size, const char* fileName)
+                 int size, const char* fileName, bool* cutAtLimit)
 {
+    if (cutAtLimit != nullptr)
+        *cutAtLimit = false;
     if (buffer == nullptr || size <= 0 || key == nullptr)
         return 0;
     std::string text;
     std::string found;
+    bool cut = false;
     std::string_view result = defaultValue ? defaultValue : "";
     if (section != nullptr && fileName != nullptr &&
         ReadFileBytes(fileName, &text) == FileReadResult::Read &&
-        FindKeyValue(text, section, key, &found))
+        FindKeyValue(text, section, key, &found, &cut))
         result = found;
-    result = result.substr(0, static_cast<std::size_t>(size) - 1);
+    if (result.size() > static_cast<std::size_t>(size) - 1) {
+        result = result.substr(0, static_cast<std::size_t>(size) - 1);
+        cut = true;
+    }
+    if (cutAtLimit != nullptr)
+        *cutAtLimit = cut;
     std::memcpy(buffer, result.data(), result.size());
     buffer[result.size()] = '\0';
     return static_cast<int>(result.size());

@@ -11,9 +11,11 @@
 // (cut to size - 1 bytes, always terminated), or defaultValue when the file
 // cannot be read or the section or key is missing. Returns the length of the
 // text in buffer; 0 without writing anything when buffer or key is missing
-// or size is 0 or less.
+// or size is 0 or less. cutAtLimit, when given, becomes true when the text
+// in buffer was cut short, by the line piece limit or by the buffer's size,
+// so that it may end in part of a letter.
 int IniGetString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                 int size, const char* fileName);
+                 int size, const char* fileName, bool* cutAtLimit = nullptr);
 
 // The value as a decimal number: defaultValue when it is missing or empty,
 // else the number at its start (leading blanks and a sign allowed; 0 when

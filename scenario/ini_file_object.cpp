@@ -39,10 +39,11 @@ wxString IniFile::ReadString(const wxString& section, const wxString& key,
                              const wxString& defaultValue) const
 {
     char buffer[READ_BUFFER_BYTES];
+    bool cut = false;
     const int length = IniGetString(EncodeFileText(section).c_str(), EncodeFileText(key).c_str(),
                                     EncodeFileText(defaultValue).c_str(), buffer, sizeof buffer,
-                                    pathBytes.c_str());
-    return DecodeCutFileText(std::string_view(buffer, static_cast<std::size_t>(length)));
+                                    pathBytes.c_str(), &cut);
+    return DecodeCutFileText(std::string_view(buffer, static_cast<std::size_t>(length)), cut);
 }
 
 long IniFile::ReadLong(const wxString& section, const wxString& key, long defaultValue) const

@@ -21,7 +21,8 @@ void IniSnapshot::LoadText(std::string_view text)
     KeyValues* current = nullptr;
     IniPieceReader reader(text);
     std::string_view piece;
-    while (reader.Next(&piece)) {
+    std::string_view rawPiece;
+    while (reader.Next(&piece, &rawPiece)) {
         const std::string_view line = SkipIniBlanks(piece);
         if (EndsIniSection(line)) {
             current = nullptr;
@@ -35,13 +36,18 @@ void IniSnapshot::LoadText(std::string_view text)
         }
         std::string_view key;
         std::string_view rawValue;
-        if (current != nullptr && ParseIniKeyLine(line, &key, &rawValue))
-            current->emplace(FoldIniName(key), std::string(CleanIniValue(rawValue)));
+        if (current != nullptr && ParseIniKeyLine(line, &key, &rawValue)) {
+            const std::string_view value = CleanIniValue(rawValue);
+            current->emplace(
+                FoldIniName(key),
+                Value{std::string(value),
+                      IniValueCutAtLimit(piece, rawPiece, reader.LastPieceWasCut(), value)});
+        }
     }
 }
 
-bool IniSnapshot::GetString(const std::string& section, const std::string& key,
-                            std::string* value) const
+bool IniSnapshot::GetString(const std::string& section, const std::string& key, std::string* value,
+                            bool* cutAtLimit) const
 {
     const auto found = sectionIndex.find(FoldIniName(section));
     if (found == sectionIndex.end())
@@ -50,7 +56,9 @@ bool IniSnapshot::GetString(const std::string& section, const std::string& key,
     const auto entry = keys.find(FoldIniName(key));
     if (entry == keys.end())
         return false;
-    *value = entry->second;
+    *value = entry->second.text;
+    if (cutAtLimit != nullptr)
+        *cutAtLimit = entry->second.cutAtLimit;
     return true;
 }
 

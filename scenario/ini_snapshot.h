@@ -22,7 +22,9 @@ public:
     void LoadText(std::string_view text);
 
     // The value of key in section; false when the section or key is missing.
-    bool GetString(const std::string& section, const std::string& key, std::string* value) const;
+    // cutAtLimit, when given, tells whether the piece limit cut the value.
+    bool GetString(const std::string& section, const std::string& key, std::string* value,
+                   bool* cutAtLimit = nullptr) const;
 
     std::string GetString(const std::string& section, const std::string& key,
                           const std::string& defaultValue) const;
@@ -35,8 +37,13 @@ public:
     std::vector<std::string> SectionNames() const;
 
 private:
+    struct Value
+    {
+        std::string text;
+        bool cutAtLimit = false;
+    };
     // Keys by folded name, each the first occurrence in its section.
-    using KeyValues = std::unordered_map<std::string, std::string>;
+    using KeyValues = std::unordered_map<std::string, Value>;
 
     std::vector<KeyValues> sections;
     // Folded section name to its first section.

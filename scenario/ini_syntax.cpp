@@ -2,8 +2,9 @@
 
 #include <climits>
 
-bool IniPieceReader::Next(std::string_view* piece)
+bool IniPieceReader::Next(std::string_view* piece, std::string_view* rawPiece)
 {
+    lastCut = false;
     if (rest.empty())
         return false;
     const std::string_view window = rest.substr(0, INI_PIECE_BYTES);
@@ -11,6 +12,9 @@ bool IniPieceReader::Next(std::string_view* piece)
     const std::size_t length = lineEnd == std::string_view::npos ? window.size() : lineEnd + 1;
     std::string_view text = rest.substr(0, length);
     rest.remove_prefix(length);
+    lastCut = lineEnd == std::string_view::npos && !rest.empty();
+    if (rawPiece != nullptr)
+        *rawPiece = text;
     const std::size_t nul = text.find('\0');
     if (nul != std::string_view::npos)
         text = text.substr(0, nul);
@@ -94,13 +98,23 @@ std::string_view CleanIniValue(std::string_view rawValue)
     return value;
 }
 
+bool IniValueCutAtLimit(std::string_view piece, std::string_view rawPiece, bool pieceCut,
+                        std::string_view value)
+{
+    // A NUL ended the text before the limit did; blanks or a quote after
+    // the value mean the value itself was complete.
+    return pieceCut && piece.size() == rawPiece.size() &&
+           value.data() + value.size() == piece.data() + piece.size();
+}
+
 bool FindKeyValue(std::string_view text, std::string_view section, std::string_view key,
-                  std::string* value)
+                  std::string* value, bool* cutAtLimit)
 {
     IniPieceReader reader(text);
     std::string_view piece;
+    std::string_view rawPiece;
     bool inSection = false;
-    while (reader.Next(&piece)) {
+    while (reader.Next(&piece, &rawPiece)) {
         const std::string_view line = SkipIniBlanks(piece);
         if (!inSection) {
             std::string_view name;
@@ -112,7 +126,10 @@ bool FindKeyValue(std::string_view text, std::string_view section, std::string_v
         std::string_view lineKey;
         std::string_view rawValue;
         if (ParseIniKeyLine(line, &lineKey, &rawValue) && IniNamesEqual(lineKey, key)) {
-            value->assign(CleanIniValue(rawValue));
+            const std::string_view found = CleanIniValue(rawValue);
+            value->assign(found);
+            if (cutAtLimit != nullptr)
+                *cutAtLimit = IniValueCutAtLimit(piece, rawPiece, reader.LastPieceWasCut(), found);
             return true;
         }
     }

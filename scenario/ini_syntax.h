@@ -14,15 +14,22 @@ constexpr std::size_t INI_PIECE_BYTES = 511;
 
 // Hands out the pieces of a file's text in order, each with its line end
 // when that fitted. As with a C string, a NUL byte ends the piece's text.
+// rawPiece, when asked for, gets all the piece's bytes, NUL and line end
+// included, for a rewrite that must keep them.
 class IniPieceReader
 {
 public:
     explicit IniPieceReader(std::string_view text) : rest(text) { }
 
-    bool Next(std::string_view* piece);
+    bool Next(std::string_view* piece, std::string_view* rawPiece = nullptr);
+
+    // True when the last piece ended without a line end because the piece
+    // limit cut its line, which then goes on in the next piece.
+    bool LastPieceWasCut() const { return lastCut; }
 
 private:
     std::string_view rest;
+    bool lastCut = false;
 };
 
 // A blank is any byte from 1 to 32; bytes from 128 up are ordinary text.
@@ -63,8 +70,15 @@ std::string_view CleanIniValue(std::string_view rawValue);
 
 // Looks up the value of key in the first section named section; the value
 // is not cut to any size. False when the section or the key is missing.
+// cutAtLimit, when given, tells whether the value ends where the piece limit
+// cut its line (it may end in part of a letter then).
 bool FindKeyValue(std::string_view text, std::string_view section, std::string_view key,
-                  std::string* value);
+                  std::string* value, bool* cutAtLimit = nullptr);
+
+// For a value taken from a key line: whether it ends where the piece limit
+// cut the line. piece is the piece's text, rawPiece all its bytes.
+bool IniValueCutAtLimit(std::string_view piece, std::string_view rawPiece, bool pieceCut,
+                        std::string_view value);
 
 // The number at the start of a value as the C "string to long" conversion
 // reads it: leading blanks and a sign allowed, stops at the first other

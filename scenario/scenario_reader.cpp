@@ -87,7 +87,7 @@ bool IsAsciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-wxString DescriptionOf(const std::string& value)
+wxString DescriptionOf(const std::string& value, bool cutAtLimit)
 {
     std::size_t position = std::string::npos;
     for (int separator = 0; separator < 3; ++separator) {
@@ -102,7 +102,7 @@ wxString DescriptionOf(const std::string& value)
         description.remove_prefix(1);
     while (!description.empty() && IsAsciiSpace(description.back()))
         description.remove_suffix(1);
-    return DecodeCutFileText(description);
+    return DecodeCutFileText(description, cutAtLimit);
 }
 
 enum class Scanned
@@ -148,6 +148,7 @@ struct Range
     int colour = 0;
     int blink = 0;
     std::string value;
+    bool cutAtLimit = false;
 };
 
 // The fields of "%d : %d ; %d ; %d" as sscanf reads them (a blank of the
@@ -185,7 +186,7 @@ std::size_t ReadRangeValues(const IniSnapshot& file, const std::string& section,
         if (count == pool.size())
             pool.emplace_back();
         Range& range = pool[count];
-        if (!file.GetString(section, Numbered("range", k), &range.value))
+        if (!file.GetString(section, Numbered("range", k), &range.value, &range.cutAtLimit))
             break;
         range.from = range.to = range.colour = range.blink = 0;
         if (!ScanRange(range.value, range) || range.from < 1 || range.to < range.from ||
@@ -215,7 +216,7 @@ void ReadRanges(const IniSnapshot& file, const std::string& section, std::vector
         row.background = CubeColour(range.colour);
         if (range.blink > 0)
             row.cells[COLUMN_BLINK] = DecimalText(range.blink);
-        row.cells[COLUMN_DESCRIPTION] = DescriptionOf(range.value);
+        row.cells[COLUMN_DESCRIPTION] = DescriptionOf(range.value, range.cutAtLimit);
     }
 }
 
@@ -294,11 +295,13 @@ void ReadScenario(const IniSnapshot& file, Scenario& scenario)
     std::vector<Range> rangePool;
     for (int s = 1; s <= MAX_SCENES; ++s) {
         const std::string section = Numbered("Scene", s);
-        const std::string name = file.GetString(section, "name", "");
+        std::string name;
+        bool nameCut = false;
+        file.GetString(section, "name", &name, &nameCut);
         if (name.empty() && s > 1)
             continue;
         Scene scene;
-        scene.name = name.empty() ? wxString("Scene 1") : DecodeCutFileText(name);
+        scene.name = name.empty() ? wxString("Scene 1") : DecodeCutFileText(name, nameCut);
         ReadTimes(file, section, scene);
         ReadColumns(file, section, scene);
         ReadRanges(file, section, rangePool, scene);

@@ -68,11 +68,30 @@ std::string FileText(const wxString& text)
     return bytes;
 }
 
+// A line that ends in a name or description is cut, at a letter boundary,
+// so that it fits the piece a reader takes at once (its line feed may then
+// come as an empty piece). The reader would lose the rest anyway; left in,
+// that rest would be read as a line of its own and could pass for a key or
+// a section header.
+void FitLine(std::string& text, std::size_t lineStart)
+{
+    const std::size_t limit = lineStart + INI_PIECE_BYTES;
+    if (text.size() <= limit)
+        return;
+    std::size_t cut = limit;
+    while (cut > lineStart && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text.resize(cut);
+}
+
 // A name that would read back empty (blanks only, or just quotes) would make
 // the reader skip the whole scene with its rows.
 std::string NameText(const Scene& scene, int position)
 {
-    const std::string name = FileText(scene.name);
+    std::string line = "name=";
+    AppendFileText(line, scene.name);
+    FitLine(line, 0);
+    const std::string name = line.substr(5);
     return CleanIniValue(name).empty() ? FileText(DefaultSceneName(position)) : name;
 }
 
@@ -117,12 +136,14 @@ void AppendRanges(std::string& text, const Scenario& scenario, const Scene& scen
         long blink = LeadingNumber(row.Text(COLUMN_BLINK));
         if (blink < INT_MIN || blink > INT_MAX)
             blink = 0;
+        const std::size_t lineStart = text.size();
         AppendFormat(text, "range%d=%ld:%ld; %d; %ld", ++range, from, to, scenario.ColourIndex(row),
                      blink);
         const wxString& description = row.Text(COLUMN_DESCRIPTION);
         if (!description.empty()) {
             text += "; ";
             AppendFileText(text, description);
+            FitLine(text, lineStart);
         }
         text += '\n';
     }

@@ -113,20 +113,27 @@ std::size_t IncompleteUtf8Tail(const std::string& bytes)
 // Names and descriptions as written by this program are UTF-8; a line cut
 // into 511-byte pieces may end in the middle of a letter, which alone must
 // not turn the whole text into Windows-1252 letters. The cut letter is
-// dropped instead. Texts that are not UTF-8 elsewhere are Windows-1252.
+// dropped instead. A text that is not UTF-8 anywhere else, even one that
+// ends in a lead byte, is Windows-1252: dropping its last byte would lose a
+// letter that is really there.
 } // namespace
 
-wxString DecodeCutFileText(std::string_view text)
+wxString DecodeCutFileText(std::string_view text, bool cutAtLimit)
 {
     if (!HasHighBytes(text))
         return wxString::FromAscii(text.data(), text.size());
     const std::string bytes(text);
-    if (!IsValidUtf8(bytes)) {
+    if (cutAtLimit && !IsValidUtf8(bytes)) {
         const std::size_t tail = IncompleteUtf8Tail(bytes);
         if (tail > 0) {
-            const std::string head = bytes.substr(0, bytes.size() - tail);
-            if (HasHighBytes(head) && IsValidUtf8(head))
+            std::string head = bytes.substr(0, bytes.size() - tail);
+            if (HasHighBytes(head) && IsValidUtf8(head)) {
+                // Blanks are bytes 1 to 32, as the INI library counts them.
+                while (!head.empty() && static_cast<unsigned char>(head.back()) >= 1 &&
+                       static_cast<unsigned char>(head.back()) <= 32)
+                    head.pop_back();
                 return DecodeFileText(head);
+            }
         }
     }
     return DecodeFileText(bytes);

@@ -18,7 +18,10 @@ bool HasHighBytes(std::string_view bytes);
 
 std::string EncodeFileText(const wxString& text);
 
-// As DecodeFileText, for a value that may have been cut at a byte limit: a
-// letter cut in two at the end is dropped rather than turning the whole
-// UTF-8 text into Windows-1252 letters.
-wxString DecodeCutFileText(std::string_view bytes);
+// As DecodeFileText, for a value that may have been cut at a byte limit.
+// Where the limit cut it (cutAtLimit), a letter cut in two at the end is
+// dropped rather than turning the whole UTF-8 text into Windows-1252
+// letters, and so are the blanks that the dropped letter leaves at the end,
+// which a reader would not have handed out either. Any other text that is
+// not UTF-8 is Windows-1252.
+wxString DecodeCutFileText(std::string_view bytes, bool cutAtLimit);

@@ -83,7 +83,10 @@ protected:
     void Command(void (LumidropFrame::*handler)(wxCommandEvent&))
     {
         wxCommandEvent command(wxEVT_MENU);
-        (frame->*handler)(command);
+        // Through a local pointer: GCC's undefined behaviour sanitizer takes a
+        // member pointer call on the fixture's member for one on a null object.
+        LumidropFrame* const target = frame;
+        (target->*handler)(command);
     }
 
     ExpectBox Box(const wxString& message, const wxString& caption = "Error",

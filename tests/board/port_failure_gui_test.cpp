@@ -19,6 +19,11 @@
 
 #include <wx/utils.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 const char* const PORT_FAILED = "Failed to initialize the COM port.\nPlease verify the settings.";
@@ -120,6 +125,70 @@ TEST_P(LostDuringARunTest, RunEndsWithOneMessageAndTheNextRunOpensThePortAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(StepOrKeepAlive, LostDuringARunTest, ::testing::Values(0.5, 0.0));
+
+// The other side stops reading, as a USB adapter that stalls: the line fills
+// up and the run's next write (a step with hold 0.5 s, or the keep-alive)
+// meets its deadline, which the test makes zero so that nothing waits.
+class StalledDuringARunTest : public PortFailureTest, public ::testing::WithParamInterface<double>
+{
+protected:
+    void TearDown() override
+    {
+        tcflow(pty.SlaveFd(), TCOON);
+        PortFailureTest::TearDown();
+    }
+
+    // The line stops taking bytes. The kernel goes on moving bytes of a
+    // full line into the master's buffer for a moment, which would make
+    // room again; stopping the line's output as well makes it take nothing
+    // more for certain. From here on the timeline is recorded on the second
+    // pseudo-terminal, as after a pulled port.
+    void StallTheLine()
+    {
+        pty.StopReading();
+        ASSERT_GT(pty.FillLine(), 0u);
+        ASSERT_EQ(0, tcflow(pty.SlaveFd(), TCOOFF));
+        freshLine.emplace(fresh);
+        WatchFrame(*freshLine, frame);
+    }
+
+    // True when another program could take the port now.
+    bool PortIsFree() const
+    {
+        const int fd = open(pty.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        close(fd);
+        return free;
+    }
+};
+
+TEST_P(StalledDuringARunTest, WriteFailsAtItsDeadlineTheRunEndsWithOneMessageAndThePortCloses)
+{
+    const double hold = GetParam();
+    MakeScenes({hold, hold});
+    OpenLinkAndForget();
+    Command(&LumidropFrame::OnTransferRun);
+    ASSERT_TRUE(frame->player.running);
+    EXPECT_EQ(SceneBytes(1), line.Take());
+
+    StallTheLine();
+    FixedWriteDeadline deadline(0);
+    wxTEST_DIALOG(Ticks(30), FreshBox(PORT_FAILED + std::string("\nPort: ") + pty.SlaveName() +
+                                      " (The port took no bytes in time)"));
+
+    EXPECT_EQ("status \"" + std::string(LINK_LOST) + "\" | box Error", freshLine->Take());
+    EXPECT_EQ(1u, deadline.Requests().size());
+    EXPECT_FALSE(frame->player.running);
+    EXPECT_EQ(-1, frame->player.activeScene);
+    EXPECT_FALSE(link_isopen());
+    EXPECT_TRUE(PortIsFree());
+    EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
+    EXPECT_FALSE(wxIsBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(StepOrKeepAlive, StalledDuringARunTest, ::testing::Values(0.5, 0.0));
 
 TEST_F(PortFailureTest, StepToAnotherSceneOnALostPortEndsTheRun)
 {

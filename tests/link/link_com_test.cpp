@@ -334,6 +334,71 @@ TEST_F(ComPortTest, WriteBlockedOnAFullLineEndsWhenTheDeviceVanishes)
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
+TEST(LineWriteDeadlineTest, TimeOfTheBytesAtTheRatePlusOneSecond)
+{
+    const struct
+    {
+        unsigned count;
+        unsigned baud;
+        int milliseconds;
+    } cases[] = {
+        {0, 9600, 1000},   {1, 9600, 1002}, // 1.04 ms, rounded up
+        {960, 9600, 2000}, {11520, 115200, 2000}, {65536, 9600, 69267}, {4096, 300, 137534},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.milliseconds, LineWriteDeadline(c.count, c.baud)) << c.count << "@" << c.baud;
+    EXPECT_EQ(1002, WriteDeadlineMilliseconds(1, 9600));
+}
+
+// What a pseudo-terminal nobody reads takes before writes block.
+std::size_t LineCapacity()
+{
+    PseudoTerminal reference(PseudoTerminal::Reading::Hold);
+    return reference.Ok() ? reference.FillLine() : 0;
+}
+
+TEST_F(ComPortTest, WriteToALineThatStoppedFailsAtItsDeadlineAndClosesWithoutWaiting)
+{
+    PseudoTerminal held(PseudoTerminal::Reading::Hold);
+    ASSERT_TRUE(held.Ok());
+    ASSERT_EQ(0, link_open(held.SlaveName().c_str(), 9600));
+    FixedWriteDeadline deadline(0);
+    const Bytes bytes = Pattern(64 * 1024);
+    std::promise<unsigned> result;
+    std::future<unsigned> written = result.get_future();
+    std::thread writer([&] { result.set_value(Write(bytes)); });
+    if (written.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        writer.detach();
+        FAIL() << "link_write still blocked past its deadline";
+    }
+    writer.join();
+
+    // Failed as a lost port fails, with the reason kept for the message.
+    EXPECT_EQ(0u, written.get());
+    EXPECT_EQ("The port took no bytes in time", link_error());
+    EXPECT_EQ(std::vector<std::string>{"65536@9600"}, deadline.Requests());
+    // The queued bytes were discarded instead of waiting for the line.
+    const std::size_t capacity = LineCapacity();
+    ASSERT_GT(capacity, 0u);
+    EXPECT_LT(held.DrainMaster(), capacity);
+
+    std::promise<void> done;
+    std::future<void> closed = done.get_future();
+    std::thread closer([&] {
+        link_close();
+        done.set_value();
+    });
+    // Bounded only so that a failure does not hang the suite.
+    if (closed.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        closer.detach();
+        FAIL() << "link_close blocked";
+    }
+    closer.join();
+    EXPECT_FALSE(link_isopen());
+    EXPECT_EQ(LINK_NONE, link_kind());
+    EXPECT_TRUE(OthersCanTake(held.SlaveName()));
+}
+
 TEST_F(ComPortTest, FailedOpenKeepsTheReason)
 {
     const int other = open(pty.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -68,6 +68,61 @@ public:
             reader = std::thread([this] { ReadMaster(); });
     }
 
+    // Stops collecting and keeps the master open: from here on the line
+    // fills up, as one whose other side stopped reading.
+    void StopReading()
+    {
+        if (!reader.joinable())
+            return;
+        char stop = 0;
+        if (write(wake[1], &stop, 1) == 1) {
+            reader.join();
+            // The wake-up byte is left in the pipe; take it for the next
+            // StartReading.
+            if (read(wake[0], &stop, 1) != 1) {
+            }
+        }
+    }
+
+    // Writes through the test's own descriptor of the slave until the line
+    // takes no more; returns the number of bytes it took. Call it only
+    // while nobody reads.
+    std::size_t FillLine()
+    {
+        const int flags = fcntl(slave, F_GETFL);
+        fcntl(slave, F_SETFL, flags | O_NONBLOCK);
+        std::vector<unsigned char> block(4096, 0xEE);
+        std::size_t taken = 0;
+        for (;;) {
+            const ssize_t n = write(slave, block.data(), block.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            taken += static_cast<std::size_t>(n);
+        }
+        fcntl(slave, F_SETFL, flags);
+        return taken;
+    }
+
+    // What the master can read at once, without waiting; for a terminal
+    // nobody reads.
+    std::size_t DrainMaster()
+    {
+        std::size_t count = 0;
+        unsigned char buffer[4096];
+        for (;;) {
+            pollfd ready = {master, POLLIN, 0};
+            if (poll(&ready, 1, 0) != 1)
+                break;
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            count += static_cast<std::size_t>(n);
+        }
+        return count;
+    }
+
     // Waits (bounded) until `count` bytes have arrived; returns all bytes
     // received so far.
     std::vector<unsigned char> WaitForBytes(std::size_t count,

@@ -3,6 +3,7 @@
 #include "link/wait.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // Puts a recorder in place of the real sleep for the lifetime of the object.
@@ -43,4 +44,27 @@ public:
 private:
     WaitFunction previous;
     int count = 0;
+};
+
+// Puts a fixed deadline in place of the line's rule for every write while
+// the object lives, and notes what each write asked for ("bytes@baud").
+class FixedWriteDeadline
+{
+public:
+    explicit FixedWriteDeadline(int milliseconds)
+        : previous(SetWriteDeadlineFunction([this, milliseconds](unsigned count, unsigned baud) {
+              requests.push_back(std::to_string(count) + "@" + std::to_string(baud));
+              return milliseconds;
+          }))
+    {
+    }
+    ~FixedWriteDeadline() { SetWriteDeadlineFunction(previous); }
+    FixedWriteDeadline(const FixedWriteDeadline&) = delete;
+    FixedWriteDeadline& operator=(const FixedWriteDeadline&) = delete;
+
+    const std::vector<std::string>& Requests() const { return requests; }
+
+private:
+    WriteDeadlineFunction previous;
+    std::vector<std::string> requests;
 };

@@ -114,6 +114,15 @@ TEST_F(IniFileTest, LetterCutAtTheByteLimitIsDroppedNotMisread)
     EXPECT_EQ(kept, ini.ReadString("Session", "file", "").utf8_string());
 }
 
+TEST_F(IniFileTest, LoneLeadByteBeforeTheLimitIsWindows1252AndSurvivesASave)
+{
+    WriteTextFile(File(), "[Session]\nfile=\xC3\xA9 \xCF\n");
+    const wxString read = ini.ReadString("Session", "file", "");
+    EXPECT_EQ("\xC3\x83\xC2\xA9 \xC3\x8F", read.utf8_string());
+    ASSERT_TRUE(ini.WriteString("Session", "file", read));
+    EXPECT_EQ(read, ini.ReadString("Session", "file", ""));
+}
+
 TEST(IniFileWriteTest, FailureIsReported)
 {
     TempDirectory directory;

@@ -64,6 +64,10 @@ struct RewriteCase
 };
 
 const std::string LONG_LINE = "n=" + std::string(600, 'x') + "\n";
+// 516 bytes: the 511-byte piece ends after the x's, so "k=old" is read as a
+// line of its own.
+const std::string INDENTED_LONG_LINE = "  a=" + std::string(507, 'x') + "k=old\n";
+const std::string NUL = std::string(1, '\0');
 
 const RewriteCase REWRITE_CASES[] = {
     {"NewKeyAtEndOfFirstSection", INI_EXAMPLE_FILE, "Main", "new", "v",
@@ -127,6 +131,14 @@ const RewriteCase REWRITE_CASES[] = {
     {"HeaderTextAfterBracketKept", "[A] ; note\nk=1\n", "A", "k", "2", "[A] ; note\nk=2\n"},
     {"EmptyExistingFile", "", "A", "k", "1", "\n[A]\nk=1\n"},
     {"LongLineKeptWhole", "[A]\n" + LONG_LINE, "A", "k", "1", "[A]\n" + LONG_LINE + "\nk=1\n"},
+    {"NulKeptAndLineEndsWhereItEnded", "[Settings]\ncom=/dev/ttyS0" + NUL + "x\nbaud=1\n",
+     "Settings", "tip", "1", "[Settings]\ncom=/dev/ttyS0" + NUL + "x\nbaud=1\n\ntip=1\n"},
+    {"LineStartingWithNulKept", "[A]\n  " + NUL + "junk\nk=1\n", "A", "k", "2",
+     "[A]\n" + NUL + "junk\nk=2\n"},
+    {"LongIndentedLineKeepsItsPieces", "[A]\n" + INDENTED_LONG_LINE, "A", "k", "new",
+     "[A]\n  a=" + std::string(507, 'x') + "k=new\n"},
+    {"ContinuedLineThatReadsAsHeader", "[A]\n" + std::string(511, 'c') + "[B]\nk=1\n", "A", "k",
+     "2", "[A]\n" + std::string(511, 'c') + "k=2\n\n[B]\nk=1\n"},
     {"KeyLineCut", "[A]\n", "A", "k", std::string(600, 'v'),
      "[A]\n\nk=" + std::string(507, 'v') + "\n"},
 };

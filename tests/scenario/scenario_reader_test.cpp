@@ -2,12 +2,14 @@
 // small fixture text per case, each compared as a description of the model.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "scenario/scenario_reader.h"
+#include "scenario/scenario_writer.h"
 
 #include <wx/debug.h>
 #include "tests/scenario/example_scenario.h"
@@ -105,6 +107,12 @@ const std::string LONG_DESCRIPTION(600, 'd');
 // "range1=1:1; 0; 0; " takes 18 bytes of the 511 of the line's first piece.
 // A letter of two bytes starts at the line's 511th byte.
 const std::string CUT_UTF8_DESCRIPTION = "\xC3\xA9" + std::string(490, 'e') + "\xC3\xA9\xC3\xA9";
+// The same with a blank before the cut letter, which goes with it.
+const std::string CUT_AFTER_BLANK_DESCRIPTION =
+    "\xC3\xA9" + std::string(489, 'e') + " \xC3\xA9\xC3\xA9";
+// Not UTF-8, and not at the limit: a lone lead byte after a blank.
+const std::string LONE_LEAD_BYTE = "\xC3\xA9 \xCF";
+const std::string LONE_LEAD_BYTE_AS_1252 = "\xC3\x83\xC2\xA9 \xC3\x8F";
 
 const ReaderCase READER_CASES[] = {
     {"ExampleOfTwoScenes", EXAMPLE_SCENARIO_TEXT,
@@ -209,6 +217,13 @@ const ReaderCase READER_CASES[] = {
      OnlyScene("  1||c0||" + std::string(511 - 18, 'd') + "\n")},
     {"LetterCutAt511BytesIsDropped", Scene1("range1=1:1; 0; 0; " + CUT_UTF8_DESCRIPTION + "\n"),
      OnlyScene("  1||c0||\xC3\xA9" + std::string(490, 'e') + "\n")},
+    {"LetterCutAfterABlankGoesWithTheBlank",
+     Scene1("range1=1:1; 0; 0; " + CUT_AFTER_BLANK_DESCRIPTION + "\n"),
+     OnlyScene("  1||c0||\xC3\xA9" + std::string(489, 'e') + "\n")},
+    {"LoneLeadByteBeforeTheLimitIsWindows1252",
+     "[Scene1]\nname=" + LONE_LEAD_BYTE + "\nrange1=1:1; 0; 0; " + LONE_LEAD_BYTE + "\n",
+     "scene \"" + LONE_LEAD_BYTE_AS_1252 + "\" fade=0 hold=0 " + DEFAULT_WIDTHS + "\n  1||c0||" +
+         LONE_LEAD_BYTE_AS_1252 + "\n" + NOTHING_ELSE},
     {"Windows1252DescriptionEndingInHighLetter", Scene1("range1=1:1; 0; 0; caf\xE9\n"),
      OnlyScene("  1||c0||caf\xC3\xA9\n")},
 
@@ -278,6 +293,23 @@ TEST_P(ScenarioReaderTest, ReadsTheSameFromAFile)
     ASSERT_TRUE(ReadScenarioFile(path, scenario, &error));
     EXPECT_EQ("untouched", error);
     EXPECT_EQ(GetParam().expected, Describe(scenario));
+}
+
+// What was read, saved and read again is what was read the first time: the
+// reader hands out nothing that a save would change.
+TEST_P(ScenarioReaderTest, SavedAndReadAgainGivesTheSame)
+{
+    Scenario first = ScenarioBeforeRead();
+    ReadScenarioText(GetParam().text, first);
+    Scenario second = ScenarioBeforeRead();
+    ReadScenarioText(ScenarioText(first), second);
+    // Apart from what the format says: hold times are saved with one decimal.
+    for (Scene& scene : first.scenes) {
+        char written[64];
+        std::snprintf(written, sizeof written, "%.1f", scene.hold);
+        scene.hold = std::strtod(written, nullptr);
+    }
+    EXPECT_EQ(Describe(first), Describe(second));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScenarioReaderTest, ::testing::ValuesIn(READER_CASES),

@@ -139,6 +139,37 @@ TEST(ScenarioTextTest, NameThatWouldReadBackEmptyIsWrittenAsItsDefault)
     EXPECT_EQ(3u, read.scenes.size());
 }
 
+// A name or description too long for one line piece loses its end on
+// reading; that end must not come back as a line of its own that passes for
+// a key or a section header.
+TEST(ScenarioTextTest, LongTextsAreCutToTheirLineAndInjectNothing)
+{
+    Scenario scenario = ExampleScenario();
+    // "name=" and 506 letters fill the piece; "fade=99" would begin the next.
+    scenario.scenes[0].name = wxString(506, 'a') + "fade=99";
+    // The range line's first 20 bytes, 491 letters, then a header.
+    scenario.scenes[0].rows[0].cells[COLUMN_DESCRIPTION] = wxString(491, 'd') + "[Inputs]";
+    // Two-byte letters: the cut falls between letters, never inside one.
+    scenario.scenes[1].name = wxString(300, wxUniChar(0xE9));
+    const std::string text = ScenarioText(scenario);
+    EXPECT_NE(std::string::npos, text.find("\nname=" + std::string(506, 'a') + "\n"));
+    EXPECT_NE(std::string::npos,
+              text.find("\nrange1=1:4; 180; 0; " + std::string(491, 'd') + "\n"));
+    std::string letters;
+    for (int i = 0; i < 253; ++i)
+        letters += "\xC3\xA9";
+    EXPECT_NE(std::string::npos, text.find("\nname=" + letters + "\n"));
+
+    Scenario read;
+    ReadScenarioText(text, read);
+    ASSERT_EQ(2u, read.scenes.size());
+    EXPECT_EQ(10, read.scenes[0].fade);
+    EXPECT_EQ(3u, read.scenes[0].rows.size());
+    EXPECT_EQ(wxString(491, 'd'), read.scenes[0].rows[0].Text(COLUMN_DESCRIPTION));
+    EXPECT_EQ(wxString(253, wxUniChar(0xE9)), read.scenes[1].name);
+    EXPECT_EQ(scenario.inputFunction, read.inputFunction);
+}
+
 TEST(ScenarioRoundTripTest, SaveAndLoadKeepWhatTheFileHolds)
 {
     Scenario saved;

@@ -54,6 +54,31 @@ TEST(TextEncodingTest, DecodesUtf8OrElseWindows1252)
             << ::testing::PrintToString(c.bytes);
 }
 
+TEST(TextEncodingTest, DropsACutLetterOnlyWhereTheLimitCutTheText)
+{
+    const struct
+    {
+        std::string bytes;
+        bool cutAtLimit;
+        const char* utf8; // the expected text, in UTF-8
+    } cases[] = {
+        {"\xC3\xA9xx\xC3", true, "\xC3\xA9xx"},
+        {"\xC3\xA9xx\xC3", false, "\xC3\x83\xC2\xA9xx\xC3\x83"},
+        // A lone lead byte that no limit cut is a Windows-1252 letter.
+        {"\xC3\xA9 \xCF", false, "\xC3\x83\xC2\xA9 \xC3\x8F"},
+        // The blank before a dropped letter goes too, as a reader drops it.
+        {"\xC3\xA9 \xCF", true, "\xC3\xA9"},
+        {"\xC3\xA9\t \xE2\x82", true, "\xC3\xA9"},
+        // Without any UTF-8 letter before it, the last byte is a letter.
+        {"caf\xE9", true, "caf\xC3\xA9"},
+        // Valid UTF-8 stays whole either way.
+        {"\xC3\xA9 ", true, "\xC3\xA9 "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeCutFileText(c.bytes, c.cutAtLimit), wxString::FromUTF8(c.utf8))
+            << ::testing::PrintToString(c.bytes) << " cut " << c.cutAtLimit;
+}
+
 TEST(TextEncodingTest, EncodesUtf8)
 {
     const wxString text = wxString::FromUTF8("Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
