@@ -170,6 +170,12 @@ int IniPutString(const char* section, const char* key, const char* value, const 
         return 0;
     if (value == nullptr)
         value = "";
+    // Each is written on one line: a line break would end it there and make
+    // the rest a key or section of its own.
+    for (const char* part : {section, key, value}) {
+        if (std::strpbrk(part, "\r\n") != nullptr)
+            return 0;
+    }
 
     std::string text;
     switch (ReadFileBytes(fileName, &text)) {

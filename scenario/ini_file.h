@@ -24,7 +24,8 @@ long IniGetLong(const char* section, const char* key, long defaultValue, const c
 
 // Sets key in section to value, adding the key and the section when
 // missing. Returns 1 on success, 0 when nothing was changed because the
-// file could not be created, read, or safely replaced. Writing the value
+// file could not be created, read, or safely replaced, or because section,
+// key or value holds a line break, which no line can hold. Writing the value
 // that is already there leaves the file untouched.
 int IniPutString(const char* section, const char* key, const char* value, const char* fileName);
 

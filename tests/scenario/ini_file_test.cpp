@@ -271,6 +271,33 @@ TEST_F(IniWriteTest, RefusesMissingArguments)
     EXPECT_FALSE(Exists(File()));
 }
 
+TEST_F(IniWriteTest, RefusesLineBreaksThatWouldWriteLinesOfTheirOwn)
+{
+    // A path with a line feed in it, say, would otherwise become keys and
+    // sections of the settings file.
+    const struct
+    {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Session", "file", "/shows/a\n[Settings]\ncom=/dev/evil"},
+        {"Session", "file", "/shows/a\rcom=x"},
+        {"Session", "fi\nle", "v"},
+        {"Sess]\n[ion", "file", "v"},
+    };
+    const std::string text = "[Session]\nfile=/shows/old.cfg\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        WriteTextFile(File(), text);
+        EXPECT_EQ(IniPutString(c.section, c.key, c.value, File().c_str()), 0);
+        EXPECT_EQ(text, ReadTextFile(File()));
+    }
+    ::unlink(File().c_str());
+    EXPECT_EQ(IniPutString("Session", "file", "a\nb", File().c_str()), 0);
+    EXPECT_FALSE(Exists(File()));
+}
+
 TEST_F(IniWriteTest, CreateInMissingDirectoryFails)
 {
     const std::string file = directory.File("no/such/dir/test.ini");
