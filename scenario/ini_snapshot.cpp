@@ -11,10 +11,11 @@ bool IniSnapshot::Load(const std::string& path)
     return read;
 }
 
-void IniSnapshot::LoadText(std::string_view text)
+void IniSnapshot::LoadText(std::string_view loaded)
 {
     sections.clear();
     sectionIndex.clear();
+    text.assign(loaded.data(), loaded.size());
 
     // Keys go to the first section of each name only; lines under a later
     // section of a known name are never reached by a lookup either.
@@ -36,7 +37,7 @@ void IniSnapshot::LoadText(std::string_view text)
         std::string_view key;
         std::string_view rawValue;
         if (current != nullptr && ParseIniKeyLine(line, &key, &rawValue))
-            current->emplace(FoldIniName(key), std::string(CleanIniValue(rawValue)));
+            current->emplace(FoldIniName(key), CleanIniValue(rawValue));
     }
 }
 
@@ -50,7 +51,7 @@ bool IniSnapshot::GetString(const std::string& section, const std::string& key,
     const auto entry = keys.find(FoldIniName(key));
     if (entry == keys.end())
         return false;
-    *value = entry->second;
+    value->assign(entry->second);
     return true;
 }
 

@@ -13,6 +13,11 @@
 class IniSnapshot
 {
 public:
+    IniSnapshot() = default;
+    // The index points into the snapshot's own copy of the text.
+    IniSnapshot(const IniSnapshot&) = delete;
+    IniSnapshot& operator=(const IniSnapshot&) = delete;
+
     // Reads and indexes the file. False when it cannot be read; the snapshot
     // is then empty and every lookup gives its default, as a read of a
     // missing file does.
@@ -35,9 +40,12 @@ public:
     std::vector<std::string> SectionNames() const;
 
 private:
-    // Keys by folded name, each the first occurrence in its section.
-    using KeyValues = std::unordered_map<std::string, std::string>;
+    // Keys by folded name, each the first occurrence in its section; the
+    // values are views into text, so that indexing allocates nothing per
+    // value.
+    using KeyValues = std::unordered_map<std::string, std::string_view>;
 
+    std::string text;
     std::vector<KeyValues> sections;
     // Folded section name to its first section.
     std::unordered_map<std::string, std::size_t> sectionIndex;
