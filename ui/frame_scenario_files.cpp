@@ -54,15 +54,20 @@ bool LumidropFrame::LoadScenario(const wxString& path, ScenarioRead* outcome)
         // Scenes are appended one by one; growing the vector would copy the
         // rows of every scene filled so far.
         scenario.scenes.reserve(loaded.scenes.size());
+        fillingPages = true;
         for (int position = 0; position < static_cast<int>(loaded.scenes.size()); ++position) {
             Scene& scene = loaded.scenes[position];
             CreateSceneGrid(position, scene.name, !scene.ToColumnShown());
             FillScenePage(*this, position, scene);
         }
+        fillingPages = false;
         scenario.inputFunction = loaded.inputFunction;
         scenario.customColours = loaded.customColours;
         notebook->ChangeSelection(0);
     }
+    notebook->Layout();
+    Layout();
+    Refresh();
 
     FindCurrentScene();
     SelectedGrid();

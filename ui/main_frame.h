@@ -249,6 +249,8 @@ private:
     void BuildClientArea();
     void BindCommands();
 
+    // The pages of a read scenario are being made.
+    bool fillingPages = false;
     // Guards against a change event that arrives while a row is appended.
     bool appendingRow = false;
     // The Exit command has already run the save step and asked.

@@ -56,6 +56,9 @@ void LumidropFrame::CreateScenePage(int position)
     grids[position] = nullptr;
     auto* placeholder = new wxWindow(notebook, wxID_ANY);
     notebook->InsertPage(position, placeholder, SceneTabLabel(SceneAt(position).name), false);
+    // A whole scenario of pages is laid out once, when it is complete.
+    if (fillingPages)
+        return;
     notebook->Layout();
     Layout();
     Refresh();
