@@ -11,10 +11,11 @@ bool IniSnapshot::Load(const std::string& path)
     return read;
 }
 
-void IniSnapshot::LoadText(std::string_view text)
+void IniSnapshot::LoadText(std::string_view loaded)
 {
     sections.clear();
     sectionIndex.clear();
+    text.assign(loaded.data(), loaded.size());
 
     // Keys go to the first section of each name only; lines under a later
     // section of a known name are never reached by a lookup either.
@@ -40,8 +41,7 @@ void IniSnapshot::LoadText(std::string_view text)
             const std::string_view value = CleanIniValue(rawValue);
             current->emplace(
                 FoldIniName(key),
-                Value{std::string(value),
-                      IniValueCutAtLimit(piece, rawPiece, reader.LastPieceWasCut(), value)});
+                Value{value, IniValueCutAtLimit(piece, rawPiece, reader.LastPieceWasCut(), value)});
         }
     }
 }
@@ -56,7 +56,7 @@ bool IniSnapshot::GetString(const std::string& section, const std::string& key, 
     const auto entry = keys.find(FoldIniName(key));
     if (entry == keys.end())
         return false;
-    *value = entry->second.text;
+    value->assign(entry->second.text);
     if (cutAtLimit != nullptr)
         *cutAtLimit = entry->second.cutAtLimit;
     return true;

@@ -13,13 +13,18 @@
 class IniSnapshot
 {
 public:
+    IniSnapshot() = default;
+    // The index points into the snapshot's own copy of the text.
+    IniSnapshot(const IniSnapshot&) = delete;
+    IniSnapshot& operator=(const IniSnapshot&) = delete;
+
     // Reads and indexes the file. False when it cannot be read; the snapshot
     // is then empty and every lookup gives its default, as a read of a
     // missing file does.
     bool Load(const std::string& path);
 
     // Indexes text already in memory.
-    void LoadText(std::string_view text);
+    void LoadText(std::string_view loaded);
 
     // The value of key in section; false when the section or key is missing.
     // cutAtLimit, when given, tells whether the piece limit cut the value.
@@ -37,14 +42,17 @@ public:
     std::vector<std::string> SectionNames() const;
 
 private:
+    // The values are views into text, so that indexing allocates nothing
+    // per value.
     struct Value
     {
-        std::string text;
+        std::string_view text;
         bool cutAtLimit = false;
     };
     // Keys by folded name, each the first occurrence in its section.
     using KeyValues = std::unordered_map<std::string, Value>;
 
+    std::string text;
     std::vector<KeyValues> sections;
     // Folded section name to its first section.
     std::unordered_map<std::string, std::size_t> sectionIndex;

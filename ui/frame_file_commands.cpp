@@ -114,6 +114,7 @@ void StartEmptyScenario(LumidropFrame& frame)
         frame.notebook->ChangeSelection(0);
     }
     frame.FindCurrentScene();
+    frame.SelectedGrid();
     frame.fadeField->ChangeValue(wxString());
     frame.holdField->ChangeValue(wxString());
     frame.ClearUndoHistory();

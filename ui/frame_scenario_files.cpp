@@ -14,31 +14,18 @@
 
 namespace {
 
-// Fills the page just created for a scene with the scene as read: rows go
-// in through the grid so that it knows their number; their contents are
-// the model's.
+// Fills the scene of the page just created with the scene as read. The
+// page's grid is made from the model when the page is first shown.
 void FillScenePage(LumidropFrame& frame, int position, Scene& loaded)
 {
-    wxGrid* grid = frame.grids[position];
     Scene& scene = frame.SceneAt(position);
-    grid->BeginBatch();
-    // The read rows end with the empty row every grid has, and so does the
-    // new page: the read rows go in before it.
-    const int rowCount = static_cast<int>(loaded.rows.size()) - 1;
-    if (rowCount > 0)
-        grid->InsertRows(0, rowCount);
-    for (int row = 0; row < rowCount; ++row) {
-        scene.rows[row] = std::move(loaded.rows[row]);
-        frame.SetRowEditors(grid, row);
-    }
+    scene.rows = std::move(loaded.rows);
     scene.fade = loaded.fade;
     scene.hold = loaded.hold;
     // The reader gives only widths from 0 to MAX_COLUMN_WIDTH; the grid is
     // kept safe from any other all the same.
     for (int column = 0; column < COLUMN_COUNT; ++column)
-        SetSceneColumnWidth(grid, column, std::clamp(loaded.widths[column], 0, MAX_COLUMN_WIDTH));
-    grid->SetColLabelValue(COLUMN_FROM, scene.ToColumnShown() ? "From" : "ID");
-    grid->EndBatch();
+        scene.widths[column] = std::clamp(loaded.widths[column], 0, MAX_COLUMN_WIDTH);
 }
 
 } // namespace
@@ -67,17 +54,23 @@ bool LumidropFrame::LoadScenario(const wxString& path, ScenarioRead* outcome)
         // Scenes are appended one by one; growing the vector would copy the
         // rows of every scene filled so far.
         scenario.scenes.reserve(loaded.scenes.size());
+        fillingPages = true;
         for (int position = 0; position < static_cast<int>(loaded.scenes.size()); ++position) {
             Scene& scene = loaded.scenes[position];
             CreateSceneGrid(position, scene.name, !scene.ToColumnShown());
             FillScenePage(*this, position, scene);
         }
+        fillingPages = false;
         scenario.inputFunction = loaded.inputFunction;
         scenario.customColours = loaded.customColours;
         notebook->ChangeSelection(0);
     }
+    notebook->Layout();
+    Layout();
+    Refresh();
 
     FindCurrentScene();
+    SelectedGrid();
     ShowSceneFields(currentScene);
     if (read.scenesPastLast)
         ShowMessage(

@@ -47,6 +47,7 @@ int LumidropFrame::PositionOf(const wxGrid* grid) const
 void LumidropFrame::ShowSelectedScene()
 {
     FindCurrentScene();
+    SelectedGrid();
     ShowSceneFields(currentScene);
     AutoTransmit(-1);
 }
@@ -58,7 +59,8 @@ void LumidropFrame::ScenesChanged(const SceneChange& change)
     case SceneChange::Kind::SCENE_INSERTED: {
         for (int position = count - 1; position > change.scene; --position) {
             grids[position] = grids[position - 1];
-            TableOf(grids[position]).SetPosition(position);
+            if (grids[position])
+                TableOf(grids[position]).SetPosition(position);
         }
         CreateScenePage(change.scene);
         // A page inserted before the selected one moves it.
@@ -70,14 +72,17 @@ void LumidropFrame::ScenesChanged(const SceneChange& change)
         wxGrid* removed = grids[change.scene];
         for (int position = change.scene; position < count; ++position) {
             grids[position] = grids[position + 1];
-            TableOf(grids[position]).SetPosition(position);
+            if (grids[position])
+                TableOf(grids[position]).SetPosition(position);
         }
         grids[count] = nullptr;
-        TableOf(removed).SetPosition(-1);
-        if (menuGrid == removed)
-            menuGrid = nullptr;
-        if (colourGrid == removed)
-            colourGrid = nullptr;
+        if (removed) {
+            TableOf(removed).SetPosition(-1);
+            if (menuGrid == removed)
+                menuGrid = nullptr;
+            if (colourGrid == removed)
+                colourGrid = nullptr;
+        }
         const bool wasSelected = notebook->GetSelection() == change.scene;
         {
             // The fields hold the values of the removed scene: no page
@@ -95,16 +100,31 @@ void LumidropFrame::ScenesChanged(const SceneChange& change)
     }
     case SceneChange::Kind::SCENES_SWAPPED:
         for (int position : {change.scene, change.other}) {
-            wxGrid* grid = grids[position];
-            for (int row = GridFollowsRowCount(grid); row < grid->GetNumberRows(); ++row)
-                SetRowEditors(grid, row);
-            RedrawRows(grid);
+            // A grid not made yet shows the scene as it is when it is made.
+            if (wxGrid* grid = grids[position]) {
+                for (int row = GridFollowsRowCount(grid); row < grid->GetNumberRows(); ++row)
+                    SetRowEditors(grid, row);
+                RedrawRows(grid);
+            }
             notebook->SetPageText(position, SceneTabLabel(SceneAt(position).name));
         }
         break;
     case SceneChange::Kind::SCENE_RENAMED:
         notebook->SetPageText(change.scene, SceneTabLabel(SceneAt(change.scene).name));
         break;
+    case SceneChange::Kind::SCENE_CLEARED:
+    case SceneChange::Kind::ROW_INSERTED:
+    case SceneChange::Kind::ROW_REMOVED:
+    case SceneChange::Kind::ROWS_SWAPPED:
+        if (grids[change.scene])
+            RowsChanged(change);
+        break;
+    }
+}
+
+void LumidropFrame::RowsChanged(const SceneChange& change)
+{
+    switch (change.kind) {
     case SceneChange::Kind::SCENE_CLEARED:
         GridFollowsRowCount(grids[change.scene]);
         RedrawRows(grids[change.scene]);
@@ -120,6 +140,8 @@ void LumidropFrame::ScenesChanged(const SceneChange& change)
         break;
     case SceneChange::Kind::ROWS_SWAPPED:
         RedrawRows(grids[change.scene]);
+        break;
+    default:
         break;
     }
 }

@@ -80,8 +80,8 @@ wxMenuItem* ItemWithImage(wxMenu* menu, int id, const wxString& label, const wxS
 } // namespace
 
 LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame")
-    , recovery(show, RecoveryStore(std::string(App().recoveryDirectory.fn_str())))
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame"),
+      recovery(show, RecoveryStore(std::string(App().recoveryDirectory.fn_str())))
 {
     // The scenario and run state start as declared: no scenes, fade and hold
     // 0, inputs 0 to 3, no custom colours, nothing active.
@@ -119,6 +119,7 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
 
     UpdateTitle();
     FindCurrentScene();
+    SelectedGrid();
     show.SetModified(false);
 
     printing = new ReportPrinting("Lumidrop scenario", this);

@@ -92,9 +92,14 @@ public:
 
     // --- Scene grid ---------------------------------------------------------
     void CreateSceneGrid(int slot, const wxString& name, bool hideTo);
-    // The grid and notebook page of the model's scene at position, with
-    // the scene's rows and column widths.
+    // The notebook page of the model's scene at position. Its grid is made
+    // when the page is first shown, until then `grids` holds none for it.
     void CreateScenePage(int position);
+    // The grid of the scene at position, made from the model now if its
+    // page has none yet; none for a position without a scene.
+    wxGrid* SceneGrid(int position);
+    // The grid of the selected page, made if need be.
+    wxGrid* SelectedGrid();
     void SetRowEditors(wxGrid* grid, int row);
     int FindCurrentScene();
     bool ChooseRowColour(wxGrid* grid, int row);
@@ -237,11 +242,15 @@ public:
     void OnColumnResized(wxGridSizeEvent& event);
 
 private:
+    // The rows of a scene whose grid exists changed.
+    void RowsChanged(const SceneChange& change);
     void BuildMenus();
     void BuildToolBar();
     void BuildClientArea();
     void BindCommands();
 
+    // The pages of a read scenario are being made.
+    bool fillingPages = false;
     // Guards against a change event that arrives while a row is appended.
     bool appendingRow = false;
     // The Exit command has already run the save step and asked.

@@ -19,6 +19,7 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
+#include <wx/wupdlock.h>
 
 namespace {
 
@@ -50,6 +51,27 @@ void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
 
 void LumidropFrame::CreateScenePage(int position)
 {
+    // The page holds an empty window until it is first shown: a grid costs
+    // windows and memory, and the scene lives in the model all the same.
+    grids[position] = nullptr;
+    auto* placeholder = new wxWindow(notebook, wxID_ANY);
+    notebook->InsertPage(position, placeholder, SceneTabLabel(SceneAt(position).name), false);
+    // A whole scenario of pages is laid out once, when it is complete.
+    if (fillingPages)
+        return;
+    notebook->Layout();
+    Layout();
+    Refresh();
+}
+
+wxGrid* LumidropFrame::SceneGrid(int position)
+{
+    if (position < 0 || position >= SceneCount() ||
+        position >= static_cast<int>(notebook->GetPageCount()))
+        return position >= 0 && position < MAX_SCENES ? grids[position] : nullptr;
+    if (grids[position])
+        return grids[position];
+
     const Scene& scene = SceneAt(position);
     auto* grid =
         new wxGrid(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "grid");
@@ -71,13 +93,22 @@ void LumidropFrame::CreateScenePage(int position)
     grid->SetColMinimalAcceptableWidth(0);
     for (int column = 0; column < COLUMN_COUNT; ++column)
         grid->SetColSize(column, scene.widths[column]);
-    grid->SetColFormatNumber(COLUMN_FROM);
-    grid->SetColFormatNumber(COLUMN_TO);
-    grid->SetColFormatNumber(COLUMN_BLINK);
+    // The number columns: right-aligned numbers, and the editor that keeps
+    // the typed text on every row of the column, so that no cell needs an
+    // attribute of its own.
+    for (int column : {COLUMN_FROM, COLUMN_TO, COLUMN_BLINK}) {
+        auto* number = new wxGridCellAttr;
+        number->SetRenderer(new wxGridCellNumberRenderer);
+        number->SetEditor(new SceneNumberEditor);
+        grid->SetColAttr(column, number);
+    }
     auto* colourColumn = new wxGridCellAttr;
     colourColumn->SetRenderer(new ColourCellRenderer);
     grid->SetColAttr(COLUMN_COLOUR, colourColumn);
-    grid->AutoSizeRows();
+    // Rows of one-line texts all fit the height the first one needs: one
+    // default height instead of a height per row.
+    grid->AutoSizeRow(0, false);
+    grid->SetDefaultRowSize(grid->GetRowSize(0), true);
 
     grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &LumidropFrame::OnCellLeftClick, this);
     grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &LumidropFrame::OnCellRightClick, this);
@@ -85,28 +116,44 @@ void LumidropFrame::CreateScenePage(int position)
     grid->Bind(wxEVT_GRID_CELL_CHANGED, &LumidropFrame::OnCellChange, this);
     grid->Bind(wxEVT_GRID_COL_SIZE, &LumidropFrame::OnColumnResized, this);
 
-    for (int row = 0; row < grid->GetNumberRows(); ++row)
-        SetRowEditors(grid, row);
     if (!scene.ToColumnShown())
         grid->SetColLabelValue(COLUMN_FROM, "ID");
 
-    notebook->InsertPage(position, grid, SceneTabLabel(scene.name), false);
+    // The grid takes the place of the page's empty window; the selection
+    // stays on the page and no page change is reported.
+    const bool selected = notebook->GetSelection() == position;
+    {
+        wxWindowUpdateLocker noRepaints(this);
+        wxEventBlocker noPageChanges(notebook, wxEVT_NOTEBOOK_PAGE_CHANGED);
+        noPageChanges.Block(wxEVT_NOTEBOOK_PAGE_CHANGING);
+        notebook->InsertPage(position, grid, SceneTabLabel(scene.name), false);
+        notebook->DeletePage(position + 1);
+        if (selected)
+            notebook->ChangeSelection(position);
+    }
     notebook->Layout();
-    Layout();
-    Refresh();
+    return grid;
 }
 
-void LumidropFrame::SetRowEditors(wxGrid* grid, int row)
+wxGrid* LumidropFrame::SelectedGrid()
 {
-    for (int column : {COLUMN_FROM, COLUMN_TO, COLUMN_BLINK})
-        grid->SetCellEditor(row, column, new SceneNumberEditor());
+    return SceneGrid(notebook->GetSelection());
+}
+
+void LumidropFrame::SetRowEditors(wxGrid*, int)
+{
+    // Every row of the number columns has the editor through its column, so
+    // a row needs no attribute of its own.
 }
 
 int LumidropFrame::FindCurrentScene()
 {
+    // By page, not grid: a page not yet shown has no grid.
     wxWindow* page = notebook->GetCurrentPage();
+    const int pages = static_cast<int>(notebook->GetPageCount());
     int slot = 0;
-    while (slot < MAX_SCENES && (page == nullptr || grids[slot] != page))
+    while (slot < MAX_SCENES &&
+           (page == nullptr || slot >= pages || notebook->GetPage(slot) != page))
         ++slot;
     currentScene = slot;
     return slot;
@@ -114,7 +161,8 @@ int LumidropFrame::FindCurrentScene()
 
 void LumidropFrame::TakeOverCellEditor()
 {
-    auto* grid = static_cast<wxGrid*>(notebook->GetCurrentPage());
+    const int selected = notebook->GetSelection();
+    wxGrid* grid = selected >= 0 && selected < MAX_SCENES ? grids[selected] : nullptr;
     if (grid && grid->IsCellEditControlEnabled())
         grid->DisableCellEditControl();
 }
@@ -301,7 +349,7 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
 
 void LumidropFrame::OnHideToColumn(wxCommandEvent&)
 {
-    auto* grid = static_cast<wxGrid*>(notebook->GetCurrentPage());
+    wxGrid* grid = SelectedGrid();
     if (!grid)
         return;
     TakeOverCellEditor();
@@ -408,6 +456,9 @@ void LumidropFrame::OnPageChanged(wxBookCtrlEvent& event)
         StopRun();
     ApplyTimeFields();
     currentScene = event.GetSelection();
+    // The grid of a page shown for the first time is made once the toolkit
+    // is done with the change: the page's window is replaced.
+    CallAfter([this]() { SelectedGrid(); });
     ShowSceneFields(currentScene);
     recovery.SceneTurned(reporter);
     AutoTransmit(-1);

@@ -49,6 +49,8 @@ TEST_F(ScenarioFilesTest, LoadBuildsOnePagePerSceneWithItsRowsAndFields)
     ASSERT_EQ(2u, frame->notebook->GetPageCount());
     EXPECT_EQ("Intro", Utf8(frame->notebook->GetPageText(0)));
     EXPECT_EQ("Finale", Utf8(frame->notebook->GetPageText(1)));
+    // The second page was never shown: its grid is made here.
+    frame->SceneGrid(1);
     EXPECT_EQ(Grid(0), frame->notebook->GetPage(0));
     EXPECT_EQ(Grid(1), frame->notebook->GetPage(1));
     EXPECT_EQ(nullptr, frame->grids[2]);
@@ -119,6 +121,47 @@ TEST_F(ScenarioFilesTest, LoadBuildsOnePagePerSceneWithItsRowsAndFields)
     EXPECT_TRUE(HideToChecked());
     EXPECT_EQ("0", Utf8(frame->holdField->GetValue()));
     EXPECT_FALSE(frame->show.IsModified());
+}
+
+TEST_F(ScenarioFilesTest, PageGetsItsGridWhenFirstShownWithNoAttributesPerCell)
+{
+    frame->show.SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
+    ASSERT_TRUE(frame->LoadScenario());
+
+    // Only the shown page has a grid; the other has its place and tab.
+    EXPECT_EQ(frame->grids[0], frame->notebook->GetPage(0));
+    EXPECT_EQ(nullptr, frame->grids[1]);
+    EXPECT_EQ("Finale", Utf8(frame->notebook->GetPageText(1)));
+
+    frame->notebook->SetSelection(1);
+    ProcessPendingEvents();
+    wxGrid* grid = frame->grids[1];
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(grid, frame->notebook->GetPage(1));
+    EXPECT_EQ(2u, frame->notebook->GetPageCount());
+    EXPECT_EQ(1, frame->notebook->GetSelection());
+    EXPECT_EQ(1, frame->currentScene);
+    EXPECT_EQ("Finale", Utf8(frame->notebook->GetPageText(1)));
+    EXPECT_EQ("ID", Utf8(grid->GetColLabelValue(COLUMN_FROM)));
+    EXPECT_EQ(0, grid->GetColSize(COLUMN_TO));
+    EXPECT_EQ(300, grid->GetColSize(COLUMN_DESCRIPTION));
+    EXPECT_EQ("7", Utf8(grid->GetCellValue(0, COLUMN_FROM)));
+    EXPECT_TRUE(HideToChecked());
+
+    // The number cells get their editor through their column: no cell
+    // holds an attribute of its own.
+    wxGridCellAttrProvider* provider = grid->GetTable()->GetAttrProvider();
+    ASSERT_NE(nullptr, provider);
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        SCOPED_TRACE(row);
+        for (int column : {COLUMN_FROM, COLUMN_TO, COLUMN_BLINK}) {
+            EXPECT_TRUE(IsNumberEditor(grid, row, column));
+            wxGridCellAttr* own = provider->GetAttr(row, column, wxGridCellAttr::Cell);
+            EXPECT_EQ(nullptr, own);
+            if (own)
+                own->DecRef();
+        }
+    }
 }
 
 TEST_F(ScenarioFilesTest, LoadShowsOnlyWidthsTheGridCanShow)

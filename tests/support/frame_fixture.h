@@ -25,7 +25,8 @@ protected:
     void CreateFrame();
     void DestroyFrame();
 
-    wxGrid* Grid(int scene = 0) const { return frame->grids[scene]; }
+    // The scene's grid, made if its page was never shown.
+    wxGrid* Grid(int scene = 0) const { return frame->SceneGrid(scene); }
     wxString Status(int field) const;
     wxString Cell(int row, int column, int scene = 0) const;
 

@@ -141,6 +141,8 @@ protected:
                 EXPECT_EQ(nullptr, frame->grids[position]);
                 continue;
             }
+            // A page never shown gets its grid here.
+            frame->SceneGrid(position);
             wxGrid* grid = frame->grids[position];
             ASSERT_NE(nullptr, grid);
             EXPECT_EQ(grid, frame->notebook->GetPage(position));
