@@ -1,6 +1,7 @@
 // The printed report of a scenario: the exact HTML of the body and of the
 // page header, with every text from a file, a file name or the user escaped.
 #include "scenario/scenario_report.h"
+#include "tests/scenario/scenario_rows.h"
 
 #include <optional>
 #include <ostream>
@@ -16,15 +17,6 @@ const std::string HEAD =
     "width='10%'><b>From</b></td><td width='10%'><b>To</b></td><td "
     "width='10%'><b>Colour</b></td><td width='10%'><b>Blink</b></td><td><b>"
     "Description</b></td></tr>";
-
-SceneRow Row(const wxString& from, const wxString& to, std::optional<Rgb> background,
-             const wxString& blink, const wxString& description)
-{
-    SceneRow row;
-    row.cells = {from, to, background ? wxString(" ") : wxString(), blink, description};
-    row.background = background;
-    return row;
-}
 
 SceneRow BlankRow()
 {

@@ -17,17 +17,9 @@
 #include "scenario/scenario_writer.h"
 #include "tests/scenario/example_scenario.h"
 #include "tests/scenario/ini_test_files.h"
+#include "tests/scenario/scenario_rows.h"
 
 namespace {
-
-SceneRow Row(const wxString& from, const wxString& to, std::optional<Rgb> background,
-             const wxString& blink, const wxString& description)
-{
-    SceneRow row;
-    row.cells = {from, to, background ? wxString(" ") : wxString(), blink, description};
-    row.background = background;
-    return row;
-}
 
 // The example of two scenes with inputs and two custom colours, as the
 // editor holds it: each scene ends with its empty row.
