@@ -167,6 +167,32 @@ FileReadResult ReadFileBytes(const std::string& path, std::string* bytes)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return FileReadResult::CannotOpen;
+    // Read straight into a buffer of the file's size where it is known; a
+    // file that grows meanwhile goes on in chunks.
+    struct stat status;
+    std::size_t filled = 0;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        bytes->resize(static_cast<std::size_t>(status.st_size));
+        while (filled < bytes->size()) {
+            const ssize_t count = ::read(fd, &(*bytes)[filled], bytes->size() - filled);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0) {
+                ::close(fd);
+                bytes->clear();
+                return FileReadResult::ReadFailed;
+            }
+            if (count == 0)
+                break;
+            filled += static_cast<std::size_t>(count);
+        }
+        const bool shorter = filled < bytes->size();
+        bytes->resize(filled);
+        if (shorter) {
+            ::close(fd);
+            return FileReadResult::Read;
+        }
+    }
     char chunk[65536];
     for (;;) {
         const ssize_t count = ::read(fd, chunk, sizeof chunk);

@@ -5,6 +5,8 @@
 // name, first key in it, the same line pieces, separators, comments and
 // quotes) without scanning the file again for every key.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +15,10 @@
 class IniSnapshot
 {
 public:
+    // A section found once, for many lookups in it.
+    using SectionId = std::size_t;
+    static constexpr SectionId NO_SECTION = static_cast<SectionId>(-1);
+
     IniSnapshot() = default;
     // The index points into the snapshot's own copy of the text.
     IniSnapshot(const IniSnapshot&) = delete;
@@ -25,35 +31,73 @@ public:
 
     // Indexes text already in memory.
     void LoadText(std::string_view loaded);
+    // The same, taking the text over instead of copying it.
+    void TakeText(std::string&& loaded);
+
+    // The first section named name, or NO_SECTION.
+    SectionId FindSection(std::string_view name) const;
+
+    // The value of key in a section found before, as a view into the
+    // snapshot's text that lives as long as the snapshot holds that text.
+    // False when the section or the key is missing. cutAtLimit, when given,
+    // tells whether the piece limit cut the value.
+    bool Find(SectionId section, std::string_view key, std::string_view* value,
+              bool* cutAtLimit = nullptr) const;
 
     // The value of key in section; false when the section or key is missing.
-    // cutAtLimit, when given, tells whether the piece limit cut the value.
-    bool GetString(const std::string& section, const std::string& key, std::string* value,
+    bool GetString(std::string_view section, std::string_view key, std::string* value,
                    bool* cutAtLimit = nullptr) const;
 
-    std::string GetString(const std::string& section, const std::string& key,
+    std::string GetString(std::string_view section, std::string_view key,
                           const std::string& defaultValue) const;
 
     // As IniGetLong: defaultValue for a missing or empty value, else the
     // number at the start of its first 63 bytes.
-    long GetLong(const std::string& section, const std::string& key, long defaultValue) const;
+    long GetLong(SectionId section, std::string_view key, long defaultValue) const;
+    long GetLong(std::string_view section, std::string_view key, long defaultValue) const;
 
     // The names of the sections, folded (see FoldIniName), each once.
     std::vector<std::string> SectionNames() const;
 
 private:
-    // The values are views into text, so that indexing allocates nothing
-    // per value.
-    struct Value
+    void Index();
+    // Makes section the one whose keys are indexed.
+    void IndexKeys(SectionId section) const;
+    void AddKey(std::string_view key, std::string_view value, bool cutAtLimit) const;
+    void GrowTable() const;
+
+    // Where the lines of a section lie in text: from the line after its
+    // header to the line that ends it.
+    struct SectionLines
     {
-        std::string_view text;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+    // One key line of the indexed section, its texts views into text.
+    struct Entry
+    {
+        std::string_view key;
+        std::string_view value;
+        std::size_t hash = 0;
         bool cutAtLimit = false;
     };
-    // Keys by folded name, each the first occurrence in its section.
-    using KeyValues = std::unordered_map<std::string, Value>;
 
     std::string text;
-    std::vector<KeyValues> sections;
+    std::vector<SectionLines> sections;
     // Folded section name to its first section.
-    std::unordered_map<std::string, std::size_t> sectionIndex;
+    std::unordered_map<std::string, SectionId> sectionIndex;
+
+    // The keys of one section at a time, indexed when that section is first
+    // asked for: a large scenario has tens of thousands of keys but is read
+    // section by section, and an index of all of them at once would take
+    // more memory and time than the rest of the reading. The first line of
+    // each key only, in a flat table (open addressing into entries). Lookups
+    // change only this cache, so a snapshot is for one thread at a time.
+    mutable SectionId indexedSection = NO_SECTION;
+    mutable std::vector<Entry> entries;
+    mutable std::vector<std::uint32_t> slots; // entry index + 1; 0 for a free slot
+    // The entry found last. Keys are mostly asked for in the order they are
+    // written, so the next entry is tried before the table; since entries
+    // hold only the first line of each key, either way finds the same.
+    mutable std::size_t nextGuess = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "scenario/ini_file.h"
 #include "scenario/ini_snapshot.h"
+#include "scenario/ini_syntax.h"
 #include "tests/scenario/ini_test_files.h"
 
 namespace {
@@ -256,6 +257,56 @@ TEST(IniSnapshotTest, ReloadReplacesEarlierContents)
     std::string value;
     EXPECT_FALSE(snapshot.GetString("A", "k", &value));
     EXPECT_EQ(snapshot.GetString("B", "k", "d"), "2");
+}
+
+// The snapshot indexes one section's keys at a time and tries the key after
+// the one found last first; neither may change what a lookup finds.
+TEST(IniSnapshotTest, LookupsGoingBackAndForthFindTheFirstLineOfEachKey)
+{
+    IniSnapshot snapshot;
+    snapshot.LoadText("[A]\nk=1\nK=2\nj=3\n[B]\nk=4\n[a]\nk=5\nm=6\n");
+    const IniSnapshot::SectionId a = snapshot.FindSection("a");
+    const IniSnapshot::SectionId b = snapshot.FindSection("B");
+    ASSERT_NE(a, IniSnapshot::NO_SECTION);
+    ASSERT_NE(b, IniSnapshot::NO_SECTION);
+    EXPECT_EQ(snapshot.FindSection("C"), IniSnapshot::NO_SECTION);
+
+    struct Lookup
+    {
+        IniSnapshot::SectionId section;
+        const char* key;
+        const char* value; // nullptr: missing
+    };
+    const Lookup lookups[] = {
+        {a, "j", "3"},     {a, "k", "1"}, {a, "j", "3"},
+        {b, "k", "4"},     {a, "K", "1"}, {a, "m", nullptr},
+        {b, "j", nullptr}, {a, "j", "3"}, {IniSnapshot::NO_SECTION, "k", nullptr},
+    };
+    for (const Lookup& lookup : lookups) {
+        std::string_view value = "<untouched>";
+        const bool found = snapshot.Find(lookup.section, lookup.key, &value);
+        EXPECT_EQ(found, lookup.value != nullptr) << lookup.key;
+        EXPECT_EQ(value, lookup.value ? lookup.value : "<untouched>") << lookup.key;
+    }
+}
+
+// Whether the piece limit cut a section's last line depends on the text
+// after the section.
+TEST(IniSnapshotTest, LastLineOfASectionCutByThePieceLimit)
+{
+    const std::string text = "[S]\nk=" + std::string(509, 'v') + "[T]\nm=1\n";
+    IniSnapshot snapshot;
+    snapshot.LoadText(text);
+    std::string value;
+    bool cut = false;
+    ASSERT_TRUE(snapshot.GetString("S", "k", &value, &cut));
+    EXPECT_EQ(value, std::string(509, 'v'));
+    EXPECT_TRUE(cut);
+    std::string direct;
+    bool directCut = false;
+    ASSERT_TRUE(FindKeyValue(text, "S", "k", &direct, &directCut));
+    EXPECT_TRUE(directCut);
+    EXPECT_EQ(snapshot.GetLong("T", "m", -1), 1);
 }
 
 // A scenario of 64 scenes of 512 rows is about 33,000 key lines; the
