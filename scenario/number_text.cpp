@@ -53,12 +53,12 @@ bool ParseRealNumber(const wxString& text, double* value)
     return true;
 }
 
-long LeadingNumber(const wxString& text)
+namespace {
+
+// Read straight from the text: saving and sending call this for every row,
+// and a conversion per cell would dominate.
+template <typename Iterator> long LeadingNumberOf(Iterator c, Iterator end)
 {
-    // Read straight from the text: saving and sending call this for every
-    // row, and a conversion per cell would dominate.
-    auto c = text.begin();
-    const auto end = text.end();
     while (c != end && (*c == ' ' || (*c >= '\t' && *c <= '\r')))
         ++c;
     bool negative = false;
@@ -71,7 +71,7 @@ long LeadingNumber(const wxString& text)
     long value = 0;
     bool overflow = false;
     for (; c != end && *c >= '0' && *c <= '9'; ++c) {
-        const int digit = static_cast<int>((*c).GetValue() - '0');
+        const int digit = static_cast<int>(*c - '0');
         if (value < (LONG_MIN + digit) / 10)
             overflow = true;
         else
@@ -82,6 +82,20 @@ long LeadingNumber(const wxString& text)
     if (negative)
         return value;
     return value == LONG_MIN ? LONG_MAX : -value;
+}
+
+} // namespace
+
+long LeadingNumber(const wxString& text)
+{
+    // The toolkit keeps a text as wide characters here, one per letter.
+    const wxStringCharType* const characters = text.wx_str();
+    return LeadingNumberOf(characters, characters + text.length());
+}
+
+long LeadingNumberInUtf8(std::string_view text)
+{
+    return LeadingNumberOf(text.begin(), text.end());
 }
 
 wxString FormatSeconds(double seconds)

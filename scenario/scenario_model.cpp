@@ -8,7 +8,7 @@ void Scenario::Clear()
 
 bool SceneRow::IsEmpty() const
 {
-    for (const wxString& cell : cells) {
+    for (const Utf8Text& cell : cells) {
         if (!cell.empty())
             return false;
     }

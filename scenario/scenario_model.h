@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scenario/colour_cube.h"
+#include "scenario/utf8_text.h"
 
 #include <array>
 #include <optional>
@@ -41,10 +42,10 @@ constexpr int INPUT_PAUSE = -3;
 // background may be set without it (undo restores only the background).
 struct SceneRow
 {
-    std::array<wxString, COLUMN_COUNT> cells;
+    std::array<Utf8Text, COLUMN_COUNT> cells;
     std::optional<Rgb> background;
 
-    const wxString& Text(int column) const { return cells[column]; }
+    wxString Text(int column) const { return cells[column]; }
     // No text in any cell, as in the row every grid ends with.
     bool IsEmpty() const;
 };

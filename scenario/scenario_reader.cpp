@@ -8,27 +8,59 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr int HIGHEST_COLOUR_INDEX = CUBE_COLOUR_COUNT - 1;
 
-std::string Numbered(const char* prefix, int number)
-{
-    return prefix + std::to_string(number);
-}
+using SectionId = IniSnapshot::SectionId;
 
-// The cells' numbers as "%d" gives them, without the toolkit's formatting,
-// which costs more than the rest of a row.
-wxString DecimalText(int number)
+// A key such as "range12" (number 0 or more), built in place: a scene has
+// hundreds of them.
+class NumberedKey
+{
+public:
+    NumberedKey(std::string_view prefix, int number)
+    {
+        char digits[16];
+        std::size_t count = 0;
+        unsigned magnitude = static_cast<unsigned>(number);
+        do {
+            digits[count++] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        prefix = prefix.substr(0, sizeof text - count);
+        prefix.copy(text, prefix.size());
+        size = prefix.size();
+        while (count > 0)
+            text[size++] = digits[--count];
+    }
+    operator std::string_view() const { return std::string_view(text, size); }
+
+private:
+    char text[32];
+    std::size_t size = 0;
+};
+
+// The cells' numbers as "%d" gives them, made directly as the cell's bytes:
+// formatting through the toolkit costs more than the rest of a row.
+Utf8Text DecimalText(int number)
 {
     char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%d", number);
-    return wxString::FromAscii(digits, static_cast<std::size_t>(length));
+    std::size_t start = sizeof digits;
+    unsigned magnitude =
+        number < 0 ? 0U - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    do {
+        digits[--start] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0)
+        digits[--start] = '-';
+    return Utf8Text::FromUtf8(std::string_view(digits + start, sizeof digits - start));
 }
 
 bool FitsInt(long value)
@@ -37,18 +69,21 @@ bool FitsInt(long value)
 }
 
 // Numbers are ASCII; other bytes simply make a value no number.
-wxString NumberText(const std::string& bytes)
+wxString NumberText(const IniSnapshot& file, SectionId section, std::string_view key)
 {
-    return HasHighBytes(bytes) ? wxString() : wxString::FromAscii(bytes.data(), bytes.size());
+    std::string_view bytes;
+    if (!file.Find(section, key, &bytes) || HasHighBytes(bytes))
+        return wxString();
+    return wxString::FromAscii(bytes.data(), bytes.size());
 }
 
-void ReadTimes(const IniSnapshot& file, const std::string& section, Scene& scene)
+void ReadTimes(const IniSnapshot& file, SectionId section, Scene& scene)
 {
     long fade = 0;
-    if (ParseWholeNumber(NumberText(file.GetString(section, "fade", "")), &fade))
+    if (ParseWholeNumber(NumberText(file, section, "fade"), &fade))
         scene.fade = static_cast<int>(fade);
     double hold = 0.0;
-    if (ParseRealNumber(NumberText(file.GetString(section, "hold", "")), &hold))
+    if (ParseRealNumber(NumberText(file, section, "hold"), &hold))
         scene.hold = hold;
 }
 
@@ -70,11 +105,13 @@ int ColumnWidth(const std::string& part, int column)
 
 // "to-column" first, then "columns" width by width: each width is the number
 // at the start of the text before the next single space.
-void ReadColumns(const IniSnapshot& file, const std::string& section, Scene& scene)
+void ReadColumns(const IniSnapshot& file, SectionId section, Scene& scene)
 {
     if (file.GetLong(section, "to-column", 1) == 0)
         scene.widths[COLUMN_TO] = 0;
-    std::string rest = file.GetString(section, "columns", "");
+    std::string_view columns;
+    file.Find(section, "columns", &columns);
+    std::string rest(columns);
     for (int column = 0; column < COLUMN_COUNT && !rest.empty(); ++column) {
         const std::size_t space = rest.find(' ');
         scene.widths[column] = ColumnWidth(rest.substr(0, space), column);
@@ -87,21 +124,24 @@ bool IsAsciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-wxString DescriptionOf(const std::string& value, bool cutAtLimit)
+Utf8Text DescriptionOf(std::string_view value, bool cutAtLimit)
 {
-    std::size_t position = std::string::npos;
+    std::size_t position = std::string_view::npos;
     for (int separator = 0; separator < 3; ++separator) {
-        position = value.find(';', position == std::string::npos ? 0 : position + 1);
-        if (position == std::string::npos)
-            return wxString();
+        position = value.find(';', position == std::string_view::npos ? 0 : position + 1);
+        if (position == std::string_view::npos)
+            return Utf8Text();
     }
     // Blanks are ASCII in every encoding the file may use, so they can go
     // before the text is decoded.
-    std::string_view description = std::string_view(value).substr(position + 1);
+    std::string_view description = value.substr(position + 1);
     while (!description.empty() && IsAsciiSpace(description.front()))
         description.remove_prefix(1);
     while (!description.empty() && IsAsciiSpace(description.back()))
         description.remove_suffix(1);
+    // ASCII is UTF-8 as it stands.
+    if (!HasHighBytes(description))
+        return Utf8Text::FromUtf8(description);
     return DecodeCutFileText(description, cutAtLimit);
 }
 
@@ -112,25 +152,31 @@ enum class Scanned
     TooLarge,
 };
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // One "%d" of sscanf: blanks, an optional sign, decimal digits. A number
 // that does not fit an int is reported instead of being wrapped into
-// another, valid looking one.
-Scanned ScanInt(const char*& text, int* value)
+// another, valid looking one. The text ends at end: values are views into
+// the file's text, not C strings.
+Scanned ScanInt(const char*& text, const char* end, int* value)
 {
     const char* c = text;
-    while (IsAsciiSpace(*c))
+    while (c != end && IsAsciiSpace(*c))
         ++c;
     bool negative = false;
-    if (*c == '+' || *c == '-') {
+    if (c != end && (*c == '+' || *c == '-')) {
         negative = *c == '-';
         ++c;
     }
-    if (*c < '0' || *c > '9')
+    if (c == end || !IsDigit(*c))
         return Scanned::NoNumber;
     // The magnitude; it stops growing once it is past any int.
     constexpr long long LIMIT = static_cast<long long>(INT_MAX) + 1;
     long long magnitude = 0;
-    for (; *c >= '0' && *c <= '9'; ++c) {
+    for (; c != end && IsDigit(*c); ++c) {
         if (magnitude <= LIMIT)
             magnitude = magnitude * 10 + (*c - '0');
     }
@@ -147,27 +193,28 @@ struct Range
     int to = 0;
     int colour = 0;
     int blink = 0;
-    std::string value;
+    std::string_view value;
     bool cutAtLimit = false;
 };
 
 // The fields of "%d : %d ; %d ; %d" as sscanf reads them (a blank of the
 // pattern matches any run of blanks): fields after the point where the text
 // stops matching keep their value. False when a number does not fit.
-bool ScanRange(const std::string& value, Range& range)
+bool ScanRange(std::string_view value, Range& range)
 {
     int* const fields[] = {&range.from, &range.to, &range.colour, &range.blink};
     const char separators[] = {':', ';', ';'};
-    const char* text = value.c_str();
+    const char* text = value.data();
+    const char* const end = text + value.size();
     for (int field = 0; field < 4; ++field) {
         if (field > 0) {
-            while (IsAsciiSpace(*text))
+            while (text != end && IsAsciiSpace(*text))
                 ++text;
-            if (*text != separators[field - 1])
+            if (text == end || *text != separators[field - 1])
                 return true;
             ++text;
         }
-        const Scanned scanned = ScanInt(text, fields[field]);
+        const Scanned scanned = ScanInt(text, end, fields[field]);
         if (scanned != Scanned::Number)
             return scanned == Scanned::NoNumber;
     }
@@ -176,17 +223,15 @@ bool ScanRange(const std::string& value, Range& range)
 
 // Ranges are numbered from 1 without gaps; the first missing or unusable
 // one ends the scene's rows. The ranges go into a pool kept from scene to
-// scene, so that their texts reuse their memory instead of being freed and
-// allocated again for every scene. Returns the number of ranges read.
-std::size_t ReadRangeValues(const IniSnapshot& file, const std::string& section,
-                            std::vector<Range>& pool)
+// scene. Returns the number of ranges read.
+std::size_t ReadRangeValues(const IniSnapshot& file, SectionId section, std::vector<Range>& pool)
 {
     std::size_t count = 0;
     for (int k = 1;; ++k) {
         if (count == pool.size())
             pool.emplace_back();
         Range& range = pool[count];
-        if (!file.GetString(section, Numbered("range", k), &range.value, &range.cutAtLimit))
+        if (!file.Find(section, NumberedKey("range", k), &range.value, &range.cutAtLimit))
             break;
         range.from = range.to = range.colour = range.blink = 0;
         if (!ScanRange(range.value, range) || range.from < 1 || range.to < range.from ||
@@ -197,15 +242,14 @@ std::size_t ReadRangeValues(const IniSnapshot& file, const std::string& section,
     return count;
 }
 
-void ReadRanges(const IniSnapshot& file, const std::string& section, std::vector<Range>& pool,
-                Scene& scene)
+void ReadRanges(const IniSnapshot& file, SectionId section, std::vector<Range>& pool, Scene& scene)
 {
     const std::size_t count = ReadRangeValues(file, section, pool);
     // Rows are only built once their number is known: growing a vector of
     // rows would copy every text again and again.
     scene.rows.clear();
     scene.rows.resize(count + 1);
-    const wxString colourText = wxS(" ");
+    const Utf8Text colourText = Utf8Text::FromUtf8(" ");
     for (std::size_t r = 0; r < count; ++r) {
         const Range& range = pool[r];
         SceneRow& row = scene.rows[r];
@@ -222,8 +266,9 @@ void ReadRanges(const IniSnapshot& file, const std::string& section, std::vector
 
 void ReadInputs(const IniSnapshot& file, Scenario& scenario)
 {
+    const SectionId inputs = file.FindSection("Inputs");
     for (int n = 1; n <= INPUT_COUNT; ++n) {
-        const long code = file.GetLong("Inputs", Numbered("input", n), n - 1);
+        const long code = file.GetLong(inputs, NumberedKey("input", n), n - 1);
         scenario.inputFunction[n - 1] = FitsInt(code) ? static_cast<int>(code) : n - 1;
     }
 }
@@ -235,21 +280,24 @@ bool IsComponent(int value)
 
 void ReadPalette(const IniSnapshot& file, Scenario& scenario)
 {
-    std::string value;
+    const SectionId palette = file.FindSection("Palette");
+    std::string_view value;
     for (int n = 1; n <= CUSTOM_COLOUR_COUNT; ++n) {
-        if (!file.GetString("Palette", Numbered("colour", n), &value))
+        if (!file.Find(palette, NumberedKey("colour", n), &value))
             continue;
         // "%d %d %d": a blank of the pattern matches any run of blanks,
         // and so does the start of each number.
         int red = 0;
         int green = 0;
         int blue = 0;
-        const char* text = value.c_str();
+        const char* text = value.data();
+        const char* const end = text + value.size();
         // A component is one byte: a larger number is no component, not
         // another one.
-        if (ScanInt(text, &red) != Scanned::Number || ScanInt(text, &green) != Scanned::Number ||
-            ScanInt(text, &blue) != Scanned::Number || !IsComponent(red) || !IsComponent(green) ||
-            !IsComponent(blue))
+        if (ScanInt(text, end, &red) != Scanned::Number ||
+            ScanInt(text, end, &green) != Scanned::Number ||
+            ScanInt(text, end, &blue) != Scanned::Number || !IsComponent(red) ||
+            !IsComponent(green) || !IsComponent(blue))
             continue;
         scenario.customColours[n - 1] =
             Rgb{static_cast<unsigned char>(red), static_cast<unsigned char>(green),
@@ -294,10 +342,10 @@ void ReadScenario(const IniSnapshot& file, Scenario& scenario)
     scenario.scenes.reserve(MAX_SCENES);
     std::vector<Range> rangePool;
     for (int s = 1; s <= MAX_SCENES; ++s) {
-        const std::string section = Numbered("Scene", s);
-        std::string name;
+        const SectionId section = file.FindSection(NumberedKey("Scene", s));
+        std::string_view name;
         bool nameCut = false;
-        file.GetString(section, "name", &name, &nameCut);
+        file.Find(section, "name", &name, &nameCut);
         if (name.empty() && s > 1)
             continue;
         Scene scene;
@@ -311,6 +359,14 @@ void ReadScenario(const IniSnapshot& file, Scenario& scenario)
     ReadPalette(file, scenario);
 }
 
+ScenarioReadResult ReadSnapshot(const IniSnapshot& file, bool empty, Scenario& scenario)
+{
+    const ScenarioReadResult result = JudgeSections(file, empty);
+    if (result)
+        ReadScenario(file, scenario);
+    return result;
+}
+
 } // namespace
 
 ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario, std::string* error)
@@ -322,17 +378,17 @@ ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
             *error = std::strerror(reason);
         return ScenarioReadResult();
     }
-    return ReadScenarioText(text, scenario);
+    const bool empty = text.empty();
+    IniSnapshot file;
+    file.TakeText(std::move(text));
+    return ReadSnapshot(file, empty, scenario);
 }
 
 ScenarioReadResult ReadScenarioText(std::string_view text, Scenario& scenario)
 {
     IniSnapshot file;
     file.LoadText(text);
-    const ScenarioReadResult result = JudgeSections(file, text.empty());
-    if (result)
-        ReadScenario(file, scenario);
-    return result;
+    return ReadSnapshot(file, text.empty(), scenario);
 }
 
 ScenarioReadResult JudgeScenarioFile(const std::string& path)
@@ -340,7 +396,8 @@ ScenarioReadResult JudgeScenarioFile(const std::string& path)
     std::string text;
     if (ReadFileBytes(path, &text) != FileReadResult::Read)
         return ScenarioReadResult();
+    const bool empty = text.empty();
     IniSnapshot file;
-    file.LoadText(text);
-    return JudgeSections(file, text.empty());
+    file.TakeText(std::move(text));
+    return JudgeSections(file, empty);
 }

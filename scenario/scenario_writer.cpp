@@ -6,6 +6,7 @@
 #include "scenario/text_encoding.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <climits>
 #include <cstdio>
@@ -38,6 +39,14 @@ void AppendFormat(std::string& text, const char* format, ...)
     va_end(again);
 }
 
+// A number as "%ld" writes it.
+void AppendNumber(std::string& text, long number)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    text.append(digits, end.ptr);
+}
+
 // A line break inside a name or description would end its line early and
 // let the rest be read as a key or even a section header of its own.
 void AppendFileText(std::string& bytes, const wxString& text)
@@ -56,6 +65,15 @@ void AppendFileText(std::string& bytes, const wxString& text)
     } else {
         bytes += EncodeFileText(text);
     }
+    for (std::size_t i = start; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || bytes[i] == '\r')
+            bytes[i] = ' ';
+}
+
+void AppendFileText(std::string& bytes, const Utf8Text& text)
+{
+    const std::size_t start = bytes.size();
+    bytes.append(text.Bytes());
     for (std::size_t i = start; i < bytes.size(); ++i)
         if (bytes[i] == '\n' || bytes[i] == '\r')
             bytes[i] = ' ';
@@ -95,15 +113,16 @@ std::string NameText(const Scene& scene, int position)
     return CleanIniValue(name).empty() ? FileText(DefaultSceneName(position)) : name;
 }
 
-bool IsSpace(wxUniChar c)
+bool IsSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Nothing but blanks: empty once its surrounding blanks are removed.
-bool IsBlank(const wxString& text)
+// Nothing but blanks: empty once its surrounding blanks are removed. Blanks
+// are ASCII, so the cell's UTF-8 bytes tell.
+bool IsBlank(const Utf8Text& text)
 {
-    for (const wxUniChar c : text)
+    for (const char c : text.Bytes())
         if (!IsSpace(c))
             return false;
     return true;
@@ -123,23 +142,33 @@ void AppendRanges(std::string& text, const Scenario& scenario, const Scene& scen
     int range = 0;
     for (std::size_t r = 0; r < considered; ++r) {
         const SceneRow& row = scene.rows[r];
-        const wxString& fromText = row.Text(COLUMN_FROM);
+        const Utf8Text& fromText = row.cells[COLUMN_FROM];
         if (IsBlank(fromText))
             continue;
-        const long from = LeadingNumber(fromText);
-        const wxString& toText = row.Text(COLUMN_TO);
-        const long to = IsBlank(toText) ? from : LeadingNumber(toText);
+        const long from = LeadingNumberInUtf8(fromText.Bytes());
+        const Utf8Text& toText = row.cells[COLUMN_TO];
+        const long to = IsBlank(toText) ? from : LeadingNumberInUtf8(toText.Bytes());
         if (!IsBoardId(from) || !IsBoardId(to) || to < from)
             continue;
         // A blink the reader could not take back as a number would end the
         // scene's rows there; the boards get 0 for it all the same.
-        long blink = LeadingNumber(row.Text(COLUMN_BLINK));
+        long blink = LeadingNumberInUtf8(row.cells[COLUMN_BLINK].Bytes());
         if (blink < INT_MIN || blink > INT_MAX)
             blink = 0;
         const std::size_t lineStart = text.size();
-        AppendFormat(text, "range%d=%ld:%ld; %d; %ld", ++range, from, to, scenario.ColourIndex(row),
-                     blink);
-        const wxString& description = row.Text(COLUMN_DESCRIPTION);
+        // "range%d=%ld:%ld; %d; %ld", put together by hand: formatting takes
+        // longer than the rest of writing a row.
+        text += "range";
+        AppendNumber(text, ++range);
+        text += '=';
+        AppendNumber(text, from);
+        text += ':';
+        AppendNumber(text, to);
+        text += "; ";
+        AppendNumber(text, scenario.ColourIndex(row));
+        text += "; ";
+        AppendNumber(text, blink);
+        const Utf8Text& description = row.cells[COLUMN_DESCRIPTION];
         if (!description.empty()) {
             text += "; ";
             AppendFileText(text, description);
