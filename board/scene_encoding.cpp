@@ -56,12 +56,14 @@ std::array<unsigned char, 3> StoreMessage(double holdSeconds, int sceneNumber)
 
 bool RowBoardRange(const SceneRow& row, BoardRange* range)
 {
-    const wxString& fromText = row.Text(COLUMN_FROM);
+    // Read from the cells' bytes: a run sends every row of a scene at each
+    // scene change.
+    const Utf8Text& fromText = row.cells[COLUMN_FROM];
     if (fromText.empty())
         return false;
-    const long from = LeadingNumber(fromText);
-    const wxString& toText = row.Text(COLUMN_TO);
-    const long to = toText.empty() ? from : LeadingNumber(toText);
+    const long from = LeadingNumberInUtf8(fromText.Bytes());
+    const Utf8Text& toText = row.cells[COLUMN_TO];
+    const long to = toText.empty() ? from : LeadingNumberInUtf8(toText.Bytes());
     if (from == 0 || to < from)
         return false;
     if (range)

@@ -26,7 +26,7 @@ wxString DecodeWindows1252(const std::string& bytes)
 
 } // namespace
 
-bool IsValidUtf8(const std::string& bytes)
+bool IsValidUtf8(std::string_view bytes)
 {
     const std::size_t size = bytes.size();
     std::size_t i = 0;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <wx/string.h>
 
-bool IsValidUtf8(const std::string& bytes);
+bool IsValidUtf8(std::string_view bytes);
 
 wxString DecodeFileText(const std::string& bytes);
 

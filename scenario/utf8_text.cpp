@@ -1,12 +1,53 @@
 #include "scenario/utf8_text.h"
 
+#include "scenario/text_encoding.h"
+
 #include <cstring>
+#include <string>
 #include <limits>
+
+namespace {
+
+void AppendUtf8(std::string& bytes, std::uint32_t code)
+{
+    if (code < 0x80) {
+        bytes += static_cast<char>(code);
+    } else if (code < 0x800) {
+        bytes += static_cast<char>(0xC0 | (code >> 6));
+        bytes += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (code >> 12));
+        bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (code >> 18));
+        bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+} // namespace
 
 Utf8Text::Utf8Text(const wxString& text) : Utf8Text()
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    Assign(std::string_view(utf8.data(), utf8.length()));
+    const std::string_view bytes(utf8.data(), utf8.length());
+    if (IsValidUtf8(bytes)) {
+        Assign(bytes);
+        return;
+    }
+    // The toolkit encodes half of a surrogate pair as it stands, which no
+    // UTF-8 reader takes back: the whole cell would read back empty. Such a
+    // letter becomes U+FFFD instead.
+    std::string valid;
+    for (const wxUniChar letter : text) {
+        std::uint32_t code = letter.GetValue();
+        if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            code = 0xFFFD;
+        AppendUtf8(valid, code);
+    }
+    Assign(valid);
 }
 
 Utf8Text::Utf8Text(Utf8Text&& other) noexcept

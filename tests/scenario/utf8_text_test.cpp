@@ -90,4 +90,19 @@ TEST(Utf8TextTest, TextsDifferingOnlyPastThePlaceInsideAreNotEqual)
     EXPECT_NE(Utf8Text(""), Utf8Text(" "));
 }
 
+// Half of a surrogate pair has no UTF-8 form; it alone is replaced, not the
+// whole text lost.
+TEST(Utf8TextTest, LetterWithoutUtf8FormBecomesReplacementCharacter)
+{
+    wxString text("ab");
+    text += wxUniChar(0xD800);
+    text += "cd";
+    const Utf8Text cell(text);
+    EXPECT_EQ(cell.Bytes(),
+              "ab\xEF\xBF\xBD"
+              "cd");
+    EXPECT_EQ(wxString(cell), wxString::FromUTF8("ab\xEF\xBF\xBD"
+                                                 "cd"));
+}
+
 } // namespace
