@@ -7,6 +7,7 @@
 #include "scenario/text_encoding.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -19,29 +20,21 @@ constexpr int HIGHEST_COLOUR_INDEX = CUBE_COLOUR_COUNT - 1;
 
 using SectionId = IniSnapshot::SectionId;
 
-// A key such as "range12" (number 0 or more), built in place: a scene has
-// hundreds of them.
+// A key such as "range12", built in place: a scene has hundreds of them.
 class NumberedKey
 {
 public:
     NumberedKey(std::string_view prefix, int number)
     {
-        char digits[16];
-        std::size_t count = 0;
-        unsigned magnitude = static_cast<unsigned>(number);
-        do {
-            digits[count++] = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        prefix = prefix.substr(0, sizeof text - count);
+        prefix = prefix.substr(0, sizeof text - DIGITS);
         prefix.copy(text, prefix.size());
-        size = prefix.size();
-        while (count > 0)
-            text[size++] = digits[--count];
+        size = static_cast<std::size_t>(
+            std::to_chars(text + prefix.size(), text + sizeof text, number).ptr - text);
     }
     operator std::string_view() const { return std::string_view(text, size); }
 
 private:
+    static constexpr std::size_t DIGITS = 12;
     char text[32];
     std::size_t size = 0;
 };
@@ -51,16 +44,8 @@ private:
 Utf8Text DecimalText(int number)
 {
     char digits[16];
-    std::size_t start = sizeof digits;
-    unsigned magnitude =
-        number < 0 ? 0U - static_cast<unsigned>(number) : static_cast<unsigned>(number);
-    do {
-        digits[--start] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (number < 0)
-        digits[--start] = '-';
-    return Utf8Text::FromUtf8(std::string_view(digits + start, sizeof digits - start));
+    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return Utf8Text::FromUtf8(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 bool FitsInt(long value)
