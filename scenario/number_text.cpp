@@ -55,23 +55,36 @@ bool ParseRealNumber(const wxString& text, double* value)
 
 namespace {
 
+unsigned CodeOf(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+unsigned CodeOf(wxUniChar c)
+{
+    return c.GetValue();
+}
+
 // Read straight from the text: saving and sending call this for every row,
 // and a conversion per cell would dominate.
 template <typename Iterator> long LeadingNumberOf(Iterator c, Iterator end)
 {
-    while (c != end && (*c == ' ' || (*c >= '\t' && *c <= '\r')))
+    const auto isBlank = [](unsigned code) {
+        return code == ' ' || (code >= '\t' && code <= '\r');
+    };
+    while (c != end && isBlank(CodeOf(*c)))
         ++c;
     bool negative = false;
-    if (c != end && (*c == '+' || *c == '-')) {
-        negative = *c == '-';
+    if (c != end && (CodeOf(*c) == '+' || CodeOf(*c) == '-')) {
+        negative = CodeOf(*c) == '-';
         ++c;
     }
     // Accumulated as a negative number, which reaches LONG_MIN exactly; an
     // overflow saturates as strtol does.
     long value = 0;
     bool overflow = false;
-    for (; c != end && *c >= '0' && *c <= '9'; ++c) {
-        const int digit = static_cast<int>(*c - '0');
+    for (; c != end && CodeOf(*c) >= '0' && CodeOf(*c) <= '9'; ++c) {
+        const int digit = static_cast<int>(CodeOf(*c) - '0');
         if (value < (LONG_MIN + digit) / 10)
             overflow = true;
         else
@@ -88,9 +101,7 @@ template <typename Iterator> long LeadingNumberOf(Iterator c, Iterator end)
 
 long LeadingNumber(const wxString& text)
 {
-    // The toolkit keeps a text as wide characters here, one per letter.
-    const wxStringCharType* const characters = text.wx_str();
-    return LeadingNumberOf(characters, characters + text.length());
+    return LeadingNumberOf(text.begin(), text.end());
 }
 
 long LeadingNumberInUtf8(std::string_view text)

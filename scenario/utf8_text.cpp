@@ -1,7 +1,5 @@
 #include "scenario/utf8_text.h"
 
-#include "scenario/text_encoding.h"
-
 #include <cstring>
 #include <string>
 #include <limits>
@@ -31,23 +29,19 @@ void AppendUtf8(std::string& bytes, std::uint32_t code)
 
 Utf8Text::Utf8Text(const wxString& text) : Utf8Text()
 {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    const std::string_view bytes(utf8.data(), utf8.length());
-    if (IsValidUtf8(bytes)) {
-        Assign(bytes);
-        return;
-    }
-    // The toolkit encodes half of a surrogate pair as it stands, which no
-    // UTF-8 reader takes back: the whole cell would read back empty. Such a
-    // letter becomes U+FFFD instead.
-    std::string valid;
+    // Encoded here rather than by the toolkit, which writes half of a
+    // surrogate pair as bytes no UTF-8 reader takes back and gives up on the
+    // whole text (with an assertion) at a letter past U+10FFFF: either would
+    // lose the cell. Such a letter becomes U+FFFD instead.
+    std::string utf8;
+    utf8.reserve(text.length());
     for (const wxUniChar letter : text) {
         std::uint32_t code = letter.GetValue();
         if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
             code = 0xFFFD;
-        AppendUtf8(valid, code);
+        AppendUtf8(utf8, code);
     }
-    Assign(valid);
+    Assign(utf8);
 }
 
 Utf8Text::Utf8Text(Utf8Text&& other) noexcept

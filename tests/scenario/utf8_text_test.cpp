@@ -90,19 +90,23 @@ TEST(Utf8TextTest, TextsDifferingOnlyPastThePlaceInsideAreNotEqual)
     EXPECT_NE(Utf8Text(""), Utf8Text(" "));
 }
 
-// Half of a surrogate pair has no UTF-8 form; it alone is replaced, not the
-// whole text lost.
+// Half of a surrogate pair and a letter past U+10FFFF have no UTF-8 form;
+// each alone is replaced, not the whole text lost.
 TEST(Utf8TextTest, LetterWithoutUtf8FormBecomesReplacementCharacter)
 {
-    wxString text("ab");
-    text += wxUniChar(0xD800);
-    text += "cd";
-    const Utf8Text cell(text);
-    EXPECT_EQ(cell.Bytes(),
-              "ab\xEF\xBF\xBD"
-              "cd");
-    EXPECT_EQ(wxString(cell), wxString::FromUTF8("ab\xEF\xBF\xBD"
-                                                 "cd"));
+    for (const unsigned code : {0xD800U, 0xDFFFU, 0x110000U}) {
+        wxString text("5 ab");
+        text += wxUniChar(code);
+        text += "cd";
+        const Utf8Text cell(text);
+        EXPECT_EQ(cell.Bytes(),
+                  "5 ab\xEF\xBF\xBD"
+                  "cd")
+            << code;
+        EXPECT_EQ(wxString(cell), wxString::FromUTF8("5 ab\xEF\xBF\xBD"
+                                                     "cd"))
+            << code;
+    }
 }
 
 } // namespace
