@@ -3,6 +3,7 @@
 // which pauses, status texts and messages, and what the view is told.
 #include "board/board_operations.h"
 
+#include "board/board_messages.h"
 #include "board/board_recorders.h"
 #include "board/fake_adapter.h"
 #include "board/line_timeline.h"
@@ -29,33 +30,7 @@
 
 namespace {
 
-const char* const PORT_FAILED = "Failed to initialize the COM port.\nPlease verify the settings.";
-const char* const AUTO_OFF_NOTE =
-    "\nAuto-transmit has been toggled off (to avoid this message being repeated).";
-const char* const SCENE_FAILED = "Failed to transmit scene data (serial transmission error).";
-const char* const COMPLETED = "Completed programming Lumidrops.";
-const char* const LINK_LOST = "Connection to the port lost";
-const char* const MISSING_PORT = "/nonexistent/lumidrop-port";
-const char* const RESETTING = "Resetting the Lumidrop boards";
-const char* const OPENING = "Opening COM port";
-
-// The line that names the port below a message about it.
-std::string PortLine(const std::string& port, int error)
-{
-    return "\nPort: " + port + " (" + std::strerror(error) + ")";
-}
 const std::string MISSING_PORT_LINE = PortLine(MISSING_PORT, ENOENT);
-const char* const NO_PORT_LINE = "\nPort: none selected";
-
-// The opening sequence as the line sees it, with the status text shown.
-std::string Opening(const std::string& status, bool highSpeed)
-{
-    std::string text =
-        "F8 | status \"" + status + "\" | wait 500 @9600 | break @9600 | wait 500 @9600";
-    if (highSpeed)
-        text += " | F6 02 | wait 100 @9600 | wait 100 @115200";
-    return text;
-}
 
 class BoardOperationsTest : public ::testing::Test, protected RecordedBoard
 {
@@ -185,26 +160,9 @@ TEST_F(BoardOperationsTest, KeepAliveGoesOutOnlyOnAnOpenLink)
 
 // --- Program and Erase ---------------------------------------------------------------
 
-struct ProgramCase
-{
-    const char* name;
-    int scenes;
-    std::string expected;
-};
-
-void PrintTo(const ProgramCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class ProgramTest : public BoardOperationsTest, public ::testing::WithParamInterface<ProgramCase>
 {
 };
-
-// Scene 1: board 1 in colour 5 blinking at 2, hold 2.5 s. Scene 2: boards 2
-// and 3 in colour 7, fade 4, hold 120 s.
-const char* const PROGRAM_SCENE1 = "F5 00 00 7F 7E F2 00 F5 00 00 01 00 F1 05 F3 02";
-const char* const PROGRAM_SCENE2 = "F5 00 00 7F 7E F2 04 F5 01 00 02 00 F1 07 F3 00";
 
 TEST_P(ProgramTest, StoresEverySceneAfterOneErase)
 {
@@ -227,22 +185,7 @@ TEST_P(ProgramTest, StoresEverySceneAfterOneErase)
     EXPECT_EQ(0, reporter.busyDepth);
 }
 
-const std::string PROGRAM_START = Opening(OPENING, false) + " | " + PROGRAM_SCENE1 +
-                                  " | wait 100 @9600 | F7 00 DF | status \"Erasing Lumidrop ROM\""
-                                  " | wait 2000 @9600 | " +
-                                  PROGRAM_SCENE1 +
-                                  " F7 05 01 | status \"Writing scene 1\" | wait 100 @9600";
-const std::string PROGRAM_END =
-    " | status \"Completed programming Lumidrops\" | box Lumidrop | break @9600 | wait 500 @9600";
-const std::string PROGRAM_ONE = PROGRAM_START + PROGRAM_END;
-const std::string PROGRAM_TWO = PROGRAM_START + " | " + PROGRAM_SCENE2 +
-                                " | wait 100 @9600 | F7 F0 02 | status \"Writing scene 2\""
-                                " | wait 100 @9600" +
-                                PROGRAM_END;
-
-INSTANTIATE_TEST_SUITE_P(Scenarios, ProgramTest,
-                         ::testing::Values(ProgramCase{"OneScene", 1, PROGRAM_ONE},
-                                           ProgramCase{"TwoScenes", 2, PROGRAM_TWO}),
+INSTANTIATE_TEST_SUITE_P(Scenarios, ProgramTest, ::testing::ValuesIn(ProgramCases()),
                          [](const ::testing::TestParamInfo<ProgramCase>& info) {
                              return std::string(info.param.name);
                          });

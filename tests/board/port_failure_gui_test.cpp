@@ -3,6 +3,7 @@
 // with one message, the link is closed, and the next command opens it again
 // with the whole opening sequence.
 #include "board/board_fixture.h"
+#include "board/board_messages.h"
 
 #include "ui/scene_table.h"
 
@@ -26,31 +27,12 @@
 
 namespace {
 
-const char* const PORT_FAILED = "Failed to initialize the COM port.\nPlease verify the settings.";
-const char* const AUTO_OFF_NOTE =
-    "\nAuto-transmit has been toggled off (to avoid this message being repeated).";
-const char* const SCENE_FAILED = "Failed to transmit scene data (serial transmission error).";
-const char* const LINK_LOST = "Connection to the port lost";
-const char* const MISSING_PORT = "/nonexistent/lumidrop-port";
-
-// The opening sequence at 9600 baud with the status text it shows.
-std::string Opening(const std::string& status)
-{
-    return "F8 | status \"" + status + "\" | wait 500 @9600 | break @9600 | wait 500 @9600";
-}
-
 // What one scene of these tests sends: fade 0 and board `id` in colour 0.
 std::string SceneBytes(int id)
 {
     char text[80];
     std::snprintf(text, sizeof text, "F5 00 00 7F 7E F2 00 F5 %02X 00 01 00 F1 00 F3 00", id - 1);
     return text;
-}
-
-// The line added below a message about the port.
-std::string PortLine(const std::string& port, int error)
-{
-    return "\nPort: " + port + " (" + std::strerror(error) + ")";
 }
 
 class PortFailureTest : public BoardLinkTest
