@@ -80,15 +80,6 @@ protected:
         FrameTest::TearDown();
     }
 
-    void Command(void (LumidropFrame::*handler)(wxCommandEvent&))
-    {
-        wxCommandEvent command(wxEVT_MENU);
-        // Through a local pointer: GCC's undefined behaviour sanitizer takes a
-        // member pointer call on the fixture's member for one on a null object.
-        LumidropFrame* const target = frame;
-        (target->*handler)(command);
-    }
-
     ExpectBox Box(const wxString& message, const wxString& caption = "Error",
                   long icon = wxICON_ERROR)
     {

@@ -134,14 +134,6 @@ const std::string SCENES_PAST_LAST_FILE =
 class FileCommandsTest : public FrameTest
 {
 protected:
-    void Command(void (LumidropFrame::*handler)(wxCommandEvent&), int id = wxID_ANY)
-    {
-        wxCommandEvent command(wxEVT_MENU, id);
-        // Through a local pointer: GCC's undefined behaviour sanitizer takes a
-        // member pointer call on the fixture's member for one on a null object.
-        LumidropFrame* const target = frame;
-        (target->*handler)(command);
-    }
     wxString PathOf(const std::string& name) { return wxString::FromUTF8(directory.File(name)); }
 
     // A saved scenario named show.cfg with one row, not modified.

@@ -37,6 +37,9 @@ protected:
     // Lets posted events (such as the colour request) arrive.
     static void ProcessPendingEvents();
 
+    // Calls a menu handler of the window as its menu item does.
+    void Command(void (LumidropFrame::*handler)(wxCommandEvent&), int id = wxID_ANY);
+
     LumidropFrame* frame = nullptr;
 };
 

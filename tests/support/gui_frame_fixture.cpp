@@ -44,6 +44,15 @@ void FrameTest::DestroyFrame()
     wxTheApp->ProcessIdle();
 }
 
+void FrameTest::Command(void (LumidropFrame::*handler)(wxCommandEvent&), int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    // Through a local pointer: GCC's undefined behaviour sanitizer takes a
+    // member pointer call on the fixture's member for one on a null object.
+    LumidropFrame* const target = frame;
+    (target->*handler)(command);
+}
+
 wxString FrameTest::Status(int field) const
 {
     return frame->GetStatusBar()->GetStatusText(field);

@@ -56,11 +56,6 @@ protected:
         for (int tick = 0; tick < count; ++tick)
             frame->TimerTick();
     }
-    void Command(void (LumidropFrame::*handler)(wxCommandEvent&), int id = wxID_ANY)
-    {
-        wxCommandEvent command(wxEVT_MENU, id);
-        (frame->*handler)(command);
-    }
 
     TempDirectory directory;
     wxString previousDirectory;

@@ -90,11 +90,6 @@ private:
 class SceneCommandsTest : public FrameTest
 {
 protected:
-    void Command(void (LumidropFrame::*handler)(wxCommandEvent&), int id)
-    {
-        wxCommandEvent command(wxEVT_MENU, id);
-        (frame->*handler)(command);
-    }
     void Select(int scene) { frame->notebook->SetSelection(scene); }
     // Rows typed into a scene: From and Description, each row then black.
     void TypeRows(int scene, const std::vector<wxString>& froms)

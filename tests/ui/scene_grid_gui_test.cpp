@@ -43,14 +43,6 @@ protected:
         wxCommandEvent command(wxEVT_MENU, ID_HIDE_TO_COLUMN);
         frame->OnHideToColumn(command);
     }
-    void Command(void (LumidropFrame::*handler)(wxCommandEvent&), int id)
-    {
-        wxCommandEvent command(wxEVT_MENU, id);
-        // Through a local pointer: GCC's undefined behaviour sanitizer takes a
-        // member pointer call on the fixture's member for one on a null object.
-        LumidropFrame* const target = frame;
-        (target->*handler)(command);
-    }
     Rgb Background(int row, int scene = 0) { return RowBackground(Grid(scene), row); }
     void ChooseColour(int row, const wxColourData& data)
     {
