@@ -7,10 +7,24 @@
 #include "ui/main_frame.h"
 
 #include <clocale>
+#include <csignal>
 
 namespace {
 
 LumidropApp* g_app = nullptr;
+
+// Called from the event loop, not from the signal itself. Neither the show
+// nor the settings are saved, as when the window does not close; the
+// recovery copy keeps the changes for the next start. The program then ends
+// as the signal ends it by default, so that whoever sent it sees that.
+void EndOnSignal(int signal)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<LumidropFrame*>(window))
+            frame->KeepRecoveryCopy();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 } // namespace
 
@@ -49,6 +63,9 @@ bool LumidropApp::OnInit()
     // Files and the boards' texts use a decimal point whatever the user's
     // locale says.
     std::setlocale(LC_NUMERIC, "C");
+
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        SetSignalHandler(signal, EndOnSignal);
 
     PrepareDirectories();
     wxSize size;

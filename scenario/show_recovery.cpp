@@ -19,10 +19,11 @@ ShowRecovery::ShowRecovery(::Show& show, RecoveryStore store) : show(show), stor
 
 void ShowRecovery::Tick(Reporter& reporter)
 {
-    if (++ticks < COPY_INTERVAL_TICKS)
-        return;
-    ticks = 0;
-    Keep(reporter);
+    const bool minute = ++ticks >= COPY_INTERVAL_TICKS;
+    if (minute)
+        ticks = 0;
+    if (minute || (changedSinceCopy && ++quietTicks >= COPY_DELAY_TICKS))
+        Keep(reporter);
 }
 
 void ShowRecovery::SceneTurned(Reporter& reporter)
@@ -40,13 +41,18 @@ void ShowRecovery::Keep(Reporter& reporter)
         store.Remove(copiedShow);
     keepsCopy = true;
     copiedShow = showPath;
-    if (!store.Write(showPath, show.scenario, clock())) {
+    std::string error;
+    if (!store.Write(showPath, show.scenario, clock(), &error)) {
         if (!failureReported)
-            reporter.Status("Could not write the recovery copy");
+            reporter.Status(wxString::Format("Could not write the recovery copy in %s: %s",
+                                             wxString(store.Directory().c_str(), *wxConvFileName),
+                                             wxString::FromUTF8(error)));
         failureReported = true;
         return;
     }
+    failureReported = false;
     changedSinceCopy = false;
+    quietTicks = 0;
 }
 
 void ShowRecovery::Discard()
@@ -57,17 +63,21 @@ void ShowRecovery::Discard()
     changedSinceCopy = false;
 }
 
-void ShowRecovery::Adopt(const std::string& showPath)
+void ShowRecovery::Adopt(const RecoveryCopy& copy)
 {
-    keepsCopy = true;
-    copiedShow = showPath;
-    changedSinceCopy = false;
+    // A copy that cannot be moved stays where it is, to be offered again;
+    // the show's own copy is written at the next change as usual.
+    keepsCopy = store.Adopt(copy);
+    copiedShow = copy.showPath;
+    changedSinceCopy = !keepsCopy;
+    quietTicks = 0;
 }
 
 void ShowRecovery::ShowChanged()
 {
-    if (show.IsModified())
+    if (show.IsModified()) {
         changedSinceCopy = true;
-    else
+        quietTicks = 0;
+    } else
         Discard();
 }

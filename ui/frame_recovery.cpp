@@ -39,7 +39,7 @@ void LumidropFrame::OfferRecovery()
             if (RecoverShow(copy))
                 return;
         } else {
-            recovery.Store().Remove(copy.showPath);
+            recovery.Store().Remove(copy);
         }
     }
 }
@@ -48,8 +48,11 @@ bool LumidropFrame::RecoverShow(const RecoveryCopy& copy)
 {
     StopRun();
     if (!LoadScenario(FileSystemText(copy.copyPath))) {
-        ShowMessage(wxString::Format("The recovery copy\n%s\ncannot be read.",
-                                     FileSystemText(copy.copyPath)),
+        // Set aside, so that the next start does not ask about it again.
+        recovery.Store().SetAside(copy);
+        ShowMessage(wxString::Format(
+                        "The recovery copy\n%s\ncannot be read. It was set aside as\n%s",
+                        FileSystemText(copy.copyPath), FileSystemText(copy.copyPath + ".broken")),
                     "Error", wxICON_ERROR);
         return false;
     }
@@ -65,8 +68,13 @@ bool LumidropFrame::RecoverShow(const RecoveryCopy& copy)
     ClearUndoHistory();
     UpdateTitle();
     SetModified(true);
-    recovery.Adopt(copy.showPath);
+    recovery.Adopt(copy);
     SetStatusText("Recovered unsaved changes", 0);
     AutoTransmit(-1);
     return true;
+}
+
+void LumidropFrame::KeepRecoveryCopy()
+{
+    recovery.Keep(reporter);
 }

@@ -163,6 +163,9 @@ public:
     void OfferRecovery();
     // Makes the copy the show, under the name of the show it was made of.
     bool RecoverShow(const RecoveryCopy& copy);
+    // The program is asked to end without the window closing (logout,
+    // shutdown, kill): a modified show's copy is written for the next start.
+    void KeepRecoveryCopy();
     // The error about a file that holds no scenario, and what follows.
     void ShowNotScenario(const wxString& file, const wxString& consequence);
 

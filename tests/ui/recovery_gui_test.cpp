@@ -62,6 +62,15 @@ protected:
     std::string showPath = directory.File("show.cfg");
 };
 
+TEST_F(RecoveryTest, AnEditIsCopiedTwoSecondsLater)
+{
+    TypeIntoCell(0, COLUMN_DESCRIPTION, "soon");
+    Ticks(ShowRecovery::COPY_DELAY_TICKS - 1);
+    EXPECT_FALSE(Exists(Copy(showPath)));
+    Ticks(1);
+    EXPECT_EQ(ScenarioText(frame->scenario), ReadTextFile(Copy(showPath)));
+}
+
 TEST_F(RecoveryTest, AModifiedShowIsCopiedAtAPageChangeAndEveryMinute)
 {
     // Unmodified: neither a page change nor a minute writes anything.
@@ -155,13 +164,14 @@ TEST_F(RecoveryTest, NoDeletesTheCopyAndKeepsTheShowAsItsFileHasIt)
 {
     TypeIntoCell(0, COLUMN_DESCRIPTION, "not wanted");
     frame->recovery.Keep(frame->reporter);
+    const std::string copy = Copy(showPath);
     DestroyFrame();
     CreateFrame();
 
     wxTEST_DIALOG(App().GreetUser(frame),
                   ExpectMessage(RecoveryQuestion("show.cfg"), wxNO, "Recover unsaved changes"));
 
-    EXPECT_FALSE(Exists(Copy(showPath)));
+    EXPECT_FALSE(Exists(copy));
     EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
     // Nothing left to offer at the start after.
@@ -174,6 +184,7 @@ TEST_F(RecoveryTest, AnUntitledShowComesBackUntitledAndEachCopyIsAskedAtMostOnce
     frame->recovery.Keep(frame->reporter);
     Command(&LumidropFrame::OnRevert, wxID_REVERT); // its copy goes
     frame->recovery.Store().Write(showPath, frame->scenario, std::time(nullptr) - 60);
+    const std::string olderCopy = Copy(showPath);
     Command(&LumidropFrame::OnNew, wxID_NEW);
     TypeIntoCell(0, COLUMN_FROM, "17");
     frame->recovery.Keep(frame->reporter);
@@ -186,7 +197,61 @@ TEST_F(RecoveryTest, AnUntitledShowComesBackUntitledAndEachCopyIsAskedAtMostOnce
     EXPECT_TRUE(frame->show.File().empty());
     EXPECT_TRUE(frame->show.IsModified());
     EXPECT_EQ("17", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_TRUE(Exists(Copy(showPath)));
+    EXPECT_TRUE(Exists(olderCopy));
+}
+
+TEST_F(RecoveryTest, TwoWindowsKeepTheirOwnCopiesAndBothAreOfferedWhenBothAreGone)
+{
+    Command(&LumidropFrame::OnNew, wxID_NEW);
+    TypeIntoCell(0, COLUMN_FROM, "17");
+    frame->recovery.Keep(frame->reporter);
+    LumidropFrame* const first = frame;
+    frame = nullptr;
+    CreateFrame(); // a second window beside the first
+    EXPECT_TRUE(frame->recovery.Store().Offered().empty()) << "the first window lives";
+    Command(&LumidropFrame::OnNew, wxID_NEW);
+    TypeIntoCell(0, COLUMN_FROM, "18");
+    frame->recovery.Keep(frame->reporter);
+    EXPECT_NE(first->recovery.Store().CopyPathFor(""), Copy(""));
+    // Letting one window's changes go leaves the other's copy alone.
+    const std::string secondCopy = Copy("");
+    frame->recovery.Discard();
+    EXPECT_FALSE(Exists(secondCopy));
+    EXPECT_EQ(ScenarioText(first->scenario), ReadTextFile(first->recovery.Store().CopyPathFor("")));
+    frame->recovery.Keep(frame->reporter);
+
+    first->Destroy();
+    DestroyFrame();
+    CreateFrame();
+    wxTEST_DIALOG(
+        App().GreetUser(frame),
+        ExpectMessage(RecoveryQuestion("an untitled scenario"), wxNO, "Recover unsaved changes"),
+        ExpectMessage(RecoveryQuestion("an untitled scenario"), wxYES, "Recover unsaved changes"));
+    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_EQ("17", Utf8(Cell(0, COLUMN_FROM)));
+}
+
+TEST_F(RecoveryTest, ACopyThatCannotBeReadIsSetAsideAndAskedAboutOnce)
+{
+    TypeIntoCell(0, COLUMN_DESCRIPTION, "damaged later");
+    frame->recovery.Keep(frame->reporter);
+    const std::string copy = Copy(showPath);
+    DestroyFrame();
+    WriteTextFile(copy, "no scenario here");
+    CreateFrame();
+
+    wxTEST_DIALOG(App().GreetUser(frame),
+                  ExpectMessage(RecoveryQuestion("show.cfg"), wxYES, "Recover unsaved changes"),
+                  ExpectMessage("The recovery copy\n" + wxString::FromUTF8(copy) +
+                                    "\ncannot be read. It was set aside as\n" +
+                                    wxString::FromUTF8(copy) + ".broken",
+                                wxOK, "Error"));
+    EXPECT_EQ("no scenario here", ReadTextFile(copy + ".broken"));
+    EXPECT_FALSE(Exists(copy));
+    EXPECT_FALSE(frame->show.IsModified());
+    DestroyFrame();
+    CreateFrame();
+    App().GreetUser(frame); // any dialog fails the test
 }
 
 TEST_F(RecoveryTest, AStartWithAShowOnTheCommandLineAsksNothing)
