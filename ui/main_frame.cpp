@@ -352,26 +352,31 @@ void LumidropFrame::ShowDeferredMessages()
 
 void LumidropFrame::OnCharHook(wxKeyEvent& event)
 {
-    // The grid, which always has the focus, would take PgUp and PgDn to move
-    // its cursor, so the menu's keys for the scenes would never arrive.
+    // The grid, which has the focus from the start, takes PgUp and PgDn to
+    // move its cursor and F2 to open its cell editor before the menu's
+    // accelerators see them, so the menu's keys for the scenes and for the
+    // settings would never arrive.
     const int key = event.GetKeyCode();
-    const bool pageKey = key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEUP ||
-                         key == WXK_NUMPAD_PAGEDOWN;
-    if (!pageKey || event.GetModifiers() != wxMOD_NONE) {
+    const bool previous = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
+    const bool next = key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN;
+    const bool settings = key == WXK_F2;
+    if (!(previous || next || settings) || event.GetModifiers() != wxMOD_NONE) {
         event.Skip();
         return;
     }
     // Inside an open cell editor the keys change nothing: a one-line editor
     // has no use for them, and passed on they would reach the menu and
-    // change the scene under the value being typed.
+    // change the scene, or open the settings, under the value being typed.
     auto* grid = dynamic_cast<wxGrid*>(notebook->GetCurrentPage());
     if (grid && grid->IsCellEditControlShown())
         return;
     wxCommandEvent command(wxEVT_MENU);
-    if (key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP)
+    if (previous)
         OnPreviousScene(command);
-    else
+    else if (next)
         OnNextScene(command);
+    else
+        OnSettings(command);
 }
 
 void LumidropFrame::OnTimer(wxTimerEvent&)

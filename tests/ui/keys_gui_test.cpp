@@ -4,12 +4,30 @@
 #include "support/frame_fixture.h"
 
 #include "ui/command_ids.h"
+#include "ui/settings_dialog.h"
 
-#include <wx/evtloop.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 namespace {
+
+// A dialog closed with Cancel; counts how often it opened.
+template <class Dialog> class ExpectOpened : public wxExpectModalBase<Dialog, ExpectOpened<Dialog>>
+{
+public:
+    explicit ExpectOpened(int* count) : opened(count) { }
+
+protected:
+    int OnInvoked(Dialog*) const override
+    {
+        ++*opened;
+        return wxID_CANCEL;
+    }
+
+private:
+    int* opened;
+};
+
+using ExpectSettingsOpened = ExpectOpened<LumidropSettingsDlg>;
 
 class KeysTest : public FrameTest
 {
@@ -20,38 +38,6 @@ protected:
         frame->CreateSceneGrid(1, "", false);
         frame->CreateSceneGrid(2, "", false);
         frame->Raise();
-    }
-
-    // With no window manager the keyboard goes to the window under the
-    // pointer; the display server handles the move before any key that
-    // follows it.
-    void FocusOn(wxWindow* window)
-    {
-        wxUIActionSimulator sim;
-        sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(10, 60));
-        window->SetFocus();
-        ASSERT_TRUE(DispatchUntil([window] {
-            return window->HasFocus() || wxWindow::FindFocus() == window ||
-                   (wxWindow::FindFocus() && wxWindow::FindFocus()->GetParent() == window);
-        }));
-    }
-
-    static void Press(int key, int modifiers = wxMOD_NONE)
-    {
-        wxUIActionSimulator sim;
-        sim.Char(key, modifiers);
-    }
-
-    // Dispatches the display server's events as they arrive until `done`
-    // holds; a bounded number of rounds keeps a lost event from hanging
-    // the suite.
-    template <class Done> static bool DispatchUntil(Done done)
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        for (int round = 0; round < 300 && !done(); ++round)
-            loop.DispatchTimeout(10);
-        return done();
     }
 
     int Selection() const { return frame->notebook->GetSelection(); }
@@ -112,4 +98,53 @@ TEST_F(KeysTest, StockCommandsWithoutAcceleratorIgnoreTheirUsualKeys)
     Press(WXK_F5, wxMOD_SHIFT);
     EXPECT_TRUE(DispatchUntil([&stops] { return stops == 1; }));
     EXPECT_EQ(0, commands);
+}
+
+TEST_F(KeysTest, F2OpensTheSettingsWhileTheGridHasTheFocus)
+{
+    // The state after start: the grid has the focus and its cursor is on a
+    // number cell, whose editor F2 would otherwise open.
+    FocusOn(Grid(0));
+    int opened = 0;
+    wxTEST_DIALOG(
+        {
+            Press(WXK_F2);
+            EXPECT_TRUE(DispatchUntil([&opened] { return opened == 1; }));
+        },
+        ExpectSettingsOpened(&opened));
+    WaitForKeys();
+    EXPECT_EQ(1, opened);
+    EXPECT_FALSE(Grid(0)->IsCellEditControlShown());
+
+    FocusOn(frame->fadeField);
+    wxTEST_DIALOG(
+        {
+            Press(WXK_F2);
+            EXPECT_TRUE(DispatchUntil([&opened] { return opened == 2; }));
+        },
+        ExpectSettingsOpened(&opened));
+}
+
+TEST_F(KeysTest, F2InsideACellEditorOpensNothing)
+{
+    FocusOn(Grid(0));
+    Grid(0)->SetGridCursor(0, COLUMN_DESCRIPTION);
+    Grid(0)->EnableCellEditControl(true);
+    ASSERT_TRUE(Grid(0)->IsCellEditControlShown());
+    wxGridCellEditor* editor = Grid(0)->GetCellEditor(0, COLUMN_DESCRIPTION);
+    auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(nullptr, text);
+    int opened = 0;
+    wxTEST_DIALOG(
+        {
+            Press(WXK_F2);
+            Press('x');
+            EXPECT_TRUE(DispatchUntil([text] { return text->GetValue() == "x"; }));
+            WaitForKeys();
+        },
+        ExpectSettingsOpened(&opened).Optional());
+    EXPECT_EQ(0, opened);
+    EXPECT_TRUE(Grid(0)->IsCellEditControlShown());
+    Grid(0)->DisableCellEditControl();
 }
