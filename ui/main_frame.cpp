@@ -25,14 +25,20 @@ namespace {
 
 // GTK gives a menu item whose identifier is a stock one, and which has no
 // accelerator of its own, the stock accelerator of its kind (Ctrl+Q for
-// Quit, Ctrl+Shift+S for Save As). These items have none: each is made under
-// a neutral identifier, so that the native item gets no accelerator, and
-// then takes its stock identifier, which its command carries.
+// Quit, Ctrl+Shift+S for Save As, F1 for Help). These items have none: each
+// is made under a neutral identifier, so that the native item gets no
+// accelerator, and then takes its stock identifier, which its command
+// carries.
+void AppendWithoutAccelerator(wxMenu* menu, int id, const wxString& label, const wxString& help)
+{
+    wxMenuItem* item = menu->Append(wxID_ANY, label, help);
+    item->SetId(id);
+}
+
 void AppendWithoutAccelerator(wxMenu* menu, int id)
 {
-    wxMenuItem* item = menu->Append(wxID_ANY, wxGetStockLabel(id, wxSTOCK_WITH_MNEMONIC),
-                                    wxGetStockHelpString(id));
-    item->SetId(id);
+    AppendWithoutAccelerator(menu, id, wxGetStockLabel(id, wxSTOCK_WITH_MNEMONIC),
+                             wxGetStockHelpString(id));
 }
 
 // Room around a status text: the toolkit's margin on each side of the text
@@ -198,7 +204,7 @@ void LumidropFrame::BuildMenus()
     controlMenu->Append(wxID_PROPERTIES, "S&ettings\tF2", "Set program configuration and options");
 
     auto* helpMenu = new wxMenu;
-    helpMenu->Append(wxID_HELP, "&User Guide", "Display the User Guide");
+    AppendWithoutAccelerator(helpMenu, wxID_HELP, "&User Guide", "Display the User Guide");
     helpMenu->Append(wxID_HELP_PROCEDURES, "&Tips", "Display the usage tips (\"tip of the day\")");
     helpMenu->AppendSeparator();
     helpMenu->Append(wxID_ABOUT, "", "");

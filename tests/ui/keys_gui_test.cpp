@@ -84,7 +84,8 @@ TEST_F(KeysTest, StockCommandsWithoutAcceleratorIgnoreTheirUsualKeys)
     int stops = 0;
     // Bound last, so they run first and keep the real handlers (Quit among
     // them) from running.
-    for (int id : {wxID_SAVEAS, wxID_REVERT_TO_SAVED, wxID_PRINT, wxID_PREVIEW, wxID_EXIT})
+    for (int id :
+         {wxID_SAVEAS, wxID_REVERT_TO_SAVED, wxID_PRINT, wxID_PREVIEW, wxID_EXIT, wxID_HELP})
         frame->Bind(
             wxEVT_MENU, [&commands](wxCommandEvent&) { ++commands; }, id);
     frame->Bind(
@@ -94,6 +95,7 @@ TEST_F(KeysTest, StockCommandsWithoutAcceleratorIgnoreTheirUsualKeys)
     Press('p', wxMOD_CONTROL);
     Press('p', wxMOD_CONTROL | wxMOD_SHIFT);
     Press('s', wxMOD_CONTROL | wxMOD_SHIFT);
+    Press(WXK_F1);
     // Stop keeps its accelerator; once it arrived, so had the keys before it.
     Press(WXK_F5, wxMOD_SHIFT);
     EXPECT_TRUE(DispatchUntil([&stops] { return stops == 1; }));
