@@ -6,6 +6,7 @@
 #include "ui/command_ids.h"
 #include "ui/settings_dialog.h"
 
+#include <wx/colordlg.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -28,6 +29,7 @@ private:
 };
 
 using ExpectSettingsOpened = ExpectOpened<LumidropSettingsDlg>;
+using ExpectColourChooserOpened = ExpectOpened<wxColourDialog>;
 
 class KeysTest : public FrameTest
 {
@@ -149,4 +151,42 @@ TEST_F(KeysTest, F2InsideACellEditorOpensNothing)
     EXPECT_EQ(0, opened);
     EXPECT_TRUE(Grid(0)->IsCellEditControlShown());
     Grid(0)->DisableCellEditControl();
+}
+
+// What the user guide and the tips tell: Space or any typed key on a Colour
+// cell opens the colour chooser, and Enter moves down a row.
+TEST_F(KeysTest, SpaceOrATypedKeyOnAColourCellOpensTheChooserAndEnterMovesDown)
+{
+    TypeKeysIntoCell(0, COLUMN_FROM, "5");
+    ASSERT_EQ(2, Grid(0)->GetNumberRows());
+    int opened = 0;
+    for (int key : {int(' '), int('a'), int('7')}) {
+        SCOPED_TRACE(key);
+        Grid(0)->SetGridCursor(0, COLUMN_COLOUR);
+        const int before = opened;
+        wxTEST_DIALOG(
+            {
+                Press(key);
+                WaitForKeys();
+                EXPECT_TRUE(DispatchUntil([&] {
+                    ProcessPendingEvents();
+                    return opened == before + 1;
+                }));
+            },
+            ExpectColourChooserOpened(&opened));
+        EXPECT_FALSE(Grid(0)->IsCellEditControlShown());
+    }
+
+    Grid(0)->SetGridCursor(0, COLUMN_COLOUR);
+    const int before = opened;
+    wxTEST_DIALOG(
+        {
+            Press(WXK_RETURN);
+            WaitForKeys();
+            ProcessPendingEvents();
+        },
+        ExpectColourChooserOpened(&opened).Optional());
+    EXPECT_EQ(before, opened);
+    EXPECT_EQ(1, Grid(0)->GetGridCursorRow());
+    EXPECT_EQ(COLUMN_COLOUR, Grid(0)->GetGridCursorCol());
 }
