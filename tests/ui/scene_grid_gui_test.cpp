@@ -134,7 +134,7 @@ TEST_F(SceneGridTest, NumericEditorRefusesTextAndReportsNothing)
                    {COLUMN_FROM, ""}};
     for (const auto& entry : refused) {
         SCOPED_TRACE(entry.typed);
-        TypeIntoCell(0, entry.column, entry.typed);
+        TypeKeysIntoCell(0, entry.column, entry.typed);
         EXPECT_EQ("", Utf8(Cell(0, entry.column)));
         EXPECT_EQ(1, Grid()->GetNumberRows());
         EXPECT_FALSE(frame->show.IsModified());
@@ -213,9 +213,9 @@ TEST_F(SceneGridTest, CellsKeepTheTextAsTyped)
 
 TEST_F(SceneGridTest, RetypingTheSameNumberIsNoChange)
 {
-    TypeIntoCell(0, COLUMN_FROM, "7");
+    TypeKeysIntoCell(0, COLUMN_FROM, "7");
     frame->SetModified(false);
-    TypeIntoCell(0, COLUMN_FROM, "7");
+    TypeKeysIntoCell(0, COLUMN_FROM, "7");
     EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ(2, Grid()->GetNumberRows());
 }
@@ -237,10 +237,10 @@ TEST_F(SceneGridTest, ChecksShowTheirMessageAndKeepTheValue)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.typed);
         if (entry.message) {
-            wxTEST_DIALOG(TypeIntoCell(row, entry.column, entry.typed),
+            wxTEST_DIALOG(TypeKeysIntoCell(row, entry.column, entry.typed),
                           ExpectMessage(entry.message, wxOK, "Error"));
         } else {
-            TypeIntoCell(row, entry.column, entry.typed);
+            TypeKeysIntoCell(row, entry.column, entry.typed);
         }
         EXPECT_EQ(entry.typed, Utf8(Cell(row, entry.column)));
         ++row; // a fresh, empty cell each time
@@ -251,7 +251,7 @@ TEST_F(SceneGridTest, IdWordingWhileToIsHidden)
 {
     ToggleHideTo();
     ASSERT_TRUE(HideToChecked());
-    wxTEST_DIALOG(TypeIntoCell(0, COLUMN_FROM, "0"), ExpectMessage(ID_MESSAGE, wxOK, "Error"));
+    wxTEST_DIALOG(TypeKeysIntoCell(0, COLUMN_FROM, "0"), ExpectMessage(ID_MESSAGE, wxOK, "Error"));
     EXPECT_EQ("0", Utf8(Cell(0, COLUMN_FROM)));
 }
 
