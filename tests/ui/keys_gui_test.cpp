@@ -1,10 +1,15 @@
 // Keys typed into the main window as a user types them: through the
 // display server, so that the grid and the toolkit's own key handling see
 // them as they would see a keyboard.
+#include "board/fake_adapter.h"
+#include "link/fake_sysfs.h"
 #include "support/frame_fixture.h"
 
+#include "link/port_scan.h"
 #include "ui/command_ids.h"
 #include "ui/settings_dialog.h"
+
+#include <string>
 
 #include <wx/colordlg.h>
 #include <wx/textctrl.h>
@@ -30,6 +35,22 @@ private:
 
 using ExpectSettingsOpened = ExpectOpened<LumidropSettingsDlg>;
 using ExpectColourChooserOpened = ExpectOpened<wxColourDialog>;
+
+// The settings dialog lists the ports of an empty device tree and no
+// adapters while the object lives, not those of the machine.
+struct NoPorts
+{
+    NoPorts()
+    {
+        FakeAdapter().listed.clear();
+        previousRoot = SetSysfsRoot(sysfs.Root());
+    }
+    ~NoPorts() { SetSysfsRoot(previousRoot); }
+
+    FakeAdapterInstalled adapter;
+    FakeSysfs sysfs;
+    std::string previousRoot;
+};
 
 class KeysTest : public FrameTest
 {
@@ -108,6 +129,7 @@ TEST_F(KeysTest, F2OpensTheSettingsWhileTheGridHasTheFocus)
 {
     // The state after start: the grid has the focus and its cursor is on a
     // number cell, whose editor F2 would otherwise open.
+    NoPorts ports;
     FocusOn(Grid(0));
     int opened = 0;
     wxTEST_DIALOG(
@@ -131,6 +153,7 @@ TEST_F(KeysTest, F2OpensTheSettingsWhileTheGridHasTheFocus)
 
 TEST_F(KeysTest, F2InsideACellEditorOpensNothing)
 {
+    NoPorts ports;
     FocusOn(Grid(0));
     Grid(0)->SetGridCursor(0, COLUMN_DESCRIPTION);
     Grid(0)->EnableCellEditControl(true);
