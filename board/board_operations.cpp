@@ -1,5 +1,6 @@
 #include "board/board_operations.h"
 
+#include "board/board_timing.h"
 #include "board/scene_encoding.h"
 #include "link/link.h"
 #include "link/port_scan.h"
@@ -24,11 +25,6 @@ const char* const OPENING_STATUS = "Opening COM port";
 // Boards always listen at the low speed after a reset.
 constexpr unsigned LOW_SPEED = 9600;
 constexpr unsigned HIGH_SPEED = 115200;
-
-constexpr int RESET_SETTLE_MS = 500;
-constexpr int SPEED_CHANGE_MS = 100;
-constexpr int ERASE_MS = 2000;
-constexpr int PROGRAM_STEP_MS = 100;
 
 // True when every byte went out. Nothing is read back from the boards, so
 // the write result is all there is to tell a port that went away.

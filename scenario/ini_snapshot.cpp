@@ -51,6 +51,8 @@ void IniSnapshot::Index()
     sections.clear();
     sectionIndex.clear();
     indexedSection = NO_SECTION;
+    lineEnds.clear();
+    lineEndsFound = false;
 
     // Only the first section of each name is ever looked at; lines under a
     // later section of a known name are never reached by a lookup either.
@@ -71,7 +73,7 @@ void IniSnapshot::Index()
         if (ParseIniHeader(line, &name) && sectionIndex.emplace(FoldIniName(name), next).second) {
             current = next;
             const std::size_t linesStart = pieceStart + rawPiece.size();
-            sections.push_back(SectionLines{linesStart, linesStart});
+            sections.push_back(SectionLines{linesStart, linesStart, pieceStart});
         }
     }
     if (current != NO_SECTION)
@@ -143,6 +145,15 @@ IniSnapshot::SectionId IniSnapshot::FindSection(std::string_view name) const
     return found == sectionIndex.end() ? NO_SECTION : found->second;
 }
 
+std::size_t IniSnapshot::KeyLine(SectionId section, std::string_view key) const
+{
+    std::string_view value;
+    if (!Find(section, key, &value))
+        return 0;
+    // Find leaves nextGuess just past the entry it found.
+    return LineOf(entries[nextGuess - 1].key);
+}
+
 bool IniSnapshot::Find(SectionId section, std::string_view key, std::string_view* value,
                        bool* cutAtLimit) const
 {
@@ -209,4 +220,39 @@ std::vector<std::string> IniSnapshot::SectionNames() const
     for (const auto& section : sectionIndex)
         names.push_back(section.first);
     return names;
+}
+
+std::vector<std::string_view> IniSnapshot::Keys(SectionId section) const
+{
+    std::vector<std::string_view> keys;
+    if (section == NO_SECTION)
+        return keys;
+    if (section != indexedSection)
+        IndexKeys(section);
+    keys.reserve(entries.size());
+    for (const Entry& entry : entries)
+        keys.push_back(entry.key);
+    return keys;
+}
+
+std::size_t IniSnapshot::LineAtOffset(std::size_t offset) const
+{
+    if (!lineEndsFound) {
+        for (std::size_t at = text.find('\n'); at != std::string::npos;
+             at = text.find('\n', at + 1))
+            lineEnds.push_back(at);
+        lineEndsFound = true;
+    }
+    return 1 + static_cast<std::size_t>(std::lower_bound(lineEnds.begin(), lineEnds.end(), offset) -
+                                        lineEnds.begin());
+}
+
+std::size_t IniSnapshot::LineOf(std::string_view within) const
+{
+    return LineAtOffset(static_cast<std::size_t>(within.data() - text.data()));
+}
+
+std::size_t IniSnapshot::HeaderLine(SectionId section) const
+{
+    return LineAtOffset(sections[section].header);
 }

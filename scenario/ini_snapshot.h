@@ -44,6 +44,10 @@ public:
     bool Find(SectionId section, std::string_view key, std::string_view* value,
               bool* cutAtLimit = nullptr) const;
 
+    // The line (from 1) of the key line a lookup of key finds; 0 when
+    // there is none.
+    std::size_t KeyLine(SectionId section, std::string_view key) const;
+
     // The value of key in section; false when the section or key is missing.
     bool GetString(std::string_view section, std::string_view key, std::string* value,
                    bool* cutAtLimit = nullptr) const;
@@ -59,6 +63,18 @@ public:
     // The names of the sections, folded (see FoldIniName), each once.
     std::vector<std::string> SectionNames() const;
 
+    // The keys of a section in file order, the first line of each name only,
+    // as views into the snapshot's text.
+    std::vector<std::string_view> Keys(SectionId section) const;
+
+    // The text the snapshot holds.
+    std::string_view Text() const { return text; }
+
+    // The line (from 1) that holds the first byte of a view into Text(),
+    // or the header of a section.
+    std::size_t LineOf(std::string_view within) const;
+    std::size_t HeaderLine(SectionId section) const;
+
 private:
     void Index();
     // Makes section the one whose keys are indexed.
@@ -72,6 +88,7 @@ private:
     {
         std::size_t begin = 0;
         std::size_t end = 0;
+        std::size_t header = 0;
     };
     // One key line of the indexed section, its texts views into text.
     struct Entry
@@ -82,8 +99,14 @@ private:
         bool cutAtLimit = false;
     };
 
+    std::size_t LineAtOffset(std::size_t offset) const;
+
     std::string text;
     std::vector<SectionLines> sections;
+    // Where each line feed lies, found when a line number is first asked
+    // for: only a check of the file needs them.
+    mutable std::vector<std::size_t> lineEnds;
+    mutable bool lineEndsFound = false;
     // Folded section name to its first section.
     std::unordered_map<std::string, SectionId> sectionIndex;
 

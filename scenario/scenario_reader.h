@@ -5,6 +5,7 @@
 // in pieces of 511 bytes, blanks and enclosing quotes removed), from one
 // read of the file. Nothing here shows a message.
 
+#include "scenario/scenario_findings.h"
 #include "scenario/scenario_model.h"
 
 #include <string>
@@ -40,11 +41,15 @@ struct ScenarioReadResult
 // one empty row, as a scene grid's do. Unless the file is read, scenario is
 // unchanged; when it cannot be read, error (when given) holds the system's
 // reason.
+// findings, when given, receives what the read noticed, in line order
+// (see scenario_findings.h); asking for them changes nothing else.
 ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
-                                    std::string* error = nullptr);
+                                    std::string* error = nullptr,
+                                    ScenarioFindings* findings = nullptr);
 
 // The same for a file's text already in memory.
-ScenarioReadResult ReadScenarioText(std::string_view text, Scenario& scenario);
+ScenarioReadResult ReadScenarioText(std::string_view text, Scenario& scenario,
+                                    ScenarioFindings* findings = nullptr);
 
 // What reading the file would give, without reading it into a scenario:
 // whether it is a scenario at all and whether it holds scenes past the

@@ -25,14 +25,20 @@ namespace {
 
 // GTK gives a menu item whose identifier is a stock one, and which has no
 // accelerator of its own, the stock accelerator of its kind (Ctrl+Q for
-// Quit, Ctrl+Shift+S for Save As). These items have none: each is made under
-// a neutral identifier, so that the native item gets no accelerator, and
-// then takes its stock identifier, which its command carries.
+// Quit, Ctrl+Shift+S for Save As, F1 for Help). These items have none: each
+// is made under a neutral identifier, so that the native item gets no
+// accelerator, and then takes its stock identifier, which its command
+// carries.
+void AppendWithoutAccelerator(wxMenu* menu, int id, const wxString& label, const wxString& help)
+{
+    wxMenuItem* item = menu->Append(wxID_ANY, label, help);
+    item->SetId(id);
+}
+
 void AppendWithoutAccelerator(wxMenu* menu, int id)
 {
-    wxMenuItem* item = menu->Append(wxID_ANY, wxGetStockLabel(id, wxSTOCK_WITH_MNEMONIC),
-                                    wxGetStockHelpString(id));
-    item->SetId(id);
+    AppendWithoutAccelerator(menu, id, wxGetStockLabel(id, wxSTOCK_WITH_MNEMONIC),
+                             wxGetStockHelpString(id));
 }
 
 // Room around a status text: the toolkit's margin on each side of the text
@@ -198,7 +204,7 @@ void LumidropFrame::BuildMenus()
     controlMenu->Append(wxID_PROPERTIES, "S&ettings\tF2", "Set program configuration and options");
 
     auto* helpMenu = new wxMenu;
-    helpMenu->Append(wxID_HELP, "&User Guide", "Display the User Guide");
+    AppendWithoutAccelerator(helpMenu, wxID_HELP, "&User Guide", "Display the User Guide");
     helpMenu->Append(wxID_HELP_PROCEDURES, "&Tips", "Display the usage tips (\"tip of the day\")");
     helpMenu->AppendSeparator();
     helpMenu->Append(wxID_ABOUT, "", "");
@@ -352,26 +358,31 @@ void LumidropFrame::ShowDeferredMessages()
 
 void LumidropFrame::OnCharHook(wxKeyEvent& event)
 {
-    // The grid, which always has the focus, would take PgUp and PgDn to move
-    // its cursor, so the menu's keys for the scenes would never arrive.
+    // The grid, which has the focus from the start, takes PgUp and PgDn to
+    // move its cursor and F2 to open its cell editor before the menu's
+    // accelerators see them, so the menu's keys for the scenes and for the
+    // settings would never arrive.
     const int key = event.GetKeyCode();
-    const bool pageKey = key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEUP ||
-                         key == WXK_NUMPAD_PAGEDOWN;
-    if (!pageKey || event.GetModifiers() != wxMOD_NONE) {
+    const bool previous = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
+    const bool next = key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN;
+    const bool settings = key == WXK_F2;
+    if (!(previous || next || settings) || event.GetModifiers() != wxMOD_NONE) {
         event.Skip();
         return;
     }
     // Inside an open cell editor the keys change nothing: a one-line editor
     // has no use for them, and passed on they would reach the menu and
-    // change the scene under the value being typed.
+    // change the scene, or open the settings, under the value being typed.
     auto* grid = dynamic_cast<wxGrid*>(notebook->GetCurrentPage());
     if (grid && grid->IsCellEditControlShown())
         return;
     wxCommandEvent command(wxEVT_MENU);
-    if (key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP)
+    if (previous)
         OnPreviousScene(command);
-    else
+    else if (next)
         OnNextScene(command);
+    else
+        OnSettings(command);
 }
 
 void LumidropFrame::OnTimer(wxTimerEvent&)

@@ -1,6 +1,9 @@
 #include "ui/report_printing.h"
 
+#include "ui/report_printout.h"
+
 #include <algorithm>
+#include <memory>
 
 #include <wx/display.h>
 #include <wx/print.h>
@@ -15,9 +18,12 @@ wxSize ReportPrinting::PreviewSize(const wxSize& screen)
 bool ReportPrinting::DoPreview(wxHtmlPrintout* printout, wxHtmlPrintout* printoutForPrinting)
 {
     // As the toolkit does it, but its window of 650 x 500 shows a page too
-    // small to read.
+    // small to read. The preview's Print button prints as the Print command
+    // does.
     wxPrintDialogData printDialogData(*GetPrintData());
-    auto* preview = new wxPrintPreview(printout, printoutForPrinting, &printDialogData);
+    auto* preview = new wxPrintPreview(
+        printout, new ReportPrintout(std::unique_ptr<wxHtmlPrintout>(printoutForPrinting)),
+        &printDialogData);
     if (!preview->IsOk()) {
         delete preview;
         return false;
@@ -31,5 +37,17 @@ bool ReportPrinting::DoPreview(wxHtmlPrintout* printout, wxHtmlPrintout* printou
     frame->Centre(wxBOTH);
     frame->Initialize();
     frame->Show(true);
+    return true;
+}
+
+bool ReportPrinting::DoPrint(wxHtmlPrintout* printout)
+{
+    // As the toolkit does it, through the printout that prints right.
+    ReportPrintout report(*printout);
+    wxPrintDialogData printDialogData(*GetPrintData());
+    wxPrinter printer(&printDialogData);
+    if (!printer.Print(GetParentWindow(), &report, true))
+        return false;
+    *GetPrintData() = printer.GetPrintDialogData().GetPrintData();
     return true;
 }

@@ -3,7 +3,8 @@
 #include <wx/html/htmprint.h>
 
 // The main window's printing object: the toolkit's HTML printing, whose
-// preview window opens at a size where a page can be read.
+// preview window opens at a size where a page can be read, and whose
+// printouts reach a printer through ReportPrintout.
 class ReportPrinting : public wxHtmlEasyPrinting
 {
 public:
@@ -15,4 +16,5 @@ public:
 
 protected:
     bool DoPreview(wxHtmlPrintout* printout, wxHtmlPrintout* printoutForPrinting) override;
+    bool DoPrint(wxHtmlPrintout* printout) override;
 };

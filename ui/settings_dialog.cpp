@@ -127,8 +127,16 @@ void LumidropSettingsDlg::ShowPorts(const PortScan& scan, const wxString& wanted
 void LumidropSettingsDlg::ShowPortDescription()
 {
     const int selected = portChoice->GetSelection();
-    const bool known = selected != wxNOT_FOUND && selected < static_cast<int>(descriptions.size());
-    portDescription->SetLabelText(known ? descriptions[selected] : wxString());
+    if (selected != wxNOT_FOUND) {
+        const bool known = selected < static_cast<int>(descriptions.size());
+        portDescription->SetLabelText(known ? descriptions[selected] : wxString());
+        return;
+    }
+    // No port chosen: OK keeps the stored one, which the scan did not find
+    // (a pseudo-terminal, a link under /dev/serial, an adapter unplugged for
+    // now). Say so, rather than leave the user to guess why none is shown.
+    const wxString& stored = App().com;
+    portDescription->SetLabelText(stored.empty() ? wxString() : stored + ": not present");
 }
 
 void LumidropSettingsDlg::ShowPermissionAdvice(int adaptersDenied)

@@ -79,7 +79,10 @@ protected:
     {
         FrameTest::SetUp();
         previousDirectory = App().documentationDirectory;
-        wxFileName::Mkdir(directory, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        // A folder of this process's own: test runs may overlap.
+        std::string pattern = "/tmp/lumidrop help doc XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        directory = wxString::FromUTF8(pattern);
         App().documentationDirectory = directory;
         frame->player.activeScene = 0;
         frame->player.running = true;
@@ -94,7 +97,7 @@ protected:
     wxString GuidePath() const { return directory + "/lumidrop_userguide.pdf"; }
 
     // A blank in the path, as in many a user's folder.
-    const wxString directory = "/tmp/lumidrop help doc";
+    wxString directory;
     wxString previousDirectory;
 };
 

@@ -15,7 +15,8 @@
 //                      description whose line grows past that on writing
 //                      (Windows-1252 letters take two or three bytes in
 //                      UTF-8) is cut; such a text is not compared.
-// Nothing in the round trip may trip the sanitizers either.
+// Nothing in the round trip may trip the sanitizers either, and reading
+// with findings gives the same scenario, each finding on a line of the file.
 
 #include "fuzz_input.h"
 
@@ -126,6 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Scenario first;
     if (!ReadScenarioText(text, first))
         return 0;
+    // Collecting the findings reads the very same scenario.
+    Scenario checked;
+    ScenarioFindings findings;
+    FUZZ_CHECK(ReadScenarioText(text, checked, &findings), "the read with findings failed");
+    FUZZ_CHECK(ScenarioText(checked) == ScenarioText(first),
+               "the read with findings gave another scenario");
+    for (const ScenarioFinding& finding : findings)
+        FUZZ_CHECK(finding.line >= 1 && finding.line <= 1 + static_cast<std::size_t>(std::count(
+                                                                text.begin(), text.end(), '\n')),
+                   "finding on line %zu, past the file", finding.line);
     const std::string written = ScenarioText(first);
     Scenario second;
     FUZZ_CHECK(ReadScenarioText(written, second), "the written file is no scenario");

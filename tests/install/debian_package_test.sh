@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # cpack makes the Debian package: its name carries the project's version and
 # the machine's architecture, dpkg-shlibdeps filled in its dependencies, and
-# it holds the program, the documents, the desktop files, the udev rule
-# where udev reads it, and a postinst that reloads the rules.
+# it holds the program, the command-line tool with its manual page, the
+# documents, the desktop files, the udev rule where udev reads it, and a
+# postinst that reloads the rules.
 set -euo pipefail
 BUILD_DIR=$1
 WORK=$(mktemp -d /tmp/lumidrop-deb-XXXXXX)
@@ -30,6 +31,8 @@ done
 contents=$(dpkg-deb --contents "$DEB" | awk '{ print $6 }')
 for file in \
   ./usr/bin/lumidrop \
+  ./usr/bin/lumidrop-cli \
+  ./usr/share/man/man1/lumidrop-cli.1 \
   ./usr/share/lumidrop/doc/lumidrop.tips \
   ./usr/share/lumidrop/doc/lumidrop_userguide.pdf \
   ./usr/share/applications/example.lumidrop.Lumidrop.desktop \

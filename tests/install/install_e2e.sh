@@ -29,6 +29,8 @@ cmake --install "$BUILD_DIR" --prefix "$PREFIX" > "$WORK/install.log" ||
 ID=example.lumidrop.Lumidrop
 for file in \
   bin/lumidrop \
+  bin/lumidrop-cli \
+  share/man/man1/lumidrop-cli.1 \
   share/lumidrop/doc/lumidrop.tips \
   share/lumidrop/doc/lumidrop_userguide.pdf \
   share/applications/$ID.desktop \
@@ -55,6 +57,25 @@ grep -qx "Exec=lumidrop" "$PREFIX/share/applications/$ID.desktop" ||
   fail "the desktop entry does not start the installed program"
 grep -qx "Icon=$ID" "$PREFIX/share/applications/$ID.desktop" ||
   fail "the desktop entry names another icon"
+
+# The command-line tool: it runs from the prefix, and its manual page renders
+# without a complaint from man or groff and tells the commands, the options,
+# the exit codes and the version.
+VERSION=$(sed -n 's/^project(lumidrop VERSION \([0-9.]*\).*/\1/p' \
+  "$(dirname "$0")/../../CMakeLists.txt")
+[ "$("$PREFIX/bin/lumidrop-cli" --version)" = "$VERSION" ] ||
+  fail "the installed lumidrop-cli does not say version $VERSION"
+page=$PREFIX/share/man/man1/lumidrop-cli.1
+MANWIDTH=80 man --warnings -l "$page" > "$WORK/man.txt" 2> "$WORK/man.err" ||
+  { cat "$WORK/man.err"; fail "man -l cannot render the manual page"; }
+[ ! -s "$WORK/man.err" ] || { cat "$WORK/man.err"; fail "man -l warns about the manual page"; }
+# Justified lines spread words apart.
+tr -s ' ' < "$WORK/man.txt" > "$WORK/man.flat"
+for text in "lumidrop-cli - check, show and list the bytes" "EXIT STATUS" "check FILE..." \
+  "show FILE" "bytes FILE" "--json" "--scene N" "--scene-name NAME" "--program" "--version" \
+  "Lumidrop $VERSION"; do
+  grep -qF -- "$text" "$WORK/man.flat" || fail "the rendered manual page lacks '$text'"
+done
 
 # The installed program with a fresh configuration, started from its bin/.
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_STATE_HOME=$WORK/state

@@ -1,9 +1,11 @@
-# Fails when a file of the core (scenario/, link/, board/) includes window
-# code from ui/ or app/: the core must build and run without a window.
+# Fails when a file of the core (scenario/, link/, board/) or of the
+# command-line tool (cli/) includes window code from ui/ or app/: both must
+# build and run without a window.
 file(GLOB_RECURSE core_files
   ${SOURCE_DIR}/scenario/*.cpp ${SOURCE_DIR}/scenario/*.h
   ${SOURCE_DIR}/link/*.cpp ${SOURCE_DIR}/link/*.h
-  ${SOURCE_DIR}/board/*.cpp ${SOURCE_DIR}/board/*.h)
+  ${SOURCE_DIR}/board/*.cpp ${SOURCE_DIR}/board/*.h
+  ${SOURCE_DIR}/cli/*.cpp ${SOURCE_DIR}/cli/*.h)
 set(offending "")
 foreach(file ${core_files})
   file(STRINGS ${file} window_includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(ui|app)/")

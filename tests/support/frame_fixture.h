@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/string.h>
@@ -39,6 +40,30 @@ protected:
 
     // Calls a menu handler of the window as its menu item does.
     void Command(void (LumidropFrame::*handler)(wxCommandEvent&), int id = wxID_ANY);
+
+    // Keys as the user types them: through the display server, so that the
+    // grid, its editors and the toolkit's own key handling see a keyboard.
+    // With no window manager the keyboard goes to the window under the
+    // pointer, so the pointer moves onto the window first.
+    void FocusOn(wxWindow* window);
+    static void Press(int key, int modifiers = wxMOD_NONE);
+    // Returns once every key pressed so far has been handled.
+    void WaitForKeys();
+    // Types `text` into a cell key by key, as the user does, and ends with
+    // Enter; the first key opens the cell's editor, as it does on screen.
+    void TypeKeysIntoCell(int row, int column, const wxString& text, int scene = 0);
+
+    // Dispatches the display server's events as they arrive until `done`
+    // holds; a bounded number of rounds keeps a lost event from hanging
+    // the suite.
+    template <class Done> static bool DispatchUntil(Done done)
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        for (int round = 0; round < 300 && !done(); ++round)
+            loop.DispatchTimeout(10);
+        return done();
+    }
 
     LumidropFrame* frame = nullptr;
 };

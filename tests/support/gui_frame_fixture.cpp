@@ -1,6 +1,7 @@
 #include "support/frame_fixture.h"
 
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 std::string Utf8(const wxString& text)
 {
@@ -80,4 +81,54 @@ void FrameTest::TypeIntoCell(int row, int column, const wxString& text, int scen
 void FrameTest::ProcessPendingEvents()
 {
     wxTheApp->ProcessPendingEvents();
+}
+
+void FrameTest::FocusOn(wxWindow* window)
+{
+    frame->Raise();
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(10, 60));
+    window->SetFocus();
+    ASSERT_TRUE(DispatchUntil([window] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return window->HasFocus() || focus == window || (focus && focus->GetParent() == window);
+    }));
+}
+
+void FrameTest::Press(int key, int modifiers)
+{
+    wxUIActionSimulator sim;
+    sim.Char(key, modifiers);
+}
+
+void FrameTest::WaitForKeys()
+{
+    // A key of no use to the program, taken before anything else sees it:
+    // keys arrive in order, so once it has, so have all keys before it.
+    const int marker = WXK_F12;
+    bool arrived = false;
+    const auto take = [&arrived](wxKeyEvent& event) {
+        if (event.GetKeyCode() == marker)
+            arrived = true;
+        else
+            event.Skip();
+    };
+    frame->Bind(wxEVT_CHAR_HOOK, take);
+    Press(marker);
+    EXPECT_TRUE(DispatchUntil([&arrived] { return arrived; }));
+    frame->Unbind(wxEVT_CHAR_HOOK, take);
+}
+
+void FrameTest::TypeKeysIntoCell(int row, int column, const wxString& text, int scene)
+{
+    if (frame->notebook->GetSelection() != scene)
+        frame->notebook->SetSelection(scene);
+    wxGrid* grid = Grid(scene);
+    FocusOn(grid);
+    grid->SetGridCursor(row, column);
+    for (wxUniChar letter : text)
+        Press(static_cast<int>(letter.GetValue()));
+    Press(WXK_RETURN);
+    WaitForKeys();
+    EXPECT_FALSE(grid->IsCellEditControlShown());
 }

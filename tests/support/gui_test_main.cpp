@@ -3,6 +3,7 @@
 // configuration directory, and turns toolkit asserts and unexpected dialogs
 // into test failures.
 #include "support/dialog_testing.h"
+#include "support/print_to_file.h"
 
 #include "app/lumidrop_app.h"
 #include "ui/modal_dialogs.h"
@@ -45,6 +46,8 @@ class UnexpectedDialogGuard : public wxModalDialogHook
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (PrintToFile::IsLetRun(dialog))
+            return wxID_NONE;
         wxString text = dialog->GetTitle();
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
             text = box->GetMessage();

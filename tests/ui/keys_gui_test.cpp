@@ -1,15 +1,56 @@
 // Keys typed into the main window as a user types them: through the
 // display server, so that the grid and the toolkit's own key handling see
 // them as they would see a keyboard.
+#include "board/fake_adapter.h"
+#include "link/fake_sysfs.h"
 #include "support/frame_fixture.h"
 
+#include "link/port_scan.h"
 #include "ui/command_ids.h"
+#include "ui/settings_dialog.h"
 
-#include <wx/evtloop.h>
+#include <string>
+
+#include <wx/colordlg.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 namespace {
+
+// A dialog closed with Cancel; counts how often it opened.
+template <class Dialog> class ExpectOpened : public wxExpectModalBase<Dialog, ExpectOpened<Dialog>>
+{
+public:
+    explicit ExpectOpened(int* count) : opened(count) { }
+
+protected:
+    int OnInvoked(Dialog*) const override
+    {
+        ++*opened;
+        return wxID_CANCEL;
+    }
+
+private:
+    int* opened;
+};
+
+using ExpectSettingsOpened = ExpectOpened<LumidropSettingsDlg>;
+using ExpectColourChooserOpened = ExpectOpened<wxColourDialog>;
+
+// The settings dialog lists the ports of an empty device tree and no
+// adapters while the object lives, not those of the machine.
+struct NoPorts
+{
+    NoPorts()
+    {
+        FakeAdapter().listed.clear();
+        previousRoot = SetSysfsRoot(sysfs.Root());
+    }
+    ~NoPorts() { SetSysfsRoot(previousRoot); }
+
+    FakeAdapterInstalled adapter;
+    FakeSysfs sysfs;
+    std::string previousRoot;
+};
 
 class KeysTest : public FrameTest
 {
@@ -20,38 +61,6 @@ protected:
         frame->CreateSceneGrid(1, "", false);
         frame->CreateSceneGrid(2, "", false);
         frame->Raise();
-    }
-
-    // With no window manager the keyboard goes to the window under the
-    // pointer; the display server handles the move before any key that
-    // follows it.
-    void FocusOn(wxWindow* window)
-    {
-        wxUIActionSimulator sim;
-        sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(10, 60));
-        window->SetFocus();
-        ASSERT_TRUE(DispatchUntil([window] {
-            return window->HasFocus() || wxWindow::FindFocus() == window ||
-                   (wxWindow::FindFocus() && wxWindow::FindFocus()->GetParent() == window);
-        }));
-    }
-
-    static void Press(int key, int modifiers = wxMOD_NONE)
-    {
-        wxUIActionSimulator sim;
-        sim.Char(key, modifiers);
-    }
-
-    // Dispatches the display server's events as they arrive until `done`
-    // holds; a bounded number of rounds keeps a lost event from hanging
-    // the suite.
-    template <class Done> static bool DispatchUntil(Done done)
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        for (int round = 0; round < 300 && !done(); ++round)
-            loop.DispatchTimeout(10);
-        return done();
     }
 
     int Selection() const { return frame->notebook->GetSelection(); }
@@ -98,7 +107,8 @@ TEST_F(KeysTest, StockCommandsWithoutAcceleratorIgnoreTheirUsualKeys)
     int stops = 0;
     // Bound last, so they run first and keep the real handlers (Quit among
     // them) from running.
-    for (int id : {wxID_SAVEAS, wxID_REVERT_TO_SAVED, wxID_PRINT, wxID_PREVIEW, wxID_EXIT})
+    for (int id :
+         {wxID_SAVEAS, wxID_REVERT_TO_SAVED, wxID_PRINT, wxID_PREVIEW, wxID_EXIT, wxID_HELP})
         frame->Bind(
             wxEVT_MENU, [&commands](wxCommandEvent&) { ++commands; }, id);
     frame->Bind(
@@ -108,8 +118,98 @@ TEST_F(KeysTest, StockCommandsWithoutAcceleratorIgnoreTheirUsualKeys)
     Press('p', wxMOD_CONTROL);
     Press('p', wxMOD_CONTROL | wxMOD_SHIFT);
     Press('s', wxMOD_CONTROL | wxMOD_SHIFT);
+    Press(WXK_F1);
     // Stop keeps its accelerator; once it arrived, so had the keys before it.
     Press(WXK_F5, wxMOD_SHIFT);
     EXPECT_TRUE(DispatchUntil([&stops] { return stops == 1; }));
     EXPECT_EQ(0, commands);
+}
+
+TEST_F(KeysTest, F2OpensTheSettingsWhileTheGridHasTheFocus)
+{
+    // The state after start: the grid has the focus and its cursor is on a
+    // number cell, whose editor F2 would otherwise open.
+    NoPorts ports;
+    FocusOn(Grid(0));
+    int opened = 0;
+    wxTEST_DIALOG(
+        {
+            Press(WXK_F2);
+            EXPECT_TRUE(DispatchUntil([&opened] { return opened == 1; }));
+        },
+        ExpectSettingsOpened(&opened));
+    WaitForKeys();
+    EXPECT_EQ(1, opened);
+    EXPECT_FALSE(Grid(0)->IsCellEditControlShown());
+
+    FocusOn(frame->fadeField);
+    wxTEST_DIALOG(
+        {
+            Press(WXK_F2);
+            EXPECT_TRUE(DispatchUntil([&opened] { return opened == 2; }));
+        },
+        ExpectSettingsOpened(&opened));
+}
+
+TEST_F(KeysTest, F2InsideACellEditorOpensNothing)
+{
+    NoPorts ports;
+    FocusOn(Grid(0));
+    Grid(0)->SetGridCursor(0, COLUMN_DESCRIPTION);
+    Grid(0)->EnableCellEditControl(true);
+    ASSERT_TRUE(Grid(0)->IsCellEditControlShown());
+    wxGridCellEditor* editor = Grid(0)->GetCellEditor(0, COLUMN_DESCRIPTION);
+    auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(nullptr, text);
+    int opened = 0;
+    wxTEST_DIALOG(
+        {
+            Press(WXK_F2);
+            Press('x');
+            EXPECT_TRUE(DispatchUntil([text] { return text->GetValue() == "x"; }));
+            WaitForKeys();
+        },
+        ExpectSettingsOpened(&opened).Optional());
+    EXPECT_EQ(0, opened);
+    EXPECT_TRUE(Grid(0)->IsCellEditControlShown());
+    Grid(0)->DisableCellEditControl();
+}
+
+// What the user guide and the tips tell: Space or any typed key on a Colour
+// cell opens the colour chooser, and Enter moves down a row.
+TEST_F(KeysTest, SpaceOrATypedKeyOnAColourCellOpensTheChooserAndEnterMovesDown)
+{
+    TypeKeysIntoCell(0, COLUMN_FROM, "5");
+    ASSERT_EQ(2, Grid(0)->GetNumberRows());
+    int opened = 0;
+    for (int key : {int(' '), int('a'), int('7')}) {
+        SCOPED_TRACE(key);
+        Grid(0)->SetGridCursor(0, COLUMN_COLOUR);
+        const int before = opened;
+        wxTEST_DIALOG(
+            {
+                Press(key);
+                WaitForKeys();
+                EXPECT_TRUE(DispatchUntil([&] {
+                    ProcessPendingEvents();
+                    return opened == before + 1;
+                }));
+            },
+            ExpectColourChooserOpened(&opened));
+        EXPECT_FALSE(Grid(0)->IsCellEditControlShown());
+    }
+
+    Grid(0)->SetGridCursor(0, COLUMN_COLOUR);
+    const int before = opened;
+    wxTEST_DIALOG(
+        {
+            Press(WXK_RETURN);
+            WaitForKeys();
+            ProcessPendingEvents();
+        },
+        ExpectColourChooserOpened(&opened).Optional());
+    EXPECT_EQ(before, opened);
+    EXPECT_EQ(1, Grid(0)->GetGridCursorRow());
+    EXPECT_EQ(COLUMN_COLOUR, Grid(0)->GetGridCursorCol());
 }

@@ -7,6 +7,7 @@
 #include "ui/scene_table.h"
 
 #include <functional>
+#include <string>
 
 #include <wx/colordlg.h>
 #include <wx/menu.h>
@@ -125,11 +126,64 @@ TEST_F(SceneGridTest, NumericEditorRefusesTextAndReportsNothing)
                    {COLUMN_FROM, ""}};
     for (const auto& entry : refused) {
         SCOPED_TRACE(entry.typed);
-        TypeIntoCell(0, entry.column, entry.typed);
+        TypeKeysIntoCell(0, entry.column, entry.typed);
         EXPECT_EQ("", Utf8(Cell(0, entry.column)));
         EXPECT_EQ(1, Grid()->GetNumberRows());
         EXPECT_FALSE(frame->show.IsModified());
         EXPECT_EQ("", Utf8(Status(1)));
+    }
+}
+
+// Typed key by key, as the toolkit's key filter would have changed them: the
+// editor judges the whole text. A text that is not a whole number fitting
+// 32 bits leaves the cell as it was; a whole number is stored as typed and
+// then checked.
+TEST_F(SceneGridTest, TypedNumbersAreJudgedWhole)
+{
+    const struct
+    {
+        int column;
+        const char* before; // typed first; "" leaves the cell empty
+        const char* typed;
+        const char* kept;
+        const char* message; // nullptr: none
+    } cases[] = {
+        {COLUMN_FROM, "", "1.5", "", nullptr},
+        {COLUMN_FROM, "4", "2.5", "4", nullptr},
+        {COLUMN_FROM, "", "12a", "", nullptr},
+        {COLUMN_TO, "9", "12a", "9", nullptr},
+        {COLUMN_FROM, "", "3000000000", "", nullptr},
+        {COLUMN_FROM, "6", "2147483648", "6", nullptr},
+        {COLUMN_BLINK, "", "1.5", "", nullptr},
+        {COLUMN_BLINK, "3", "4x", "3", nullptr},
+        {COLUMN_FROM, "", "-3", "-3", FROM_TO_MESSAGE},
+        {COLUMN_FROM, "", "007", "007", nullptr},
+        {COLUMN_TO, "", "2147483647", "2147483647", nullptr},
+        {COLUMN_BLINK, "", "-1", "-1", BLINK_NOT_NUMBER},
+        {COLUMN_BLINK, "", "14", "14", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " then " + c.typed);
+        CreateFrame();
+        if (*c.before)
+            TypeKeysIntoCell(0, c.column, c.before);
+        ASSERT_EQ(c.before, Utf8(Cell(0, c.column)));
+        frame->SetModified(false);
+        const int rows = Grid()->GetNumberRows();
+
+        if (c.message) {
+            wxTEST_DIALOG(TypeKeysIntoCell(0, c.column, c.typed),
+                          ExpectMessage(c.message, wxOK, "Error"));
+        } else {
+            TypeKeysIntoCell(0, c.column, c.typed);
+        }
+        EXPECT_EQ(c.kept, Utf8(Cell(0, c.column)));
+        EXPECT_EQ(c.kept, Utf8(frame->SceneAt(0).rows[0].cells[c.column]));
+        const bool taken = std::string(c.kept) != c.before;
+        EXPECT_EQ(taken, frame->show.IsModified());
+        if (!taken) {
+            EXPECT_EQ(rows, Grid()->GetNumberRows());
+        }
     }
 }
 
@@ -151,9 +205,9 @@ TEST_F(SceneGridTest, CellsKeepTheTextAsTyped)
 
 TEST_F(SceneGridTest, RetypingTheSameNumberIsNoChange)
 {
-    TypeIntoCell(0, COLUMN_FROM, "7");
+    TypeKeysIntoCell(0, COLUMN_FROM, "7");
     frame->SetModified(false);
-    TypeIntoCell(0, COLUMN_FROM, "7");
+    TypeKeysIntoCell(0, COLUMN_FROM, "7");
     EXPECT_FALSE(frame->show.IsModified());
     EXPECT_EQ(2, Grid()->GetNumberRows());
 }
@@ -175,10 +229,10 @@ TEST_F(SceneGridTest, ChecksShowTheirMessageAndKeepTheValue)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.typed);
         if (entry.message) {
-            wxTEST_DIALOG(TypeIntoCell(row, entry.column, entry.typed),
+            wxTEST_DIALOG(TypeKeysIntoCell(row, entry.column, entry.typed),
                           ExpectMessage(entry.message, wxOK, "Error"));
         } else {
-            TypeIntoCell(row, entry.column, entry.typed);
+            TypeKeysIntoCell(row, entry.column, entry.typed);
         }
         EXPECT_EQ(entry.typed, Utf8(Cell(row, entry.column)));
         ++row; // a fresh, empty cell each time
@@ -189,7 +243,7 @@ TEST_F(SceneGridTest, IdWordingWhileToIsHidden)
 {
     ToggleHideTo();
     ASSERT_TRUE(HideToChecked());
-    wxTEST_DIALOG(TypeIntoCell(0, COLUMN_FROM, "0"), ExpectMessage(ID_MESSAGE, wxOK, "Error"));
+    wxTEST_DIALOG(TypeKeysIntoCell(0, COLUMN_FROM, "0"), ExpectMessage(ID_MESSAGE, wxOK, "Error"));
     EXPECT_EQ("0", Utf8(Cell(0, COLUMN_FROM)));
 }
 

@@ -145,7 +145,7 @@ TEST_F(SettingsDialogTest, ChosenPortAndSpeedAreStored)
     EXPECT_EQ(1, App().baud);
 }
 
-TEST_F(SettingsDialogTest, PortNotPresentShowsNoneAndOkKeepsTheNameButStoresTheSpeed)
+TEST_F(SettingsDialogTest, PortNotPresentShowsNoneSaysSoAndOkKeepsTheNameButStoresTheSpeed)
 {
     ports.Typical();
     App().com = "/dev/ttyUSB7";
@@ -155,7 +155,7 @@ TEST_F(SettingsDialogTest, PortNotPresentShowsNoneAndOkKeepsTheNameButStoresTheS
                                  [&](LumidropSettingsDlg& dialog) {
                                      dialogShown = &dialog;
                                      EXPECT_EQ("", Shown(dialog.portChoice));
-                                     EXPECT_EQ("", Description(dialog));
+                                     EXPECT_EQ("/dev/ttyUSB7: not present", Description(dialog));
                                      Choose(dialog.baudChoice, 1);
                                  }),
                   ExpectErrorBox(INVALID_PORT, &dialogShown));
@@ -173,6 +173,7 @@ TEST_F(SettingsDialogTest, NoPortsAtAllMeansOkAlwaysShowsTheError)
                                  [&](LumidropSettingsDlg& dialog) {
                                      dialogShown = &dialog;
                                      EXPECT_TRUE(Entries(dialog.portChoice).empty());
+                                     EXPECT_EQ("/dev/ttyS0: not present", Description(dialog));
                                  }),
                   ExpectErrorBox(INVALID_PORT, &dialogShown));
     EXPECT_EQ("/dev/ttyS0", Utf8(App().com));
@@ -228,6 +229,34 @@ TEST_F(SettingsDialogTest, LineUnderThePortSaysWhatTheChosenPortIs)
                           EXPECT_EQ(c.description, Description(dialog));
                       }
                   }));
+}
+
+TEST_F(SettingsDialogTest, StoredPortTheScanDidNotFindIsNamedAsNotPresentAndStaysStored)
+{
+    ports.Typical();
+    const struct
+    {
+        const char* stored;
+        const char* description;
+    } cases[] = {
+        {"/dev/pts/3", "/dev/pts/3: not present"},
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0",
+         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0: not present"},
+        {"Lumidrop USB (3)", "Lumidrop USB (3): not present"},
+        {"", ""}, // nothing stored: nothing to say
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        App().com = c.stored;
+        wxTEST_DIALOG(OpenSettings(), ExpectSettings(wxID_CANCEL, [&](LumidropSettingsDlg& dialog) {
+                          EXPECT_EQ("", Shown(dialog.portChoice));
+                          EXPECT_EQ(c.description, Description(dialog));
+                          // Another port chosen tells about that one instead.
+                          Choose(dialog.portChoice, 2);
+                          EXPECT_EQ("FTDI FT232R USB UART", Description(dialog));
+                      }));
+        EXPECT_EQ(c.stored, Utf8(App().com));
+    }
 }
 
 TEST_F(SettingsDialogTest, AdaptersLeftOutForLackOfPermissionAreAnnouncedWithWhatToDo)
@@ -293,7 +322,7 @@ TEST_F(SettingsDialogTest, RefreshAfterTheChosenPortWentAwayShowsNone)
             Click(dialog.refreshButton);
             EXPECT_EQ((Names{"Lumidrop USB (2)", "/dev/ttyS0"}), Entries(dialog.portChoice));
             EXPECT_EQ("", Shown(dialog.portChoice));
-            EXPECT_EQ("", Description(dialog));
+            EXPECT_EQ("/dev/ttyUSB0: not present", Description(dialog));
         }));
 }
 
@@ -302,6 +331,7 @@ TEST_F(SettingsDialogTest, RefreshFindsTheStoredPortOncePluggedIn)
     App().com = "lumidrop usb (1)";
     wxTEST_DIALOG(OpenSettings(), ExpectSettings(wxID_CANCEL, [&](LumidropSettingsDlg& dialog) {
                       EXPECT_EQ("", Shown(dialog.portChoice));
+                      EXPECT_EQ("lumidrop usb (1): not present", Description(dialog));
                       FakeAdapter().listed = {{"Lumidrop USB", "LD01"}};
                       Click(dialog.refreshButton);
                       EXPECT_EQ("Lumidrop USB (1)", Shown(dialog.portChoice));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+// Which scene `bytes` shows: a position from 1, or a name.
+struct SceneChoice
+{
+    std::optional<int> position;
+    std::optional<std::string> name;
+};
+
+// `bytes FILE --scene N`: what the program sends for the scene, one board
+// message a line in hex with its meaning; with program, the whole Program
+// sequence with its pauses and line breaks. Returns 0, or 2 when the file
+// cannot be read, is no scenario or has no such scene.
+int RunBytes(const std::string& file, const SceneChoice& choice, bool program, std::ostream& out,
+             std::ostream& err);

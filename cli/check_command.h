@@ -1,0 +1,12 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// `check FILE...`: every finding of reading each file, one a line, as
+// "FILE:LINE: [Section] key: what" or, with json, one JSON object a line.
+// Returns 0 when nothing was found, 1 when something was, 2 when a file
+// cannot be read or is no scenario; the highest over the files.
+int RunCheck(const std::vector<std::string>& files, bool json, std::ostream& out,
+             std::ostream& err);

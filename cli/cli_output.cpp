@@ -1,0 +1,21 @@
+#include "cli/cli_output.h"
+
+const char* const NOT_A_SCENARIO =
+    "not a scenario: it has none of the sections [Scene1] to [Scene64], [Inputs] and [Palette]";
+
+bool ReadScenarioForTool(const std::string& path, Scenario& scenario, std::ostream& err,
+                         ScenarioFindings* findings)
+{
+    std::string reason;
+    const ScenarioReadResult read = ReadScenarioFile(path, scenario, &reason, findings);
+    if (read.outcome == ScenarioRead::Unreadable)
+        err << "lumidrop-cli: " << path << ": cannot be read: " << reason << "\n";
+    else if (read.outcome == ScenarioRead::NotScenario)
+        err << "lumidrop-cli: " << path << ": " << NOT_A_SCENARIO << "\n";
+    return static_cast<bool>(read);
+}
+
+std::string Utf8(const wxString& text)
+{
+    return text.utf8_string();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the command-line tool's subcommands share: how a scenario file is
+// read and how a failed read is told.
+#include "scenario/scenario_reader.h"
+
+#include <ostream>
+#include <string>
+
+// Exit codes of every subcommand.
+constexpr int EXIT_CLEAN = 0;
+constexpr int EXIT_PROBLEMS = 1;
+constexpr int EXIT_UNUSABLE = 2;
+
+// Reads path as the program reads it. When the file cannot be read or is no
+// scenario, says so on err (why, for an unreadable file) and returns false.
+bool ReadScenarioForTool(const std::string& path, Scenario& scenario, std::ostream& err,
+                         ScenarioFindings* findings = nullptr);
+
+// Why a file is no scenario, as one sentence.
+extern const char* const NOT_A_SCENARIO;
+
+// A scene's name or a finding's text as UTF-8.
+std::string Utf8(const wxString& text);

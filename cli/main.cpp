@@ -1,0 +1,98 @@
+// lumidrop-cli: check, show and list the bytes of scenario files without a
+// window, reading and encoding them with the same core as the program.
+#include "cli/bytes_command.h"
+#include "cli/check_command.h"
+#include "cli/cli_output.h"
+#include "cli/show_command.h"
+
+#include "lumidrop_version.h"
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+#include <wx/init.h>
+
+namespace {
+
+// The help of the subcommand the person was typing, or of the tool.
+std::string HelpFor(const CLI::App& app)
+{
+    for (const CLI::App* sub : app.get_subcommands())
+        return sub->help();
+    return app.help();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Check, show and list the bytes of Lumidrop scenario files.", "lumidrop-cli"};
+    app.set_version_flag("--version", LUMIDROP_VERSION);
+    app.require_subcommand(1);
+    app.footer(
+        "Exit status: 0 all is well, 1 check found problems, 2 a file cannot be used or "
+        "the command line is wrong.");
+
+    std::vector<std::string> checkFiles;
+    bool checkJson = false;
+    CLI::App* check = app.add_subcommand(
+        "check", "List every problem of each file as FILE:LINE: [Section] key: what");
+    check->add_option("FILE", checkFiles, "Scenario files")->required();
+    check->add_flag("--json", checkJson, "One JSON object per problem per line");
+
+    std::string showFile;
+    bool showJson = false;
+    CLI::App* show = app.add_subcommand("show", "Print the scenes and the inputs as a table");
+    show->add_option("FILE", showFile, "Scenario file")->required();
+    show->add_flag("--json", showJson, "The whole scenario as one JSON document");
+
+    std::string bytesFile;
+    int scenePosition = 0;
+    std::string sceneName;
+    bool program = false;
+    CLI::App* bytes = app.add_subcommand(
+        "bytes", "Print what the program sends for a scene, one board message per line");
+    bytes->add_option("FILE", bytesFile, "Scenario file")->required();
+    CLI::Option* sceneOption =
+        bytes->add_option("--scene", scenePosition, "The scene at position N (1 is the first)");
+    CLI::Option* nameOption =
+        bytes->add_option("--scene-name", sceneName, "The first scene with this name");
+    CLI::Option* programOption =
+        bytes->add_flag("--program", program, "The whole Program sequence with its pauses");
+    sceneOption->excludes(nameOption)->excludes(programOption);
+    nameOption->excludes(programOption);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "lumidrop-cli: " << error.what() << "\n\n" << HelpFor(app);
+        return EXIT_UNUSABLE;
+    }
+
+    // One of the three says what bytes prints.
+    if (bytes->parsed() && !*sceneOption && !*nameOption && !*programOption) {
+        std::cerr << "lumidrop-cli: bytes needs --scene N, --scene-name NAME or --program\n\n"
+                  << bytes->help();
+        return EXIT_UNUSABLE;
+    }
+
+    // Conversions of file text and scene names rely on the toolkit's base.
+    wxInitializer toolkit;
+    if (!toolkit.IsOk()) {
+        std::cerr << "lumidrop-cli: the toolkit cannot be initialised\n";
+        return EXIT_UNUSABLE;
+    }
+
+    if (check->parsed())
+        return RunCheck(checkFiles, checkJson, std::cout, std::cerr);
+    if (show->parsed())
+        return RunShow(showFile, showJson, std::cout, std::cerr);
+    SceneChoice choice;
+    if (*sceneOption)
+        choice.position = scenePosition;
+    if (*nameOption)
+        choice.name = sceneName;
+    return RunBytes(bytesFile, choice, program, std::cout, std::cerr);
+}
