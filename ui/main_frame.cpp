@@ -137,11 +137,9 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
         AutoTransmit(-1);
     }
 
+    // Boxes raised while the window was built wait until it is on the
+    // screen, where the start-up shows them after the recovery questions.
     built = true;
-    // The window is shown once its constructor returned; boxes raised while
-    // it was built come after that, over it.
-    if (!deferredMessages.empty())
-        CallAfter(&LumidropFrame::ShowDeferredMessages);
 }
 
 LumidropFrame::~LumidropFrame()
@@ -348,6 +346,27 @@ void LumidropFrame::ShowDeferredMessages()
     messages.swap(deferredMessages);
     for (const DeferredMessage& deferred : messages)
         ShowMessage(deferred.message, deferred.caption, deferred.icon);
+}
+
+void LumidropFrame::WhenOnScreen(std::function<void()> action)
+{
+    onScreen = std::move(action);
+    // The status bar draws itself: its first paint comes once the window is
+    // mapped, after the window manager placed it.
+    GetStatusBar()->Bind(wxEVT_PAINT, &LumidropFrame::OnFirstPaint, this);
+}
+
+void LumidropFrame::OnFirstPaint(wxPaintEvent& event)
+{
+    event.Skip();
+    GetStatusBar()->Unbind(wxEVT_PAINT, &LumidropFrame::OnFirstPaint, this);
+    // Not from within the paint: the action may show modal dialogs.
+    CallAfter([this] {
+        std::function<void()> action;
+        action.swap(onScreen);
+        if (action)
+            action();
+    });
 }
 
 void LumidropFrame::OnCharHook(wxKeyEvent& event)

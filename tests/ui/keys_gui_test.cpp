@@ -1,11 +1,11 @@
 // Keys typed into the main window as a user types them: through the
 // display server, so that the grid and the toolkit's own key handling see
 // them as they would see a keyboard.
+#include "support/dispatch_until.h"
 #include "support/frame_fixture.h"
 
 #include "ui/command_ids.h"
 
-#include <wx/evtloop.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -40,18 +40,6 @@ protected:
     {
         wxUIActionSimulator sim;
         sim.Char(key, modifiers);
-    }
-
-    // Dispatches the display server's events as they arrive until `done`
-    // holds; a bounded number of rounds keeps a lost event from hanging
-    // the suite.
-    template <class Done> static bool DispatchUntil(Done done)
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        for (int round = 0; round < 300 && !done(); ++round)
-            loop.DispatchTimeout(10);
-        return done();
     }
 
     int Selection() const { return frame->notebook->GetSelection(); }
