@@ -354,6 +354,24 @@ void LumidropFrame::WhenOnScreen(std::function<void()> action)
     // The status bar draws itself: its first paint comes once the window is
     // mapped, after the window manager placed it.
     GetStatusBar()->Bind(wxEVT_PAINT, &LumidropFrame::OnFirstPaint, this);
+    // A window stored smaller than its menus and tools shows no status bar
+    // and draws nothing of its own: a while after the toolkit asked for it
+    // to be mapped, the action runs anyway.
+    Bind(wxEVT_SHOW, &LumidropFrame::OnShownForScreen, this);
+    onScreenFallback.SetOwner(this);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { RunOnScreen(); }, onScreenFallback.GetId());
+}
+
+void LumidropFrame::OnShownForScreen(wxShowEvent& event)
+{
+    event.Skip();
+    if (!event.IsShown())
+        return;
+    Unbind(wxEVT_SHOW, &LumidropFrame::OnShownForScreen, this);
+    constexpr int ON_SCREEN_FALLBACK_MS = 2000;
+    if (onScreen)
+        onScreenFallback.StartOnce(ON_SCREEN_FALLBACK_MS);
 }
 
 void LumidropFrame::OnFirstPaint(wxPaintEvent& event)
@@ -361,12 +379,16 @@ void LumidropFrame::OnFirstPaint(wxPaintEvent& event)
     event.Skip();
     GetStatusBar()->Unbind(wxEVT_PAINT, &LumidropFrame::OnFirstPaint, this);
     // Not from within the paint: the action may show modal dialogs.
-    CallAfter([this] {
-        std::function<void()> action;
-        action.swap(onScreen);
-        if (action)
-            action();
-    });
+    CallAfter(&LumidropFrame::RunOnScreen);
+}
+
+void LumidropFrame::RunOnScreen()
+{
+    onScreenFallback.Stop();
+    std::function<void()> action;
+    action.swap(onScreen);
+    if (action)
+        action();
 }
 
 void LumidropFrame::OnCharHook(wxKeyEvent& event)

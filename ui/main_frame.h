@@ -26,6 +26,7 @@ class wxBookCtrlEvent;
 class wxHtmlEasyPrinting;
 class wxKeyEvent;
 class wxPaintEvent;
+class wxShowEvent;
 class wxMenu;
 class wxNotebook;
 class wxTextCtrl;
@@ -83,6 +84,9 @@ public:
     wxButton* setAllFadeButton = nullptr;
     wxButton* setAllHoldButton = nullptr;
     TickTimer timer{TIMER_PERIOD_MS};
+    // Runs the action of WhenOnScreen for a window too small to draw its
+    // status bar.
+    wxTimer onScreenFallback;
     wxHtmlEasyPrinting* printing = nullptr;
 
     int SceneCount() const { return static_cast<int>(scenario.scenes.size()); }
@@ -273,5 +277,7 @@ private:
     std::vector<DeferredMessage> deferredMessages;
 
     void OnFirstPaint(wxPaintEvent& event);
+    void OnShownForScreen(wxShowEvent& event);
+    void RunOnScreen();
     std::function<void()> onScreen;
 };

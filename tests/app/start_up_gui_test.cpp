@@ -77,9 +77,9 @@ protected:
     }
 
     // Builds the window as the start does, without showing it.
-    void BuildWindow()
+    void BuildWindow(const wxSize& size = wxSize(480, 320))
     {
-        frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320));
+        frame = new LumidropFrame("Lumidrop configuration", size);
         frame->timer.Stop();
     }
 
@@ -146,6 +146,23 @@ TEST_F(StartUpDialogsTest, AShowOnTheCommandLineGetsOnlyTheMessages)
         },
         ExpectStartDialog("Error", wxID_OK, frame, seen));
     app.commandLineScenario.clear();
+}
+
+// Stored as "800" (no height), the window shows its menus and tools only,
+// and nothing of its own is ever drawn.
+TEST_F(StartUpDialogsTest, AWindowTooSmallForItsStatusBarIsGreetedAllTheSame)
+{
+    App().tip = 0;
+    BuildWindow(wxSize(800, 0));
+    App().GreetWhenOnScreen(frame);
+    frame->Show();
+    ProcessPendingEvents();
+    ASSERT_TRUE(frame->onScreenFallback.IsRunning());
+
+    std::vector<std::string> seen;
+    wxTEST_DIALOG(frame->onScreenFallback.Notify(),
+                  ExpectStartDialog("Tip of the Day", wxID_CLOSE, frame, seen));
+    EXPECT_FALSE(frame->onScreenFallback.IsRunning());
 }
 
 } // namespace
