@@ -74,20 +74,25 @@ bool LumidropApp::OnInit()
         commandLineScenario = argv[1];
 
     auto* frame = new LumidropFrame("Lumidrop configuration", size);
+    GreetWhenOnScreen(frame);
     frame->Show(true);
-
-    GreetUser(frame);
     return true;
+}
+
+void LumidropApp::GreetWhenOnScreen(LumidropFrame* frame)
+{
+    frame->WhenOnScreen([this, frame] { GreetUser(frame); });
 }
 
 void LumidropApp::GreetUser(LumidropFrame* frame)
 {
     // A show given on the command line runs as given, with no question in
     // its way; recovery copies wait for the next ordinary start.
-    if (!commandLineScenario.empty())
-        return;
-    frame->OfferRecovery();
-    if (tip >= 0) {
+    const bool ordinaryStart = commandLineScenario.empty();
+    if (ordinaryStart)
+        frame->OfferRecovery();
+    frame->ShowDeferredMessages();
+    if (ordinaryStart && tip >= 0) {
         frame->Update();
         ShowTips(frame);
     }

@@ -24,8 +24,15 @@ public:
     void LoadSettings(wxSize& size);
     void SaveSettings(const wxSize& size);
 
-    // What follows the shown window at an ordinary start: the recovery
-    // copies a crash left, then the tip of the day.
+    // Greets the user (below) once the window is on the screen. Shown
+    // before it, the dialogs may end up under the window, where they are not
+    // found and the window seems frozen.
+    void GreetWhenOnScreen(LumidropFrame* frame);
+
+    // What follows the shown window, one dialog at a time: at an ordinary
+    // start the recovery copies a crash left, then the messages raised
+    // while the window was built (a port error, the warnings of a load),
+    // then at an ordinary start the tip of the day.
     void GreetUser(LumidropFrame* frame);
 
     // The tip of the day, from the next tip on; updates the next tip.

@@ -63,7 +63,8 @@ void LumidropFrame::TimerTick()
     player.KeepAliveTick();
     // A dialog of ours is open and its handler waits in the middle of its
     // work: a reload or a scene change now would pull the scenario from
-    // under it. Both wait for the first tick after the dialog closed.
+    // under it. Both wait for the first tick after the dialog closed. The
+    // dialogs under which a run goes on are not counted here.
     if (OpenModalDialogs() > 0) {
         fileCheckTicks = std::min(fileCheckTicks + 1, TICKS_PER_FILE_CHECK - 1);
         return;

@@ -143,11 +143,9 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
         AutoTransmit(-1);
     }
 
+    // Boxes raised while the window was built wait until it is on the
+    // screen, where the start-up shows them after the recovery questions.
     built = true;
-    // The window is shown once its constructor returned; boxes raised while
-    // it was built come after that, over it.
-    if (!deferredMessages.empty())
-        CallAfter(&LumidropFrame::ShowDeferredMessages);
 }
 
 LumidropFrame::~LumidropFrame()
@@ -354,6 +352,49 @@ void LumidropFrame::ShowDeferredMessages()
     messages.swap(deferredMessages);
     for (const DeferredMessage& deferred : messages)
         ShowMessage(deferred.message, deferred.caption, deferred.icon);
+}
+
+void LumidropFrame::WhenOnScreen(std::function<void()> action)
+{
+    onScreen = std::move(action);
+    // The status bar draws itself: its first paint comes once the window is
+    // mapped, after the window manager placed it.
+    GetStatusBar()->Bind(wxEVT_PAINT, &LumidropFrame::OnFirstPaint, this);
+    // A window stored smaller than its menus and tools shows no status bar
+    // and draws nothing of its own: a while after the toolkit asked for it
+    // to be mapped, the action runs anyway.
+    Bind(wxEVT_SHOW, &LumidropFrame::OnShownForScreen, this);
+    onScreenFallback.SetOwner(this);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { RunOnScreen(); }, onScreenFallback.GetId());
+}
+
+void LumidropFrame::OnShownForScreen(wxShowEvent& event)
+{
+    event.Skip();
+    if (!event.IsShown())
+        return;
+    Unbind(wxEVT_SHOW, &LumidropFrame::OnShownForScreen, this);
+    constexpr int ON_SCREEN_FALLBACK_MS = 2000;
+    if (onScreen)
+        onScreenFallback.StartOnce(ON_SCREEN_FALLBACK_MS);
+}
+
+void LumidropFrame::OnFirstPaint(wxPaintEvent& event)
+{
+    event.Skip();
+    GetStatusBar()->Unbind(wxEVT_PAINT, &LumidropFrame::OnFirstPaint, this);
+    // Not from within the paint: the action may show modal dialogs.
+    CallAfter(&LumidropFrame::RunOnScreen);
+}
+
+void LumidropFrame::RunOnScreen()
+{
+    onScreenFallback.Stop();
+    std::function<void()> action;
+    action.swap(onScreen);
+    if (action)
+        action();
 }
 
 void LumidropFrame::OnCharHook(wxKeyEvent& event)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,8 @@ class wxGridSizeEvent;
 class wxBookCtrlEvent;
 class wxHtmlEasyPrinting;
 class wxKeyEvent;
+class wxPaintEvent;
+class wxShowEvent;
 class wxMenu;
 class wxNotebook;
 class wxTextCtrl;
@@ -81,6 +84,9 @@ public:
     wxButton* setAllFadeButton = nullptr;
     wxButton* setAllHoldButton = nullptr;
     TickTimer timer{TIMER_PERIOD_MS};
+    // Runs the action of WhenOnScreen for a window too small to draw its
+    // status bar.
+    wxTimer onScreenFallback;
     wxHtmlEasyPrinting* printing = nullptr;
 
     int SceneCount() const { return static_cast<int>(scenario.scenes.size()); }
@@ -186,10 +192,15 @@ public:
 
     // --- Messages -----------------------------------------------------------
     // A modal message box with an OK button, owned by the window. While the
-    // window is still being built the box waits, and appears over the window
-    // once it is shown.
+    // window is still being built the box waits for ShowDeferredMessages,
+    // which the start-up calls once the window is on the screen.
     void ShowMessage(const wxString& message, const wxString& caption, long icon);
     void ShowDeferredMessages();
+    // Runs `action` once, from the event loop, when the window is on the
+    // screen: mapped, placed by the window manager and drawn. A dialog shown
+    // before that may end up under the window or centred on where the
+    // window is not.
+    void WhenOnScreen(std::function<void()> action);
 
     // --- Handlers -----------------------------------------------------------
     void OnNew(wxCommandEvent& event);
@@ -267,4 +278,9 @@ private:
     };
     bool built = false;
     std::vector<DeferredMessage> deferredMessages;
+
+    void OnFirstPaint(wxPaintEvent& event);
+    void OnShownForScreen(wxShowEvent& event);
+    void RunOnScreen();
+    std::function<void()> onScreen;
 };

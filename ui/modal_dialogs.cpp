@@ -1,6 +1,9 @@
 #include "ui/modal_dialogs.h"
 
+#include "ui/input_config_dialog.h"
+
 #include <wx/modalhook.h>
+#include <wx/printdlg.h>
 
 namespace {
 
@@ -9,15 +12,28 @@ int g_openDialogs = 0;
 class ModalDialogCounter : public wxModalDialogHook
 {
 protected:
-    int Enter(wxDialog*) override
+    int Enter(wxDialog* dialog) override
     {
-        ++g_openDialogs;
+        if (!RunGoesOnUnder(dialog))
+            ++g_openDialogs;
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override { --g_openDialogs; }
+    void Exit(wxDialog* dialog) override
+    {
+        if (!RunGoesOnUnder(dialog))
+            --g_openDialogs;
+    }
 };
 
 } // namespace
+
+bool RunGoesOnUnder(const wxDialog* dialog)
+{
+    // The print preview is a window of its own, not a modal dialog; its
+    // Print button opens the same print dialog.
+    return dynamic_cast<const LumidropInputConfig*>(dialog) != nullptr ||
+           dynamic_cast<const wxPrintDialogBase*>(dialog) != nullptr;
+}
 
 int OpenModalDialogs()
 {
@@ -34,12 +50,14 @@ void CountModalDialogs()
     }
 }
 
-ModalDialogOpen::ModalDialogOpen()
+ModalDialogOpen::ModalDialogOpen(const wxDialog* dialog) : counted(!RunGoesOnUnder(dialog))
 {
-    ++g_openDialogs;
+    if (counted)
+        ++g_openDialogs;
 }
 
 ModalDialogOpen::~ModalDialogOpen()
 {
-    --g_openDialogs;
+    if (counted)
+        --g_openDialogs;
 }

@@ -4,7 +4,15 @@
 // middle of its work and the timer goes on ticking; the timer must not pull
 // the scenario from under it. This counts the dialogs that are open.
 
-// How many modal dialogs are open now.
+class wxDialog;
+
+// Dialogs under which a run goes on: their handlers took what they need
+// before the dialog opened (the input configuration dialog its own copy of
+// the names, the print dialog its report), so a tick changes nothing they
+// work on, and the boards go on with the show meanwhile.
+bool RunGoesOnUnder(const wxDialog* dialog);
+
+// How many modal dialogs that hold the run back are open now.
 int OpenModalDialogs();
 
 // Starts counting; call once, before any dialog can open.
@@ -15,8 +23,11 @@ void CountModalDialogs();
 class ModalDialogOpen
 {
 public:
-    ModalDialogOpen();
+    explicit ModalDialogOpen(const wxDialog* dialog);
     ~ModalDialogOpen();
     ModalDialogOpen(const ModalDialogOpen&) = delete;
     ModalDialogOpen& operator=(const ModalDialogOpen&) = delete;
+
+private:
+    bool counted;
 };

@@ -79,10 +79,11 @@ protected:
     {
         FrameTest::SetUp();
         previousDirectory = App().documentationDirectory;
-        // A folder of this process's own: test runs may overlap.
-        std::string pattern = "/tmp/lumidrop help doc XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        directory = wxString::FromUTF8(pattern);
+        // A folder of this process's own: test runs may overlap. Digits
+        // only, because the toolkit's reading of desktop entries lowercases
+        // the program's path.
+        directory = wxString::Format("/tmp/lumidrop help doc %ld", wxGetProcessId());
+        wxFileName::Mkdir(directory, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         App().documentationDirectory = directory;
         frame->player.activeScene = 0;
         frame->player.running = true;

@@ -7,12 +7,17 @@
 #include "support/hex.h"
 
 #include "ui/command_ids.h"
+#include "ui/input_config_dialog.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <ostream>
 
 #include <wx/filename.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -415,6 +420,134 @@ TEST_F(OutsideChangeTest, RunningScenarioIsReloadedWithoutAQuestion)
     EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
     EXPECT_TRUE(frame->player.running);
 }
+
+// --- Dialogs under which the run goes on --------------------------------------
+
+// A dialog left open while `whileOpen` runs, then cancelled.
+template <class Dialog>
+class CancelledAfter : public wxExpectModalBase<Dialog, CancelledAfter<Dialog>>
+{
+public:
+    explicit CancelledAfter(std::function<void()> action) : whileOpen(std::move(action)) { }
+
+protected:
+    int OnInvoked(Dialog*) const override
+    {
+        whileOpen();
+        return wxID_CANCEL;
+    }
+
+    wxString GetDefaultDescription() const override { return "a dialog left open"; }
+
+private:
+    std::function<void()> whileOpen;
+};
+
+enum class OpenDuringARun
+{
+    INPUT_CONFIGURATION,
+    PRINT,
+    PREVIEW,
+    PRINT_FROM_PREVIEW,
+};
+
+void PrintTo(OpenDuringARun open, std::ostream* out)
+{
+    const char* const names[] = {"input configuration", "print", "preview",
+                                 "print from the preview"};
+    *out << names[static_cast<int>(open)];
+}
+
+class RunUnderADialogTest : public PlaybackTest,
+                            public ::testing::WithParamInterface<OpenDuringARun>
+{
+protected:
+    void TearDown() override
+    {
+        if (previewWindow) {
+            previewWindow->Close(true);
+            wxTheApp->ProcessIdle();
+        }
+        PlaybackTest::TearDown();
+    }
+
+    // Opens the dialog or window of the case; `whileOpen` runs while it is
+    // open, and then it closes.
+    void OpenFor(std::function<void()> whileOpen)
+    {
+        switch (GetParam()) {
+        case OpenDuringARun::INPUT_CONFIGURATION:
+            wxTEST_DIALOG(Command(&LumidropFrame::OnInputConfiguration),
+                          CancelledAfter<LumidropInputConfig>(whileOpen));
+            break;
+        case OpenDuringARun::PRINT:
+            wxTEST_DIALOG(Command(&LumidropFrame::OnPrint),
+                          CancelledAfter<wxPrintDialogBase>(whileOpen));
+            break;
+        case OpenDuringARun::PREVIEW:
+            Preview();
+            whileOpen();
+            break;
+        case OpenDuringARun::PRINT_FROM_PREVIEW:
+            Preview();
+            wxTEST_DIALOG(PreviewOf(previewWindow)->Print(true),
+                          CancelledAfter<wxPrintDialogBase>(whileOpen));
+            break;
+        }
+    }
+
+    void Preview()
+    {
+        Command(&LumidropFrame::OnPreview);
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* preview = dynamic_cast<wxPreviewFrame*>(window))
+                previewWindow = preview;
+        }
+        ASSERT_NE(nullptr, previewWindow);
+    }
+
+    static wxPrintPreviewBase* PreviewOf(wxPreviewFrame* window)
+    {
+        struct Access : wxPreviewFrame
+        {
+            static wxPrintPreviewBase* Of(wxPreviewFrame* frame)
+            {
+                return frame->*(&Access::m_printPreview);
+            }
+        };
+        return Access::Of(window);
+    }
+
+    wxPreviewFrame* previewWindow = nullptr;
+};
+
+TEST_P(RunUnderADialogTest, ScenesGoOnAsTheHoldsGive)
+{
+    MakeScenes({0.5, 0.5, 0.5});
+    OpenLinkAndForget();
+    Run();
+    TakeScenes();
+    std::string sentWhileOpen;
+    std::string countdown;
+    OpenFor([&] {
+        Ticks(20);
+        sentWhileOpen = TakeScenes();
+        countdown = Utf8(Status(2));
+    });
+    // Two seconds of half-second holds: four steps, wrapping after the last.
+    EXPECT_EQ(SceneBytes(2) + " " + SceneBytes(3) + " " + SceneBytes(1) + " " + SceneBytes(2),
+              sentWhileOpen);
+    // The countdown shows the hold of the scene just sent.
+    EXPECT_EQ("0.5", countdown);
+    EXPECT_TRUE(frame->player.running);
+    EXPECT_EQ(1, frame->player.activeScene);
+    EXPECT_EQ("", TakeScenes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, RunUnderADialogTest,
+                         ::testing::Values(OpenDuringARun::INPUT_CONFIGURATION,
+                                           OpenDuringARun::PRINT, OpenDuringARun::PREVIEW,
+                                           OpenDuringARun::PRINT_FROM_PREVIEW));
 
 // --- Auxiliary inputs ---------------------------------------------------------
 

@@ -311,14 +311,14 @@ TEST_F(PortFailureTest, PortErrorAtStartAppearsOverTheShownWindow)
         EXPECT_FALSE(frame->player.running);
 
         bool shownUnder = false;
-        wxTEST_DIALOG(ProcessPendingEvents(),
+        wxTEST_DIALOG(frame->ShowDeferredMessages(),
                       ExpectMessage(c.message, wxOK, "Error").WhileOpen([&] {
                           shownUnder = frame->IsShown();
                       }));
         EXPECT_TRUE(shownUnder);
         EXPECT_FALSE(frame->IsAutoTransferOn());
         // Once only.
-        ProcessPendingEvents();
+        frame->ShowDeferredMessages();
     }
     std::remove(scenario.c_str());
 }

@@ -670,7 +670,7 @@ TEST_F(FileCommandsTest, StartUpWithAFileThatIsNoScenarioIsAFailedLoad)
     App().file = PathOf("junk.cfg");
 
     CreateFrame();
-    ProcessPendingEvents();
+    frame->ShowDeferredMessages();
 
     EXPECT_EQ("Failed to load recent scenario", Utf8(Status(0)));
     EXPECT_EQ("", Utf8(frame->show.File()));
@@ -789,7 +789,8 @@ TEST_F(FileCommandsTest, StartUpAndRevertWarnAboutScenesPastTheLast)
     // At start-up the warning waits until the window is shown.
     CreateFrame();
     EXPECT_EQ("Loaded recent scenario", Utf8(Status(0)));
-    wxTEST_DIALOG(ProcessPendingEvents(), ScenesPastLastWarning());
+    ProcessPendingEvents();
+    wxTEST_DIALOG(frame->ShowDeferredMessages(), ScenesPastLastWarning());
     EXPECT_EQ("First", Utf8(frame->notebook->GetPageText(0)));
 
     TypeIntoCell(0, COLUMN_FROM, "8");

@@ -31,7 +31,7 @@ protected:
     // the user does.
     int Enter(wxDialog* dialog) override
     {
-        ModalDialogOpen open;
+        ModalDialogOpen open(dialog);
         return wxTestingModalHook::Enter(dialog);
     }
 

@@ -4,6 +4,7 @@
 // port, no automatic transfer, no scenario file. The periodic timer is
 // stopped so that tests drive ticks themselves.
 #include "support/dialog_testing.h"
+#include "support/dispatch_until.h"
 
 #include "app/lumidrop_app.h"
 #include "ui/main_frame.h"
@@ -52,18 +53,6 @@ protected:
     // Types `text` into a cell key by key, as the user does, and ends with
     // Enter; the first key opens the cell's editor, as it does on screen.
     void TypeKeysIntoCell(int row, int column, const wxString& text, int scene = 0);
-
-    // Dispatches the display server's events as they arrive until `done`
-    // holds; a bounded number of rounds keeps a lost event from hanging
-    // the suite.
-    template <class Done> static bool DispatchUntil(Done done)
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        for (int round = 0; round < 300 && !done(); ++round)
-            loop.DispatchTimeout(10);
-        return done();
-    }
 
     LumidropFrame* frame = nullptr;
 };

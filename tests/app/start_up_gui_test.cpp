@@ -1,0 +1,168 @@
+// The dialogs of the start on a real main window: each one owned by the
+// window, none before the window is shown, and one after another in a fixed
+// order: the recovery question, the messages raised while the window was
+// built (a load warning, a port error), then the tip of the day.
+#include "support/dispatch_until.h"
+#include "support/frame_fixture.h"
+
+#include "board/board_messages.h"
+#include "tests/scenario/ini_test_files.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A dialog of the start: checks its owner and that the window is shown,
+// notes its caption in the order seen, and answers.
+class ExpectStartDialog : public wxExpectModalBase<wxDialog, ExpectStartDialog>
+{
+public:
+    ExpectStartDialog(const wxString& expectedCaption, int givenAnswer, wxWindow* expectedOwner,
+                      std::vector<std::string>& seenCaptions)
+        : caption(expectedCaption), answer(givenAnswer), owner(expectedOwner), seen(&seenCaptions)
+    {
+    }
+
+protected:
+    int OnInvoked(wxDialog* dialog) const override
+    {
+        seen->push_back(Utf8(dialog->GetTitle()));
+        EXPECT_EQ(owner, dialog->GetParent()) << Utf8(caption);
+        EXPECT_TRUE(owner->IsShownOnScreen()) << Utf8(caption);
+        return answer;
+    }
+
+    wxString GetDefaultDescription() const override { return "\"" + caption + "\""; }
+
+private:
+    wxString caption;
+    int answer;
+    wxWindow* owner;
+    std::vector<std::string>* seen;
+};
+
+class StartUpDialogsTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        DestroyFrame();
+        LumidropApp& app = App();
+        previous = {app.recoveryDirectory, app.documentationDirectory};
+        app.recoveryDirectory = wxString::FromUTF8(directory.File("state"));
+        app.documentationDirectory = wxString::FromUTF8(directory.Path());
+        WriteTextFile(directory.File("lumidrop.tips"), "The only tip\n");
+    }
+    void TearDown() override
+    {
+        FrameTest::TearDown();
+        LumidropApp& app = App();
+        app.recoveryDirectory = previous[0];
+        app.documentationDirectory = previous[1];
+        app.com.clear();
+        app.file.clear();
+        app.tip = -1;
+    }
+
+    // A copy of the unsaved changes of an untitled show, as a crash leaves
+    // it.
+    void LeaveRecoveryCopy()
+    {
+        CreateFrame();
+        frame->recovery.Store().Write("", frame->scenario, std::time(nullptr));
+        DestroyFrame();
+    }
+
+    // Builds the window as the start does, without showing it.
+    void BuildWindow(const wxSize& size = wxSize(480, 320))
+    {
+        frame = new LumidropFrame("Lumidrop configuration", size);
+        frame->timer.Stop();
+    }
+
+    TempDirectory directory;
+    std::string showPath = directory.File("show.cfg");
+    std::vector<wxString> previous;
+};
+
+TEST_F(StartUpDialogsTest, OneAfterAnotherOverTheShownWindow)
+{
+    LeaveRecoveryCopy();
+    // A scene past the last one is warned about; the missing port fails the
+    // first automatic transfer.
+    WriteTextFile(
+        showPath,
+        "[Scene1]\nname=First\nrange1=3:3; 1; 0\n\n[Scene65]\nname=Far\nrange1=9:9; 2; 0\n");
+    LumidropApp& app = App();
+    app.file = wxString::FromUTF8(showPath);
+    app.com = MISSING_PORT;
+    app.autorun = true;
+    app.tip = 0;
+
+    // Nothing is asked while the window is built or before it is shown.
+    BuildWindow();
+    app.GreetWhenOnScreen(frame);
+    ProcessPendingEvents();
+
+    std::vector<std::string> seen;
+    wxTEST_DIALOG(
+        {
+            frame->Show();
+            DispatchUntil([&] { return seen.size() == 4; });
+        },
+        ExpectStartDialog("Recover unsaved changes", wxID_NO, frame, seen),
+        ExpectStartDialog("Warning", wxID_OK, frame, seen),
+        ExpectStartDialog("Error", wxID_OK, frame, seen),
+        ExpectStartDialog("Tip of the Day", wxID_CLOSE, frame, seen));
+    const std::vector<std::string> order = {"Recover unsaved changes", "Warning", "Error",
+                                            "Tip of the Day"};
+    EXPECT_EQ(order, seen);
+
+    // Once only: the window drawn again asks nothing.
+    frame->GetStatusBar()->Refresh();
+    frame->GetStatusBar()->Update();
+    wxYield();
+}
+
+TEST_F(StartUpDialogsTest, AShowOnTheCommandLineGetsOnlyTheMessages)
+{
+    LeaveRecoveryCopy();
+    WriteTextFile(showPath, "[Scene1]\nname=First\nrange1=3:3; 1; 0\n");
+    LumidropApp& app = App();
+    app.commandLineScenario = wxString::FromUTF8(showPath);
+    app.com = MISSING_PORT;
+    app.tip = 0;
+
+    BuildWindow();
+    app.GreetWhenOnScreen(frame);
+    std::vector<std::string> seen;
+    wxTEST_DIALOG(
+        {
+            frame->Show();
+            DispatchUntil([&] { return seen.size() == 1; });
+        },
+        ExpectStartDialog("Error", wxID_OK, frame, seen));
+    app.commandLineScenario.clear();
+}
+
+// Stored as "800" (no height), the window shows its menus and tools only,
+// and nothing of its own is ever drawn.
+TEST_F(StartUpDialogsTest, AWindowTooSmallForItsStatusBarIsGreetedAllTheSame)
+{
+    App().tip = 0;
+    BuildWindow(wxSize(800, 0));
+    App().GreetWhenOnScreen(frame);
+    frame->Show();
+    ProcessPendingEvents();
+    ASSERT_TRUE(frame->onScreenFallback.IsRunning());
+
+    std::vector<std::string> seen;
+    wxTEST_DIALOG(frame->onScreenFallback.Notify(),
+                  ExpectStartDialog("Tip of the Day", wxID_CLOSE, frame, seen));
+    EXPECT_FALSE(frame->onScreenFallback.IsRunning());
+}
+
+} // namespace
