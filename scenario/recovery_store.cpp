@@ -288,7 +288,9 @@ std::vector<RecoveryCopy> RecoveryStore::Offered()
             unlink(path.c_str());
         close(fd);
     }
-    std::sort(offered.begin(), offered.end(),
-              [](const RecoveryCopy& a, const RecoveryCopy& b) { return a.time > b.time; });
+    std::sort(offered.begin(), offered.end(), [](const RecoveryCopy& a, const RecoveryCopy& b) {
+        // Copies of one second in a fixed order, not the folder's.
+        return a.time != b.time ? a.time > b.time : a.copyPath < b.copyPath;
+    });
     return offered;
 }

@@ -23,10 +23,10 @@ bool Exists(const std::string& path)
     return ::access(path.c_str(), F_OK) == 0;
 }
 
-wxString RecoveryQuestion(const wxString& show)
+wxString RecoveryQuestion(const wxString& show, std::time_t made = std::time(nullptr))
 {
-    return "Recover the unsaved changes of " + show + " from " + wxDateTime::Now().Format("%H:%M") +
-           "?";
+    return "Recover the unsaved changes of " + show + " from " +
+           wxDateTime(static_cast<time_t>(made)).Format("%H:%M") + "?";
 }
 
 } // namespace
@@ -202,8 +202,12 @@ TEST_F(RecoveryTest, AnUntitledShowComesBackUntitledAndEachCopyIsAskedAtMostOnce
 
 TEST_F(RecoveryTest, TwoWindowsKeepTheirOwnCopiesAndBothAreOfferedWhenBothAreGone)
 {
+    // The first window's copy is the older one.
+    const std::time_t earlier = std::time(nullptr) - 1;
+    const std::time_t later = earlier + 1;
     Command(&LumidropFrame::OnNew, wxID_NEW);
     TypeIntoCell(0, COLUMN_FROM, "17");
+    frame->recovery.clock = [earlier] { return earlier; };
     frame->recovery.Keep(frame->reporter);
     LumidropFrame* const first = frame;
     frame = nullptr;
@@ -211,6 +215,7 @@ TEST_F(RecoveryTest, TwoWindowsKeepTheirOwnCopiesAndBothAreOfferedWhenBothAreGon
     EXPECT_TRUE(frame->recovery.Store().Offered().empty()) << "the first window lives";
     Command(&LumidropFrame::OnNew, wxID_NEW);
     TypeIntoCell(0, COLUMN_FROM, "18");
+    frame->recovery.clock = [later] { return later; };
     frame->recovery.Keep(frame->reporter);
     EXPECT_NE(first->recovery.Store().CopyPathFor(""), Copy(""));
     // Letting one window's changes go leaves the other's copy alone.
