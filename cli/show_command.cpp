@@ -19,18 +19,8 @@ std::string RgbText(const Rgb& rgb)
 // An input's function as the input dialog names it.
 std::string InputFunctionName(const Scenario& scenario, int code)
 {
-    switch (code) {
-    case 0:
-        return "Restart";
-    case INPUT_NEXT:
-        return "Next";
-    case INPUT_PREVIOUS:
-        return "Previous";
-    case INPUT_PAUSE:
-        return "Pause/resume";
-    default:
-        break;
-    }
+    if (code <= 0 && code > -INPUT_ACTION_COUNT)
+        return INPUT_ACTION_NAMES[static_cast<std::size_t>(-code)];
     if (code < 0)
         return "nothing (code " + std::to_string(code) + ")";
     const std::string scene = "scene " + std::to_string(code + 1);

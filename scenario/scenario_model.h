@@ -36,6 +36,11 @@ constexpr std::array<int, INPUT_COUNT> DEFAULT_INPUT_FUNCTIONS = {0, 1, 2, 3};
 constexpr int INPUT_NEXT = -1;
 constexpr int INPUT_PREVIOUS = -2;
 constexpr int INPUT_PAUSE = -3;
+// The actions by name, as every front end shows them: the action of code c
+// (0 to -3) is INPUT_ACTION_NAMES[-c].
+constexpr int INPUT_ACTION_COUNT = 4;
+constexpr std::array<const char*, INPUT_ACTION_COUNT> INPUT_ACTION_NAMES = {
+    "Restart", "Next", "Previous", "Pause/resume"};
 
 // One grid row: the five cell texts as typed, and the Colour cell's
 // background. The Colour text is " " once the row was given a colour; the

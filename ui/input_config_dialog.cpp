@@ -11,14 +11,6 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
-namespace {
-
-// The actions at the head of every list, in the order of their positions.
-const char* const INPUT_ACTIONS[INPUT_ACTION_COUNT] = {"Restart", "Next", "Previous",
-                                                       "Pause/resume"};
-
-} // namespace
-
 int InputPosition(int value)
 {
     // A value from an edited file may be far out of range; it must not
@@ -42,7 +34,7 @@ InputConfigDlg::InputConfigDlg(wxWindow* parent, const std::array<int, INPUT_COU
     : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
     wxArrayString entries;
-    for (const char* action : INPUT_ACTIONS)
+    for (const char* action : INPUT_ACTION_NAMES)
         entries.Add(action);
     // With one scene its name would only repeat "Restart".
     if (sceneNames.size() >= 2) {

@@ -15,9 +15,8 @@ class wxStaticLine;
 class wxStaticText;
 class wxStdDialogButtonSizer;
 
-// Every input's list: the four actions ("Restart", "Next", "Previous",
-// "Pause/resume"), then the scene names when there are two scenes or more.
-constexpr int INPUT_ACTION_COUNT = 4;
+// Every input's list: the four actions (INPUT_ACTION_NAMES), then the scene
+// names when there are two scenes or more.
 
 // Position in the list for a stored input value: -v for a negative value,
 // 0 for 0 ("Restart"), v + 4 for a scene v above the first.
