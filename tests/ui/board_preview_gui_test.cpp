@@ -137,6 +137,12 @@ TEST_F(BoardPreviewTest, DrawsOverlappingRangesAsTheBoardsEndUp)
                  {7, Background()}, {8, Background()}, {9, Cube(0)}};
     for (const auto& cell : cells)
         EXPECT_EQ(cell.colour, CellColour(image, cell.id)) << "board " << cell.id;
+    // A board the scene leaves alone is outlined.
+    wxRect untouched = Canvas()->CellRect(6);
+    EXPECT_EQ(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT),
+              wxColour(image.GetRed(untouched.x, untouched.GetBottom() - 2),
+                       image.GetGreen(untouched.x, untouched.GetBottom() - 2),
+                       image.GetBlue(untouched.x, untouched.GetBottom() - 2)));
     EXPECT_EQ(9u, Canvas()->Preview().boards.size());
     EXPECT_EQ(5, Canvas()->Preview().boards[2].blink);
     EXPECT_EQ(14, Canvas()->Preview().boards[8].blink);
@@ -184,6 +190,25 @@ TEST_F(BoardPreviewTest, DrawsOnlyTheCellsInViewAndScrollsToTheLast)
     const wxImage image = Painted();
     EXPECT_EQ(Cube(100), CellColour(image, 10000));
     EXPECT_LT(Canvas()->DrawnCells(), 10 * columns);
+}
+
+TEST(BoardPreviewBlinkTest, TheMarkerTurnsMoreOftenForAHigherSpeed)
+{
+    // Turns of the marker over 100 ticks (10 s).
+    auto turns = [](int speed) {
+        int count = 0;
+        for (long tick = 1; tick < 100; ++tick)
+            count += BoardPreviewCanvas::BlinkMarkerOn(speed, tick) !=
+                     BoardPreviewCanvas::BlinkMarkerOn(speed, tick - 1);
+        return count;
+    };
+    EXPECT_EQ(0, turns(0));
+    int previous = 0;
+    for (int speed : {1, 4, 8, 12, 14}) {
+        EXPECT_GT(turns(speed), previous) << speed;
+        previous = turns(speed);
+    }
+    EXPECT_EQ(turns(14), turns(200));
 }
 
 TEST_F(BoardPreviewTest, UntickedItHidesAndTheSettingIsKept)
