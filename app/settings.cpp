@@ -19,6 +19,8 @@ wxSize ReadSettings(const IniFile& ini, Settings& settings)
     settings.baud = ini.ReadLong("Settings", "baud", 0);
     settings.autorun = ini.ReadLong("Settings", "autorun", 1) != 0;
     settings.tip = ini.ReadLong("Settings", "tip", 0);
+    settings.previewKept = !ini.ReadString("Settings", "preview", "").empty();
+    settings.preview = ini.ReadLong("Settings", "preview", 0) != 0;
     const wxSize size = ParseFrameSize(ini.ReadString("Position", "frame", ""));
     settings.activedir = ini.ReadString("Session", "activedir", "");
     settings.copydir = ini.ReadString("Session", "copydir", "");
@@ -32,6 +34,8 @@ void WriteSettings(IniFile& ini, const Settings& settings, const wxSize& frameSi
     ini.WriteLong("Settings", "baud", settings.baud);
     ini.WriteLong("Settings", "autorun", settings.autorun ? 1 : 0);
     ini.WriteLong("Settings", "tip", settings.tip);
+    if (settings.previewKept)
+        ini.WriteLong("Settings", "preview", settings.preview ? 1 : 0);
     ini.WriteString("Session", "activedir", settings.activedir);
     ini.WriteString("Session", "copydir", settings.copydir);
     ini.WriteString("Session", "file", settings.file);

@@ -12,6 +12,11 @@ struct Settings
     long baud = 0;
     bool autorun = true;
     long tip = 0;
+    // The board preview pane is shown.
+    bool preview = false;
+    // The `preview` key is written: it was in the file, or the pane has
+    // been shown.
+    bool previewKept = false;
     wxString activedir;
     wxString copydir;
     wxString file;
@@ -24,7 +29,8 @@ constexpr int DEFAULT_FRAME_HEIGHT = 320;
 // main window's size.
 wxSize ReadSettings(const IniFile& ini, Settings& settings);
 
-// Writes the eight keys in their fixed order; write failures are ignored.
+// Writes the eight keys in their fixed order, and `preview` when it is
+// kept; write failures are ignored.
 void WriteSettings(IniFile& ini, const Settings& settings, const wxSize& frameSize);
 
 // "%d %d" as the frame size is stored; the defaults only for an empty text.

@@ -144,6 +144,11 @@ std::vector<BoardMessage> DecodeBoardLine(const BoardBytes& bytes)
     return DecodeBoardLine(bytes.data(), bytes.size());
 }
 
+int BoardMessageDataBytes(unsigned char byte)
+{
+    return IsCommandByte(byte) ? DataBytesOf(byte) : -1;
+}
+
 SelectedBoards BoardsSelectedFor(long from, long to)
 {
     const auto message = SelectMessage(from, to);

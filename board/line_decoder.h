@@ -56,6 +56,10 @@ struct BoardMessage
 std::vector<BoardMessage> DecodeBoardLine(const unsigned char* bytes, std::size_t size);
 std::vector<BoardMessage> DecodeBoardLine(const BoardBytes& bytes);
 
+// The data bytes that follow a command byte; -1 for a byte that starts no
+// message the boards know (a data byte, 0xF0 or an unused code).
+int BoardMessageDataBytes(unsigned char byte);
+
 // The boards selected by the Select message for From to To.
 SelectedBoards BoardsSelectedFor(long from, long to);
 

@@ -18,6 +18,8 @@ constexpr int TICKS_PER_FILE_CHECK = 50;
 
 bool LumidropFrame::AutoTransmit(int scene)
 {
+    // Edits and page changes come here whether or not they are sent.
+    PreviewMayHaveChanged();
     return player.AutoTransmit(scenario, scene);
 }
 
@@ -46,6 +48,7 @@ void LumidropFrame::OnTransferRun(wxCommandEvent&)
 void LumidropFrame::MoveRunTo(int target)
 {
     player.MoveTo(scenario, target);
+    PreviewMayHaveChanged();
 }
 
 void LumidropFrame::OnPreviousScene(wxCommandEvent&)

@@ -120,6 +120,8 @@ void LumidropFrame::ScenesChanged(const SceneChange& change)
             RowsChanged(change);
         break;
     }
+    // Once the pages follow the scenes.
+    PreviewMayHaveChanged();
 }
 
 void LumidropFrame::RowsChanged(const SceneChange& change)

@@ -13,6 +13,7 @@ void LumidropFrame::SetModified(bool flag)
 
 void LumidropFrame::ShowChanged()
 {
+    PreviewMayHaveChanged();
     if (show.IsModified()) {
         StopRun();
         SetStatusText("Modified", 1);

@@ -2,6 +2,7 @@
 
 #include "app/lumidrop_app.h"
 #include "res/images.h"
+#include "ui/board_preview_pane.h"
 #include "ui/command_ids.h"
 #include "ui/report_printing.h"
 
@@ -107,6 +108,8 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
     BuildClientArea();
 
     CreateSceneGrid(0, wxString(), false);
+    if (App().preview)
+        ShowBoardPreview(true);
     Layout();
 
     notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &LumidropFrame::OnPageChanged, this);
@@ -200,6 +203,9 @@ void LumidropFrame::BuildMenus()
                         "Erase the Lumidrop's ROM (containing the scenario and settings)");
     controlMenu->AppendSeparator();
     controlMenu->Append(wxID_PROPERTIES, "S&ettings\tF2", "Set program configuration and options");
+    controlMenu->AppendSeparator();
+    controlMenu->AppendCheckItem(ID_BOARD_PREVIEW, "&Board preview",
+                                 "Show the boards as the selected scene leaves them");
 
     auto* helpMenu = new wxMenu;
     AppendWithoutAccelerator(helpMenu, wxID_HELP, "&User Guide", "Display the User Guide");
@@ -249,6 +255,7 @@ void LumidropFrame::BindCommands()
         {ID_PROGRAM_BOARDS, &LumidropFrame::OnProgramBoards},
         {ID_ERASE_BOARDS, &LumidropFrame::OnEraseBoards},
         {wxID_PROPERTIES, &LumidropFrame::OnSettings},
+        {ID_BOARD_PREVIEW, &LumidropFrame::OnBoardPreview},
         {wxID_HELP, &LumidropFrame::OnUserGuide},
         {wxID_HELP_PROCEDURES, &LumidropFrame::OnTips},
         {wxID_ABOUT, &LumidropFrame::OnAbout},
@@ -309,8 +316,12 @@ void LumidropFrame::BuildClientArea()
     timeRow->Add(setAllHoldButton, 0, wxLEFT, FIELD_GAP);
     timeRow->AddStretchSpacer(1);
 
+    preview =
+        new BoardPreviewPane(this, [this] { return PreviewScene(scenario, PreviewedScene()); });
+    preview->Hide();
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(notebook, 1, wxEXPAND);
+    column->Add(preview, 0, wxEXPAND);
     column->Add(timeRow, 0, wxEXPAND);
     SetSizer(column);
 

@@ -22,6 +22,7 @@ class wxButton;
 class wxGrid;
 class wxGridEvent;
 class wxGridSizeEvent;
+class BoardPreviewPane;
 class wxBookCtrlEvent;
 class wxHtmlEasyPrinting;
 class wxKeyEvent;
@@ -83,6 +84,8 @@ public:
     wxTextCtrl* holdField = nullptr;
     wxButton* setAllFadeButton = nullptr;
     wxButton* setAllHoldButton = nullptr;
+    // The boards as the shown scene leaves them; hidden unless asked for.
+    BoardPreviewPane* preview = nullptr;
     TickTimer timer{TIMER_PERIOD_MS};
     // Runs the action of WhenOnScreen for a window too small to draw its
     // status bar.
@@ -190,6 +193,16 @@ public:
     // Makes a scene of a run active: shows its page and sends it.
     void MoveRunTo(int target);
 
+    // --- Board preview ------------------------------------------------------
+    // Shows or hides the pane and ticks its menu item; once shown, the
+    // setting is kept.
+    void ShowBoardPreview(bool show);
+    // The shown scene, or what it holds, may have changed.
+    void PreviewMayHaveChanged();
+    // The scene the pane shows: the active one during a run, else the
+    // selected page's.
+    int PreviewedScene() const;
+
     // --- Messages -----------------------------------------------------------
     // A modal message box with an OK button, owned by the window. While the
     // window is still being built the box waits for ShowDeferredMessages,
@@ -231,6 +244,7 @@ public:
     void OnProgramBoards(wxCommandEvent& event);
     void OnEraseBoards(wxCommandEvent& event);
     void OnSettings(wxCommandEvent& event);
+    void OnBoardPreview(wxCommandEvent& event);
 
     void OnUserGuide(wxCommandEvent& event);
     void OnTips(wxCommandEvent& event);

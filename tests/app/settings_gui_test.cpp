@@ -142,6 +142,60 @@ TEST_F(SettingsTest, WritingCreatesAllEightKeysThatReadBack)
     EXPECT_EQ(written.file.utf8_string(), read.file.utf8_string());
 }
 
+TEST_F(SettingsTest, PreviewIsWrittenOnlyOnceKept)
+{
+    const struct
+    {
+        bool preview;
+        bool kept;
+        const char* settings; // the [Settings] section written
+    } cases[] = {
+        {false, false, "com=\nbaud=0\nautorun=1\ntip=0\n"},
+        {true, false, "com=\nbaud=0\nautorun=1\ntip=0\n"},
+        {true, true, "com=\nbaud=0\nautorun=1\ntip=0\npreview=1\n"},
+        {false, true, "com=\nbaud=0\nautorun=1\ntip=0\npreview=0\n"},
+    };
+    for (const auto& entry : cases) {
+        std::remove(path.c_str());
+        Settings written;
+        written.preview = entry.preview;
+        written.previewKept = entry.kept;
+        {
+            IniFile ini("lumidrop.ini", directory);
+            WriteSettings(ini, written, wxSize(480, 320));
+        }
+        const std::string text = ReadFile();
+        EXPECT_EQ(std::string("[Settings]\n") + entry.settings,
+                  text.substr(0, text.find("\n\n") + 1))
+            << entry.preview << entry.kept;
+        Settings read;
+        Read(read);
+        EXPECT_EQ(entry.kept && entry.preview, read.preview);
+        EXPECT_EQ(entry.kept, read.previewKept);
+    }
+}
+
+TEST_F(SettingsTest, PreviewIsShownForAnyNonZeroNumber)
+{
+    const struct
+    {
+        const char* line;
+        bool preview;
+        bool kept;
+    } cases[] = {{"preview=1\n", true, true},
+                 {"preview=0\n", false, true},
+                 {"preview=7\n", true, true},
+                 {"preview=\n", false, false},
+                 {"", false, false}};
+    for (const auto& entry : cases) {
+        WriteFile(std::string("[Settings]\n") + entry.line);
+        Settings settings;
+        Read(settings);
+        EXPECT_EQ(entry.preview, settings.preview) << entry.line;
+        EXPECT_EQ(entry.kept, settings.previewKept) << entry.line;
+    }
+}
+
 TEST_F(SettingsTest, LongStringSettingsComeBackCut)
 {
     Settings written;

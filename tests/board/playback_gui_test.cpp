@@ -6,6 +6,7 @@
 #include "board/fake_adapter.h"
 #include "support/hex.h"
 
+#include "ui/board_preview_pane.h"
 #include "ui/command_ids.h"
 #include "ui/input_config_dialog.h"
 
@@ -75,6 +76,23 @@ TEST_F(PlaybackTest, RunAdvancesByHoldAndStaysOnAZeroHold)
     EXPECT_EQ(-1, TicksToAdvance(200));
     EXPECT_EQ("", TakeScenes());
     EXPECT_EQ("", Utf8(Status(2)));
+}
+
+TEST_F(PlaybackTest, BoardPreviewShowsTheActiveScene)
+{
+    MakeScenes({2.0, 0.0});
+    frame->ShowBoardPreview(true);
+    OpenLinkAndForget();
+    Run();
+    const BoardPreviewCanvas* canvas = frame->preview->Canvas();
+    // Scene n changes board n alone.
+    EXPECT_EQ(1u, canvas->Preview().boards.size());
+    EXPECT_EQ(20, TicksToAdvance(100));
+    ProcessPendingEvents();
+    ASSERT_EQ(2u, canvas->Preview().boards.size());
+    EXPECT_FALSE(canvas->Preview().boards[0].Changed());
+    EXPECT_TRUE(canvas->Preview().boards[1].Changed());
+    TakeScenes();
 }
 
 TEST_F(PlaybackTest, CountdownShowsHalfSecondStepsAndFreezesWhilePaused)

@@ -15,6 +15,8 @@ void FrameTest::SetUp()
     app.baud = 0;
     app.autorun = false;
     app.tip = -1;
+    app.preview = false;
+    app.previewKept = false;
     app.file.clear();
     app.activedir.clear();
     app.copydir.clear();

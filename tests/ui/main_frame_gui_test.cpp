@@ -59,6 +59,8 @@ const MenuItemCase MENU_ITEMS[] = {
     {ID_ERASE_BOARDS, "Control", "Clear (erase) Lumidrops' program",
      "Erase the Lumidrop's ROM (containing the scenario and settings)", ""},
     {wxID_PROPERTIES, "Control", "Settings", "Set program configuration and options", "F2"},
+    {ID_BOARD_PREVIEW, "Control", "Board preview",
+     "Show the boards as the selected scene leaves them", ""},
     {wxID_HELP, "Help", "User Guide", "Display the User Guide", ""},
     {wxID_HELP_PROCEDURES, "Help", "Tips", "Display the usage tips (\"tip of the day\")", ""},
     {wxID_ABOUT, "Help", "About", "Show about dialog", ""},

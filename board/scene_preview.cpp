@@ -1,0 +1,28 @@
+#include "board/scene_preview.h"
+
+#include "board/board_chain.h"
+
+ScenePreview PreviewScene(const Scenario& scenario, int position)
+{
+    ScenePreview preview;
+    if (position < 0 || position >= static_cast<int>(scenario.scenes.size()))
+        return preview;
+    const Scene& scene = scenario.scenes[static_cast<std::size_t>(position)];
+    preview.name = scene.name;
+    preview.sceneFade = scene.fade;
+
+    BoardChain chain;
+    chain.Feed(SceneTransmission(scenario, scene));
+    preview.fade = chain.Board(1)->fade;
+    long highest = 0;
+    for (long id = FIRMWARE_LAST_BOARD_ID; id >= 1 && highest == 0; --id) {
+        if (chain.Board(id)->colour != NO_COLOUR)
+            highest = id;
+    }
+    preview.boards.resize(static_cast<std::size_t>(highest));
+    for (long id = 1; id <= highest; ++id) {
+        const BoardState& board = *chain.Board(id);
+        preview.boards[static_cast<std::size_t>(id - 1)] = {board.colour, board.blink};
+    }
+    return preview;
+}
