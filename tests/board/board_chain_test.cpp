@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,18 @@ struct LimitCase
     const char* selected;
 };
 
+std::string CaseName(const LimitCase& c)
+{
+    const std::string to = c.to;
+    return std::string("From") + c.from + (to.empty() ? "" : "To" + to);
+}
+
+// Named in test listings without the addresses of its texts.
+void PrintTo(const LimitCase& c, std::ostream* out)
+{
+    *out << CaseName(c);
+}
+
 class BoardChainLimitTest : public ::testing::TestWithParam<LimitCase>
 {
 };
@@ -176,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"16384", "", "16256-16256"}, LimitCase{"16385", "", "1-1"},
                       LimitCase{"16380", "16384", "16252-16256"},
                       // A range running past the last ID ends there.
-                      LimitCase{"16200", "16700", "16200-16384"}));
+                      LimitCase{"16200", "16700", "16200-16384"}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return CaseName(info.param); });
 
 TEST(BoardChainTest, SelectAllReachesTheWholeChainAndNothingBeyond)
 {
