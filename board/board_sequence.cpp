@@ -9,17 +9,24 @@ constexpr long long BITS_PER_BYTE = 10;
 
 } // namespace
 
-void BoardSequence::SkipToEnding()
+void BoardSequence::StopWhereAllowed()
 {
+    if (!stopAsked || stopped || Done() || steps[next].closing || !steps[next].mayStopBefore)
+        return;
     while (!Done() && !steps[next].closing)
         ++next;
     stopped = true;
 }
 
+void BoardSequence::Stop()
+{
+    stopAsked = true;
+    StopWhereAllowed();
+}
+
 int BoardSequence::Step()
 {
-    if (stopAsked && !stopped && !Done() && steps[next].mayStopBefore && !steps[next].closing)
-        SkipToEnding();
+    StopWhereAllowed();
     if (Done())
         return 0;
     const BoardStep& step = steps[next++];

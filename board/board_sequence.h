@@ -47,7 +47,7 @@ public:
     int Step();
     // Asks the sequence to stop: the steps up to its ending are skipped from
     // the next step on where it may stop, and the ending runs.
-    void Stop() { stopAsked = true; }
+    void Stop();
     bool Stopped() const { return stopped; }
     // The operation failed in a step and said why.
     bool Failed() const { return failed; }
@@ -62,7 +62,8 @@ public:
     long long RemainingMs() const;
 
 private:
-    void SkipToEnding();
+    // Skips to the ending once a stop was asked and the next step allows it.
+    void StopWhereAllowed();
 
     std::vector<BoardStep> steps;
     std::size_t next = 0;
