@@ -5,6 +5,7 @@
 
 #include "link/wait.h"
 #include "ui/event_loop_wait.h"
+#include "ui/modal_dialogs.h"
 #include "ui/program_progress.h"
 
 #include <memory>
@@ -30,9 +31,9 @@ bool LumidropFrame::EraseBoardRom()
 
 bool LumidropFrame::BoardLineHeld() const
 {
-    // The last step's own messages (the completion box) belong to the time
-    // after it: the keep-alive goes on under them.
-    return boardSequence && !boardSequence->Done();
+    // Under the command's own message boxes (the completion box) the
+    // keep-alive goes on as it does between commands.
+    return boardSequence && OpenModalDialogs() == 0;
 }
 
 void LumidropFrame::RunBoardSequence(BoardSequence& sequence,
