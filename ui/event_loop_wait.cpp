@@ -2,6 +2,7 @@
 
 #include "link/wait.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
@@ -15,6 +16,9 @@ void WaitServingEvents(int milliseconds)
     end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.ScheduleExit(); });
     end.StartOnce(milliseconds);
     loop.Run();
+    // The loop leaves posted events to its idle time, which a short pause
+    // may not have had.
+    wxTheApp->ProcessPendingEvents();
 }
 
 ServeEventsWhileWaiting::ServeEventsWhileWaiting()

@@ -8,6 +8,7 @@
 #include "board/board_fixture.h"
 #include "board/board_messages.h"
 #include "board/board_recorders.h"
+#include "ui/event_loop_wait.h"
 
 #include <cstdio>
 #include <functional>
@@ -265,6 +266,16 @@ TEST_F(BoardSequenceTest, ProgramCancelledBeforeTheEraseLeavesTheRomAsItWas)
                   "break @9600 | wait 500 @9600",
               line.Take());
     EXPECT_FALSE(wxIsBusy());
+}
+
+// The pause the window takes in place of a sleep (1 ms here) serves the
+// event loop.
+TEST_F(BoardSequenceTest, TheWindowsOwnPauseHandlesPostedEvents)
+{
+    bool handled = false;
+    frame->CallAfter([&handled] { handled = true; });
+    WaitServingEvents(1);
+    EXPECT_TRUE(handled);
 }
 
 } // namespace
