@@ -64,7 +64,7 @@ void LumidropFrame::RunBoardSequence(BoardSequence& sequence,
 void LumidropFrame::OnResetBoards(wxCommandEvent&)
 {
     StopRun();
-    wxWindowDisabler noInput;
+    NoInput noInput(*this);
     BoardSequence reset = board.ResetSequence();
     RunBoardSequence(reset, nullptr);
 }
@@ -73,7 +73,7 @@ void LumidropFrame::OnEraseBoards(wxCommandEvent&)
 {
     StopRun();
     ApplyTimeFields();
-    wxWindowDisabler noInput;
+    NoInput noInput(*this);
     BoardSequence erase = board.EraseSequence();
     RunBoardSequence(erase, nullptr);
 }

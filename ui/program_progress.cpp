@@ -1,7 +1,11 @@
 #include "ui/program_progress.h"
 
+#include "ui/event_loop_wait.h"
+
 #include <algorithm>
 #include <climits>
+
+#include <wx/frame.h>
 
 namespace {
 
@@ -12,11 +16,23 @@ int Clamped(long long milliseconds)
 
 } // namespace
 
-ProgramProgress::ProgramProgress(wxWindow* parent, const Scenario& shown, BoardSequence& program)
-    : scenario(shown), sequence(program), range(std::max(Clamped(program.RemainingMs()), 1))
+ProgramProgress::ProgramProgress(wxFrame* parent, const Scenario& shown, BoardSequence& program)
+    : frame(parent), scenario(shown), sequence(program),
+      range(std::max(Clamped(program.RemainingMs()), 1))
 {
     dialog = std::make_unique<wxProgressDialog>("Programming Lumidrops", Text(), range, parent,
                                                 wxPD_APP_MODAL | wxPD_CAN_ABORT);
+}
+
+ProgramProgress::~ProgramProgress()
+{
+    Close();
+}
+
+void ProgramProgress::Close()
+{
+    if (dialog)
+        KeepStatusWhile(*frame, [this] { dialog.reset(); });
 }
 
 wxString ProgramProgress::Text() const
@@ -39,5 +55,5 @@ void ProgramProgress::BeforeStep()
             sequence.Stop();
     }
     if (sequence.Done() || sequence.Closing())
-        dialog.reset();
+        Close();
 }

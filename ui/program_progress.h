@@ -7,7 +7,7 @@
 
 #include <wx/progdlg.h>
 
-class wxWindow;
+class wxFrame;
 
 // The progress of Program in the toolkit's application-modal progress
 // dialog: the scene being sent, a bar and the time left, reckoned from the
@@ -17,14 +17,20 @@ class wxWindow;
 class ProgramProgress
 {
 public:
-    ProgramProgress(wxWindow* parent, const Scenario& shown, BoardSequence& program);
+    ProgramProgress(wxFrame* parent, const Scenario& shown, BoardSequence& program);
+    ~ProgramProgress();
+    ProgramProgress(const ProgramProgress&) = delete;
+    ProgramProgress& operator=(const ProgramProgress&) = delete;
 
     // Brings the dialog up to date before the sequence's next step.
     void BeforeStep();
 
 private:
     wxString Text() const;
+    // The dialog goes, the window takes input again and keeps its status.
+    void Close();
 
+    wxFrame* frame;
     const Scenario& scenario;
     BoardSequence& sequence;
     // The whole sequence's time, the bar's range.
