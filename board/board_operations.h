@@ -69,10 +69,11 @@ public:
 
     // The same three commands as sequences, for a caller that lets time
     // pass its own way between the steps (and shows itself busy meanwhile).
-    // The Program sequence reads `scenario` as it goes and may be stopped:
-    // before the erase, or after any scene's transmission or Store message
-    // but the first one's; it then ends as a completed one does, with the
-    // line break, after a message that says what the boards hold.
+    // The Program sequence reads `scenario` as it goes. It may be stopped
+    // between any two steps but the erase and the first Store, so that the
+    // boards hold either their old scenario or the first scenes of this
+    // one; it then ends as a completed one does, with the line break, after
+    // a message that says what the boards hold.
     BoardSequence ResetSequence();
     BoardSequence EraseSequence();
     BoardSequence ProgramSequence(const Scenario& scenario);
