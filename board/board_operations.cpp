@@ -105,7 +105,7 @@ BoardStep BoardOperations::EraseStep(std::function<void()> failed)
         return false;
     };
     step.pauseMs = ERASE_MS;
-    step.bytes = static_cast<unsigned>(ERASE_MESSAGE.size());
+    step.sent.assign(ERASE_MESSAGE.begin(), ERASE_MESSAGE.end());
     return step;
 }
 
@@ -133,7 +133,7 @@ std::vector<BoardStep> BoardOperations::OpeningSteps(const wxString& statusText,
         return true;
     };
     keepAlive.pauseMs = RESET_SETTLE_MS;
-    keepAlive.bytes = 1;
+    keepAlive.sent = {KEEP_ALIVE};
     steps.push_back(keepAlive);
 
     BoardStep reset;
@@ -151,7 +151,7 @@ std::vector<BoardStep> BoardOperations::OpeningSteps(const wxString& statusText,
             return Send(LINE_SPEED_MESSAGE) || unusable();
         };
         speed.pauseMs = SPEED_CHANGE_MS;
-        speed.bytes = static_cast<unsigned>(LINE_SPEED_MESSAGE.size());
+        speed.sent.assign(LINE_SPEED_MESSAGE.begin(), LINE_SPEED_MESSAGE.end());
         steps.push_back(speed);
 
         BoardStep reopen;
@@ -345,9 +345,10 @@ BoardSequence BoardOperations::ProgramSequence(const Scenario& scenario)
     }
 
     for (int position = 0; position < count; ++position) {
-        unsigned sceneBytes = 0;
+        BoardBytes sceneBytes;
         for (const BoardBytes& write : SceneTransmission(scenario, scenario.scenes[position]))
-            sceneBytes += static_cast<unsigned>(write.size());
+            sceneBytes.insert(sceneBytes.end(), write.begin(), write.end());
+        const auto storeBytes = StoreMessage(scenario.scenes[position].hold, position + 1);
 
         BoardStep scene;
         scene.act = [this, &scenario, position, sceneFailed](const BoardSequence&) {
@@ -356,7 +357,7 @@ BoardSequence BoardOperations::ProgramSequence(const Scenario& scenario)
             return SendScene(scenario, position, false) || sceneFailed();
         };
         scene.pauseMs = PROGRAM_STEP_MS;
-        scene.bytes = sceneBytes;
+        scene.sent = sceneBytes;
         scene.baud = rate;
         scene.scene = position;
         program.Add(scene);
@@ -371,7 +372,7 @@ BoardSequence BoardOperations::ProgramSequence(const Scenario& scenario)
             program.Add(erase);
             // The erased ROM gets its first scene before anything can stop.
             store.mayStopBefore = false;
-            store.bytes = sceneBytes;
+            store.sent = sceneBytes;
         }
         store.act = [this, &scenario, position, stored, sceneFailed](const BoardSequence&) {
             if (position == 0 && !SendScene(scenario, position, false))
@@ -387,7 +388,7 @@ BoardSequence BoardOperations::ProgramSequence(const Scenario& scenario)
             return true;
         };
         store.pauseMs = PROGRAM_STEP_MS;
-        store.bytes += 3;
+        store.sent.insert(store.sent.end(), storeBytes.begin(), storeBytes.end());
         store.baud = rate;
         store.scene = position;
         program.Add(store);

@@ -55,7 +55,8 @@ long long BoardSequence::RemainingMs() const
     for (std::size_t at = next; at < steps.size(); ++at) {
         const BoardStep& step = steps[at];
         const long long rate = step.baud > 0 ? step.baud : 1;
-        total += (step.bytes * BITS_PER_BYTE * 1000 + rate - 1) / rate;
+        const long long bytes = static_cast<long long>(step.sent.size());
+        total += (bytes * BITS_PER_BYTE * 1000 + rate - 1) / rate;
         total += step.holdMs + step.pauseMs;
     }
     return total;

@@ -19,10 +19,11 @@ struct BoardStep
     std::function<bool(const BoardSequence&)> act;
     // The least time the line rests after the step.
     int pauseMs = 0;
-    // What the step puts on the line, at which rate, for the time left.
-    unsigned bytes = 0;
+    // The bytes the step puts on the line, in order, and their rate: for
+    // the time left and for listing the sequence.
+    std::vector<unsigned char> sent;
     unsigned baud = 9600;
-    // Time the step itself holds the line, such as a break.
+    // Time the step holds the line in the break state, after its bytes.
     int holdMs = 0;
     // The scene (position) the step sends or stores; -1 for none.
     int scene = -1;
@@ -41,6 +42,7 @@ public:
         steps.insert(steps.end(), more.begin(), more.end());
     }
 
+    const std::vector<BoardStep>& Steps() const { return steps; }
     bool Done() const { return next >= steps.size(); }
     // Runs the next step; the pause that must follow it, also after the
     // last one (0 after a step that failed).

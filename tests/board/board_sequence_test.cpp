@@ -99,16 +99,16 @@ TEST(BoardSequenceTest, TimeLeftIsTheBytesAtTheirRatesAndThePausesToCome)
     BoardSequence sequence;
     BoardStep open; // 1 byte at 9600: 10 bits, 1.04 ms, rounded up
     open.act = [](const BoardSequence&) { return true; };
-    open.bytes = 1;
+    open.sent = {0xF8};
     open.pauseMs = 500;
     sequence.Add(open);
     BoardStep reset = open; // a break of 200 ms on the line
-    reset.bytes = 0;
+    reset.sent.clear();
     reset.holdMs = 200;
     reset.scene = 0;
     sequence.Add(reset);
     BoardStep scene = open; // 4,600 bytes at 115200: 399.3 ms
-    scene.bytes = 4600;
+    scene.sent.assign(4600, 0);
     scene.baud = 115200;
     scene.pauseMs = 100;
     scene.scene = 3;
