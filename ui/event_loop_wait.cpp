@@ -4,9 +4,6 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/frame.h>
-#include <wx/statusbr.h>
-#include <wx/utils.h>
 #include <wx/timer.h>
 
 void WaitServingEvents(int milliseconds)
@@ -32,22 +29,4 @@ ServeEventsWhileWaiting::ServeEventsWhileWaiting()
 ServeEventsWhileWaiting::~ServeEventsWhileWaiting()
 {
     SetRealWaitFunction(nullptr);
-}
-
-void KeepStatusWhile(wxFrame& window, const std::function<void()>& release)
-{
-    const wxString status =
-        window.GetStatusBar() ? window.GetStatusBar()->GetStatusText(0) : wxString();
-    release();
-    if (window.GetStatusBar())
-        window.SetStatusText(status, 0);
-}
-
-NoInput::NoInput(wxFrame& window) : frame(window), disabler(new wxWindowDisabler)
-{
-}
-
-NoInput::~NoInput()
-{
-    KeepStatusWhile(frame, [this] { delete disabler; });
 }

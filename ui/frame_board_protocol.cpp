@@ -6,6 +6,7 @@
 #include "link/wait.h"
 #include "ui/event_loop_wait.h"
 #include "ui/modal_dialogs.h"
+#include "ui/no_input.h"
 #include "ui/program_progress.h"
 
 #include <memory>

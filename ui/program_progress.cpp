@@ -1,6 +1,6 @@
 #include "ui/program_progress.h"
 
-#include "ui/event_loop_wait.h"
+#include "ui/no_input.h"
 
 #include <algorithm>
 #include <climits>
