@@ -1,6 +1,6 @@
 #include "cli/bytes_command.h"
 
-#include "board/board_timing.h"
+#include "board/board_operations.h"
 #include "board/line_decoder.h"
 #include "board/scene_encoding.h"
 #include "cli/cli_output.h"
@@ -8,9 +8,6 @@
 #include <cstdio>
 
 namespace {
-
-// How long link_break holds the line.
-constexpr int LINE_BREAK_MS = 200;
 
 std::string HexOf(const BoardBytes& bytes)
 {
@@ -47,39 +44,48 @@ void PrintPause(int milliseconds, std::ostream& out)
     out << "pause " << milliseconds << " ms\n";
 }
 
-void PrintBreak(std::ostream& out)
+void PrintBreak(int milliseconds, std::ostream& out)
 {
-    out << "line break " << LINE_BREAK_MS << " ms\n";
+    out << "line break " << milliseconds << " ms\n";
 }
 
-template <std::size_t N> BoardBytes BytesOf(const std::array<unsigned char, N>& message)
+// Building a board sequence reports nothing and shows nothing; only running
+// it would.
+class Silent : public Reporter
 {
-    return BoardBytes(message.begin(), message.end());
-}
+public:
+    void Status(const wxString&) override { }
+    void Busy(bool) override { }
+    void Message(const wxString&, const wxString&, Severity) override { }
+    bool Ask(const wxString&, const wxString&) override { return false; }
+};
 
-// Program as the window runs it at 9600 baud: the link opened afresh with
-// the boards' reset, every scene followed by its Store message, the erase
-// after the first scene has gone out once, and a reset at the end.
+class NoView : public BoardView
+{
+public:
+    int ShownScene() override { return 0; }
+    void ShowScene(int) override { }
+    void EndRun() override { }
+    bool IsAutoTransferOn() const override { return false; }
+    void SetAutoTransfer(bool) override { }
+};
+
+// Program as the window runs it at 9600 baud: its own sequence, step by
+// step, without running it.
 void PrintProgram(const Scenario& scenario, std::ostream& out)
 {
-    PrintMessages({KEEP_ALIVE}, out);
-    PrintPause(RESET_SETTLE_MS, out);
-    PrintBreak(out);
-    PrintPause(RESET_SETTLE_MS, out);
-    for (std::size_t position = 0; position < scenario.scenes.size(); ++position) {
-        PrintScene(scenario, position, out);
-        PrintPause(PROGRAM_STEP_MS, out);
-        if (position == 0) {
-            PrintMessages(BytesOf(ERASE_MESSAGE), out);
-            PrintPause(ERASE_MS, out);
-            PrintScene(scenario, position, out);
-        }
-        const int number = static_cast<int>(position) + 1;
-        PrintMessages(BytesOf(StoreMessage(scenario.scenes[position].hold, number)), out);
-        PrintPause(PROGRAM_STEP_MS, out);
+    Silent reporter;
+    NoView view;
+    BoardOperations board(reporter, view, [] { return BoardPort{"", false}; });
+    const BoardSequence program = board.ProgramSequence(scenario);
+    for (const BoardStep& step : program.Steps()) {
+        if (!step.sent.empty())
+            PrintMessages(step.sent, out);
+        if (step.holdMs > 0)
+            PrintBreak(step.holdMs, out);
+        if (step.pauseMs > 0)
+            PrintPause(step.pauseMs, out);
     }
-    PrintBreak(out);
-    PrintPause(RESET_SETTLE_MS, out);
 }
 
 bool FindScene(const Scenario& scenario, const SceneChoice& choice, std::size_t* position,
