@@ -5,6 +5,7 @@
 #include "cli/bytes_command.h"
 #include "cli/check_command.h"
 #include "cli/cli_output.h"
+#include "cli/run_command.h"
 #include "cli/show_command.h"
 #include "cli/tool_time.h"
 
@@ -97,6 +98,14 @@ int main(int argc, char** argv)
     CLI::App* reset = app.add_subcommand("reset", "Reset the boards");
     AddPortOptions(reset, portOptions);
 
+    std::string runFile;
+    int runFrom = 1;
+    CLI::App* run =
+        app.add_subcommand("run", "Run the show on the boards until stopped (SIGINT, SIGTERM)");
+    run->add_option("FILE", runFile, "Scenario file")->required();
+    run->add_option("--from", runFrom, "Start at the scene at position N (1 is the first)");
+    AddPortOptions(run, portOptions);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {
@@ -133,6 +142,8 @@ int main(int argc, char** argv)
         return RunBoardCommand(BoardCommand::ERASE, "", 0, portOptions, std::cout, std::cerr);
     if (reset->parsed())
         return RunBoardCommand(BoardCommand::RESET, "", 0, portOptions, std::cout, std::cerr);
+    if (run->parsed())
+        return RunShowLoop(runFile, runFrom, portOptions, std::cerr);
     if (check->parsed())
         return RunCheck(checkFiles, checkJson, std::cout, std::cerr);
     if (show->parsed())

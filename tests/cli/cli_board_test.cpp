@@ -105,6 +105,7 @@ TEST_F(CliBoardTest, UnusablePortFileOrSceneExitsWithTwo)
         {"reset --config '" + dir + "/none.ini'", dir + "/none.ini: cannot be read"},
         {"send '" + dir + "/none.cfg' --scene 1 --port x", dir + "/none.cfg: cannot be read"},
         {"send '" + file + "' --scene 3 --port x", "no scene 3"},
+        {"run '" + file + "' --from 3 --port x", "no scene 3"},
         {"reset --port x --baud 4800", "4800"},
         {"send '" + file + "' --port x", "--scene"},
     };
