@@ -18,9 +18,12 @@ struct Stepper
 {
     bool opened = false;
 
-    void Run(BoardSequence& sequence, const std::function<void()>& afterStep = {})
+    void Run(BoardSequence& sequence, const std::function<void()>& afterStep = {},
+             const std::function<void()>& beforeStep = {})
     {
         while (!sequence.Done()) {
+            if (beforeStep)
+                beforeStep();
             const int pause = sequence.Step();
             opened = opened || link_isopen();
             if (afterStep)
@@ -65,6 +68,14 @@ public:
             err << line << "\n" << std::flush;
         }
         lastScene = scene;
+    }
+
+    // A step may print a message: it starts on a line of its own.
+    void Clear()
+    {
+        if (shownLine)
+            err << "\r\033[K" << std::flush;
+        shownLine = false;
     }
 
     void End()
@@ -144,7 +155,8 @@ int RunBoardCommand(BoardCommand command, const std::string& file, int scene,
         BoardSequence sequence = board.ProgramSequence(scenario);
         ProgramProgress progress(scenario, err);
         reporter.quietStatus = true;
-        stepper.Run(sequence, [&] { progress.Update(sequence); });
+        stepper.Run(
+            sequence, [&] { progress.Update(sequence); }, [&] { progress.Clear(); });
         progress.End();
         result = stepper.Result(sequence.Failed());
         break;
