@@ -2,6 +2,7 @@
 // reset put on a pseudo-terminal against what the window's board commands
 // put there, where the port and speed come from, and what is unusable.
 #include "cli/cli_board_fixture.h"
+#include "link/port_scan.h"
 
 #include <sstream>
 
@@ -114,6 +115,43 @@ TEST_F(CliBoardTest, UnusablePortFileOrSceneExitsWithTwo)
         EXPECT_EQ(2, result.exitCode) << c.arguments << "\n" << result.err;
         EXPECT_NE(std::string::npos, result.err.find(c.error)) << c.arguments << "\n" << result.err;
     }
+}
+
+// A port that stops taking bytes once Program is under way (a line nobody
+// reads fills up) fails the operation: status 1, with the window's
+// messages, not the 2 of a port that cannot be used at all.
+TEST_F(CliBoardTest, PortThatStopsDuringProgramExitsWithOne)
+{
+    PseudoTerminal stuck(PseudoTerminal::Reading::Hold);
+    ASSERT_TRUE(stuck.Ok());
+    // More than the line holds: four scenes of 500 rows, each row a select,
+    // a colour and a blink message of its own.
+    std::string show;
+    for (int scene = 1; scene <= 4; ++scene) {
+        show += "[Scene" + std::to_string(scene) + "]\nname=Big\n";
+        for (int row = 1; row <= 500; ++row) {
+            const std::string id = std::to_string(2 * row);
+            show += "range" + std::to_string(row) + "=" + id + ":" + id + "; " +
+                    std::to_string(row % 200) + "; " + std::to_string(row % 14) + "\n";
+        }
+    }
+    const std::string big = Write("big.cfg", show);
+    const Result result =
+        Run("program '" + big + "' --port '" + stuck.SlaveName() + "'", environment);
+    EXPECT_EQ(1, result.exitCode) << result.err;
+    EXPECT_NE(std::string::npos, result.err.find("Failed to transmit scene data")) << result.err;
+}
+
+// `ports` lists what the settings would offer on this machine, one a line.
+TEST_F(CliTest, PortsListsThePortsOfTheSettings)
+{
+    const Result result = Run("ports");
+    EXPECT_EQ(0, result.exitCode) << result.err;
+    const PortScan scan = ScanPorts();
+    std::string expected;
+    for (const PortInfo& port : scan.ports)
+        expected += port.name + (port.description.empty() ? "" : "  " + port.description) + "\n";
+    EXPECT_EQ(expected, result.out.substr(0, expected.size()));
 }
 
 } // namespace
