@@ -164,22 +164,46 @@ void RemoveAbandonedTemporaries(const std::string& target)
 FileReadResult ReadFileBytes(const std::string& path, std::string* bytes)
 {
     bytes->clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat named;
+    if (::stat(path.c_str(), &named) != 0)
+        return FileReadResult::CannotOpen;
+    if (S_ISDIR(named.st_mode)) {
+        errno = EISDIR;
+        return FileReadResult::ReadFailed;
+    }
+    if (!S_ISREG(named.st_mode))
+        return FileReadResult::NotRegular;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return FileReadResult::CannotOpen;
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return FileReadResult::CannotOpen;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        if (!S_ISDIR(status.st_mode))
+            return FileReadResult::NotRegular;
+        errno = EISDIR;
+        return FileReadResult::ReadFailed;
+    }
     // Read straight into a buffer of the file's size where it is known; a
     // file that grows meanwhile goes on in chunks.
-    struct stat status;
     std::size_t filled = 0;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    if (status.st_size > 0) {
         bytes->resize(static_cast<std::size_t>(status.st_size));
         while (filled < bytes->size()) {
             const ssize_t count = ::read(fd, &(*bytes)[filled], bytes->size() - filled);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0) {
+                const int reason = errno;
                 ::close(fd);
                 bytes->clear();
+                errno = reason;
                 return FileReadResult::ReadFailed;
             }
             if (count == 0)
@@ -199,8 +223,10 @@ FileReadResult ReadFileBytes(const std::string& path, std::string* bytes)
         if (count < 0) {
             if (errno == EINTR)
                 continue;
+            const int reason = errno;
             ::close(fd);
             bytes->clear();
+            errno = reason;
             return FileReadResult::ReadFailed;
         }
         if (count == 0)

@@ -9,9 +9,16 @@ enum class FileReadResult
 {
     Read,       // the whole file is in the buffer
     CannotOpen, // missing, no permission, ...
-    ReadFailed, // opened, but reading failed part way (a directory, I/O)
+    ReadFailed, // a directory, or reading failed part way (I/O)
+    NotRegular, // a FIFO, device or socket: never read
 };
 
+// Reads a regular file (also through symbolic links). Anything else is
+// refused before it is opened, since opening a device has effects and
+// reading a FIFO or /dev/zero never ends; the type is checked again on the
+// open descriptor, which is opened without blocking and without becoming a
+// controlling terminal, in case the name changed in between. After
+// CannotOpen and ReadFailed errno holds the system's reason.
 FileReadResult ReadFileBytes(const std::string& path, std::string* bytes);
 
 // Creates a file that does not exist yet with the given contents. An

@@ -184,6 +184,10 @@ int IniPutString(const char* section, const char* key, const char* value, const 
     case FileReadResult::ReadFailed:
         // Rewriting from a partial read would lose the rest of the file.
         return 0;
+    case FileReadResult::NotRegular:
+        // A FIFO or device in the settings' place is nothing to write to
+        // or to replace.
+        return 0;
     case FileReadResult::Read:
         break;
     }

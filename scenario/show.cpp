@@ -20,6 +20,11 @@ std::string FileSystemPath(const wxString& file)
 
 } // namespace
 
+wxString NotRegularFileMessage(const wxString& path)
+{
+    return wxString::Format("The file\n%s\nis not a regular file.", path);
+}
+
 void Show::StartUntitled()
 {
     file.clear();
@@ -267,7 +272,9 @@ Show::Undone Show::Undo()
 
 ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded)
 {
-    if (path.empty() || !wxFileName::FileExists(path))
+    // The reader tells a missing file from a special one, which it never
+    // opens.
+    if (path.empty())
         return ScenarioReadResult{};
     const int64_t time = FileModificationTime(path);
     loaded.customColours = scenario.customColours;

@@ -40,6 +40,9 @@ struct SceneChange
     int otherRow = -1;
 };
 
+// What is said of a show file that is a FIFO, device or socket.
+wxString NotRegularFileMessage(const wxString& path);
+
 // Something that shows the show: told after each change of its state, it
 // brings what it shows up to date.
 class ShowView

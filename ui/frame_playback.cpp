@@ -91,10 +91,15 @@ void LumidropFrame::CheckOutsideChange()
         question += "Reload?";
         reload = wxMessageBox(question, "File changed", wxYES_NO | wxICON_QUESTION, this) == wxYES;
     }
-    ScenarioRead outcome = ScenarioRead::Unreadable;
-    if (reload && !LoadScenario(&outcome) && outcome == ScenarioRead::NotScenario) {
+    ScenarioReadResult read;
+    if (!reload || LoadScenario(&read))
+        return;
+    if (read.outcome == ScenarioRead::NotScenario) {
         // This version was refused once; a later change is noticed again.
         show.monitor.Refuse();
         ShowNotScenario(file, "It was not reloaded; the scenario stays as it is.");
+    } else if (read.outcome == ScenarioRead::NotRegularFile) {
+        show.monitor.Refuse();
+        ShowMessage(NotRegularFileMessage(file), "Error", wxICON_ERROR);
     }
 }

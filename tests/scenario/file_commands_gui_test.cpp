@@ -11,12 +11,15 @@
 #include "ui/command_ids.h"
 #include "ui/file_dialog.h"
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -715,6 +718,36 @@ TEST_F(FileCommandsTest, RevertToAFileThatIsNoLongerAScenarioKeepsTheScenario)
                   ExpectBox(replace, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_YES));
     EXPECT_TRUE(saved);
     EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
+}
+
+// --- Special files -----------------------------------------------------------
+
+ExpectBox NotRegularFileError(const wxString& file)
+{
+    return ExpectBox("The file\n" + file + "\nis not a regular file.", "Error", wxOK | wxICON_ERROR,
+                     wxID_OK);
+}
+
+TEST_F(FileCommandsTest, OpenAndRevertRefuseAFifoAndKeepTheScenario)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_TO, "9");
+    ASSERT_EQ(0, mkfifo(directory.File("pipe.cfg").c_str(), 0600));
+    {
+        FileDialogScript dialogs({PathOf("pipe.cfg")});
+        wxTEST_DIALOG(Command(&LumidropFrame::OnOpen, wxID_OPEN),
+                      NotRegularFileError(PathOf("pipe.cfg")));
+    }
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+    EXPECT_EQ("9", Utf8(Cell(0, COLUMN_TO)));
+
+    // The show's own file replaced by a FIFO.
+    TypeIntoCell(0, COLUMN_TO, "10");
+    ASSERT_EQ(0, rename(directory.File("pipe.cfg").c_str(), directory.File("show.cfg").c_str()));
+    wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED),
+                  NotRegularFileError(PathOf("show.cfg")));
+    EXPECT_EQ("10", Utf8(Cell(0, COLUMN_TO)));
+    EXPECT_TRUE(frame->show.IsModified());
 }
 
 // --- Scenes past the 64th ----------------------------------------------------
