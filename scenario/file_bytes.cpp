@@ -237,6 +237,13 @@ FileReadResult ReadFileBytes(const std::string& path, std::string* bytes)
     return FileReadResult::Read;
 }
 
+bool IsSpecialFile(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+           !S_ISDIR(status.st_mode);
+}
+
 bool CreateFileWithBytes(const std::string& path, const std::string& bytes)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -252,6 +259,11 @@ bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes, std
                           const std::string& tempPath)
 {
     const std::string target = tempPath.empty() ? ReplacedFile(path) : path;
+    if (IsSpecialFile(target)) {
+        if (error)
+            *error = "not a regular file";
+        return false;
+    }
     // Renaming over a file needs only a writable folder; a write-protected
     // file must stay as it is all the same.
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {

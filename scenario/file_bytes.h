@@ -21,6 +21,11 @@ enum class FileReadResult
 // CannotOpen and ReadFailed errno holds the system's reason.
 FileReadResult ReadFileBytes(const std::string& path, std::string* bytes);
 
+// Something other than a regular file is at path (following symbolic
+// links): a FIFO, device or socket, which a save must never replace. (A
+// folder is not replaced either: renaming over it fails.)
+bool IsSpecialFile(const std::string& path);
+
 // Creates a file that does not exist yet with the given contents. An
 // existing file is never touched (false). A file that cannot be fully
 // written and flushed to the disk is removed again (false).
@@ -38,7 +43,8 @@ bool WriteAllBytes(int fd, const std::string& bytes);
 // replaced); such temporary files of the same file that are ours and that
 // no process holds locked were left by a save that was killed, and are
 // removed first. With a given tempPath a stale file of that name is removed
-// first. A file that may not be written is not replaced. The replacement
+// first. A file that may not be written is not replaced, nor is anything
+// but a regular file (a link to a device stays as it is). The replacement
 // keeps the permission bits of the old file. On any failure the temporary
 // file is removed, path is left as it was, and error (when given) holds the
 // system's reason.

@@ -1,6 +1,7 @@
 #include "scenario/show.h"
 
 #include "scenario/colour_cube.h"
+#include "scenario/file_bytes.h"
 #include "scenario/file_time.h"
 #include "scenario/number_text.h"
 #include "scenario/reporter.h"
@@ -313,8 +314,18 @@ bool Show::MayWriteOver(const wxString& target, Reporter& reporter) const
     return reporter.Ask(question, "Confirm");
 }
 
+bool Show::RefuseSpecialFile(const wxString& path, Reporter& reporter) const
+{
+    if (!IsSpecialFile(FileSystemPath(path)))
+        return false;
+    reporter.Message(NotRegularFileMessage(path), "Error", Reporter::Severity::ERROR);
+    return true;
+}
+
 bool Show::WriteTo(const wxString& path, Reporter& reporter)
 {
+    if (RefuseSpecialFile(path, reporter))
+        return false;
     std::string reason;
     if (!WriteScenarioFile(FileSystemPath(path), scenario, &reason)) {
         reporter.Message(wxString::Format("The scenario could not be saved to the file\n%s\n\n%s",
@@ -330,6 +341,9 @@ bool Show::WriteTo(const wxString& path, Reporter& reporter)
 
 bool Show::Save(const wxString& path, bool asCopy, Reporter& reporter)
 {
+    // A FIFO or device never becomes the show's file.
+    if (RefuseSpecialFile(path, reporter))
+        return false;
     // The name is the scenario's from here on, even when the write fails;
     // the version watched so far was another file's.
     if (!asCopy && path != file) {

@@ -154,6 +154,8 @@ public:
     // last, or the whole file when it holds no scenario).
     bool MayWriteOver(const wxString& target, Reporter& reporter) const;
     // Writes the scenario to path; on failure reports why and returns false.
+    // Only a regular file is replaced: a FIFO or device (also behind a
+    // symbolic link) is refused as not a regular file.
     // A write of the own file is no change by another program.
     bool WriteTo(const wxString& path, Reporter& reporter);
     // Saves to path: as the show's file, or as a copy that leaves the file
@@ -162,6 +164,8 @@ public:
     bool Save(const wxString& path, bool asCopy, Reporter& reporter);
 
 private:
+    // Reports path as not a regular file when it is a FIFO, device, ...
+    bool RefuseSpecialFile(const wxString& path, Reporter& reporter) const;
     void Notify();
     void NotifyScenes(const SceneChange& change);
     bool ValidScene(int position) const;

@@ -2,12 +2,14 @@
 // saving and the questions before a save replaces its own file.
 #include "scenario/colour_cube.h"
 #include "scenario/custom_colours.h"
+#include "scenario/file_bytes.h"
 #include "scenario/file_time.h"
 #include "scenario/reporter.h"
 #include "scenario/scenario_writer.h"
 #include "scenario/show.h"
 #include "tests/scenario/example_scenario.h"
 #include "tests/scenario/ini_test_files.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -492,3 +494,69 @@ TEST_F(ShowTest, SaveOverTheOwnFileAsksWhenItWouldDestroyWhatWasNotRead)
 }
 
 } // namespace
+
+// --- Special files ------------------------------------------------------------
+
+namespace {
+
+bool IsFifo(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+bool IsLink(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+} // namespace
+
+TEST_F(ShowTest, SaveOverAFifoOrALinkToOneIsRefusedAndTouchesNothing)
+{
+    OneScene("First");
+    show.SetFile(PathOf("own.cfg"));
+    show.SetModified(true);
+    const std::string fifo = directory.File("pipe.cfg");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string link = directory.File("link.cfg");
+    ASSERT_EQ(0, symlink(fifo.c_str(), link.c_str()));
+
+    for (const std::string& target : {fifo, link}) {
+        for (const bool asCopy : {false, true}) {
+            EXPECT_EQ(ChildOutcome::Passed, RunInChild([&] {
+                          const wxString path = wxString::FromUTF8(target);
+                          return !show.MayWriteOver(path, reporter) ||
+                                 (!show.Save(path, asCopy, reporter) &&
+                                  reporter.messages.size() == 1 &&
+                                  reporter.messages[0] ==
+                                      "The file\n" + path + "\nis not a regular file.|Error" &&
+                                  show.File() == PathOf("own.cfg") && show.IsModified());
+                      }))
+                << target << " as copy " << asCopy;
+            EXPECT_TRUE(IsFifo(fifo));
+        }
+    }
+    EXPECT_TRUE(IsLink(link));
+    // Nor does the file writer replace one.
+    std::string error;
+    EXPECT_FALSE(ReplaceFileWithBytes(link, "x", &error));
+    EXPECT_EQ("not a regular file", error);
+    EXPECT_TRUE(IsFifo(fifo));
+    EXPECT_TRUE(IsLink(link));
+}
+
+TEST_F(ShowTest, SaveOverItsOwnFileTurnedIntoAFifoIsRefusedWithoutBlocking)
+{
+    OneScene("First");
+    const std::string fifo = directory.File("own.cfg");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    show.SetFile(PathOf("own.cfg"));
+    show.SetModified(true);
+    EXPECT_EQ(ChildOutcome::Passed, RunInChild([&] {
+                  return show.MayWriteOver(show.File(), reporter) &&
+                         !show.Save(show.File(), false, reporter) && reporter.messages.size() == 1;
+              }));
+    EXPECT_TRUE(IsFifo(fifo));
+}
