@@ -45,9 +45,9 @@ std::string SystemReason(int error)
     return std::strerror(error);
 }
 
-// The file a save replaces: the target of a symbolic link, so that the link
-// stays a link.
-std::string ReplacedFile(const std::string& path)
+} // namespace
+
+std::string LinkTarget(const std::string& path)
 {
     struct stat status;
     if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
@@ -59,6 +59,8 @@ std::string ReplacedFile(const std::string& path)
     }
     return path;
 }
+
+namespace {
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -258,7 +260,7 @@ bool CreateFileWithBytes(const std::string& path, const std::string& bytes)
 bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes, std::string* error,
                           const std::string& tempPath)
 {
-    const std::string target = tempPath.empty() ? ReplacedFile(path) : path;
+    const std::string target = tempPath.empty() ? LinkTarget(path) : path;
     if (IsSpecialFile(target)) {
         if (error)
             *error = "not a regular file";

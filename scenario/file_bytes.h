@@ -26,6 +26,10 @@ FileReadResult ReadFileBytes(const std::string& path, std::string* bytes);
 // folder is not replaced either: renaming over it fails.)
 bool IsSpecialFile(const std::string& path);
 
+// The file a write of path replaces: the target of a symbolic link (all
+// links followed), so that the link stays a link; otherwise path itself.
+std::string LinkTarget(const std::string& path);
+
 // Creates a file that does not exist yet with the given contents. An
 // existing file is never touched (false). A file that cannot be fully
 // written and flushed to the disk is removed again (false).

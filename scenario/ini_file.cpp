@@ -177,10 +177,13 @@ int IniPutString(const char* section, const char* key, const char* value, const 
             return 0;
     }
 
+    // A link to the settings (as dotfile managers make) stays a link: its
+    // target is rewritten, with the temporary file beside the target.
+    const std::string target = LinkTarget(fileName);
     std::string text;
-    switch (ReadFileBytes(fileName, &text)) {
+    switch (ReadFileBytes(target, &text)) {
     case FileReadResult::CannotOpen:
-        return CreateFileWithBytes(fileName, HeaderLine(section) + KeyLine(key, value)) ? 1 : 0;
+        return CreateFileWithBytes(target, HeaderLine(section) + KeyLine(key, value)) ? 1 : 0;
     case FileReadResult::ReadFailed:
         // Rewriting from a partial read would lose the rest of the file.
         return 0;
@@ -197,8 +200,8 @@ int IniPutString(const char* section, const char* key, const char* value, const 
         std::string_view(current).substr(0, CHECK_VALUE_BYTES) == value)
         return 1;
 
-    return ReplaceFileWithBytes(fileName, RewriteWithKey(text, section, key, value), nullptr,
-                                TempFileName(fileName))
+    return ReplaceFileWithBytes(target, RewriteWithKey(text, section, key, value), nullptr,
+                                TempFileName(target))
                ? 1
                : 0;
 }

@@ -26,7 +26,8 @@ long IniGetLong(const char* section, const char* key, long defaultValue, const c
 // missing. Returns 1 on success, 0 when nothing was changed because the
 // file could not be created, read, or safely replaced, or because section,
 // key or value holds a line break, which no line can hold. Writing the value
-// that is already there leaves the file untouched.
+// that is already there leaves the file untouched. A symbolic link at
+// fileName stays a link: the file it leads to is rewritten.
 int IniPutString(const char* section, const char* key, const char* value, const char* fileName);
 
 // IniPutString with the value as decimal text.

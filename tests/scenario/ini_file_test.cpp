@@ -356,6 +356,23 @@ TEST_F(IniWriteTest, TemporaryNameLinkIsNotFollowed)
     EXPECT_TRUE(S_ISREG(info.st_mode));
 }
 
+TEST_F(IniWriteTest, ALinkToTheFileStaysALinkAndItsTargetIsRewritten)
+{
+    ::mkdir(directory.File("dotfiles").c_str(), 0700);
+    const std::string target = directory.File("dotfiles/test.ini");
+    WriteTextFile(target, "[Main]\nKey=old\n");
+    ASSERT_EQ(::symlink("dotfiles/test.ini", File().c_str()), 0);
+
+    EXPECT_EQ(IniPutString("Main", "Key", "new", File().c_str()), 1);
+    struct stat info;
+    ASSERT_EQ(::lstat(File().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadTextFile(target), "[Main]\nKey=new\n");
+    // The temporary file was made beside the target and is gone.
+    EXPECT_FALSE(Exists(TempFileName(File())));
+    EXPECT_FALSE(Exists(TempFileName(target)));
+}
+
 // Limits the size of files this process may write, so that writes fail
 // part way as on a full disk (this binds root as well).
 class FileSizeLimit
