@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "scenario/file_bytes.h"
+#include "scenario/file_lock.h"
 #include "scenario/ini_syntax.h"
 
 namespace {
@@ -180,6 +181,11 @@ int IniPutString(const char* section, const char* key, const char* value, const 
     // A link to the settings (as dotfile managers make) stays a link: its
     // target is rewritten, with the temporary file beside the target.
     const std::string target = LinkTarget(fileName);
+    // Held from the read to the rename: two processes rewriting the file at
+    // once would share the temporary file and lose each other's values.
+    const FileLock lock(LockFileName(target));
+    if (!lock.Held())
+        return 0;
     std::string text;
     switch (ReadFileBytes(target, &text)) {
     case FileReadResult::CannotOpen:
