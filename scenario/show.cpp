@@ -291,8 +291,26 @@ ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded)
     return read;
 }
 
+bool Show::MayLeaveOutRows(Reporter& reporter) const
+{
+    const std::vector<RowsLeftOut> leftOut = RowsLeftOutOnSaving(scenario);
+    if (leftOut.empty())
+        return true;
+    wxString list;
+    for (const RowsLeftOut& scene : leftOut) {
+        if (!list.empty())
+            list += ", ";
+        list += wxString::Format("%s (%d %s)", scenario.scenes[scene.scene].name, scene.count,
+                                 scene.count == 1 ? "row" : "rows");
+    }
+    return reporter.Ask(
+        "Saving will leave out rows that cannot be stored: " + list + ". Save anyway?", "Confirm");
+}
+
 bool Show::MayWriteOver(const wxString& target, Reporter& reporter) const
 {
+    if (!MayLeaveOutRows(reporter))
+        return false;
     // Any other file was chosen in the save dialog, which asked before
     // replacing it.
     if (file.empty() || !wxFileName(target).SameAs(wxFileName(file)))

@@ -149,10 +149,15 @@ public:
     // then makes loaded the scenario. Otherwise nothing changes.
     ScenarioReadResult Read(const wxString& path, Scenario& loaded);
 
-    // Whether a save over target may go on: over the show's own file it asks
-    // before it destroys what the reader left out of it (scenes past the
-    // last, or the whole file when it holds no scenario).
+    // Whether a save over target may go on: it asks once before a save that
+    // leaves out rows the file cannot hold (MayLeaveOutRows); over the
+    // show's own file it also asks before it destroys what the reader left
+    // out of it (scenes past the last, or the whole file when it holds no
+    // scenario).
     bool MayWriteOver(const wxString& target, Reporter& reporter) const;
+    // Asks whether to save all the same when the save would leave out rows
+    // (see RowsLeftOutOnSaving), naming each scene with its count.
+    bool MayLeaveOutRows(Reporter& reporter) const;
     // Writes the scenario to path; on failure reports why and returns false.
     // Only a regular file is replaced: a FIFO or device (also behind a
     // symbolic link) is refused as not a regular file.

@@ -750,6 +750,30 @@ TEST_F(FileCommandsTest, OpenAndRevertRefuseAFifoAndKeepTheScenario)
     EXPECT_TRUE(frame->show.IsModified());
 }
 
+TEST_F(FileCommandsTest, SaveThatWouldLeaveOutARowAsksAndNoIsACancelledSave)
+{
+    SavedScenario();
+    const std::string before = FileText(PathOf("show.cfg"));
+    TypeIntoCell(1, COLUMN_FROM, "9");
+    TypeIntoCell(1, COLUMN_TO, "3");
+    const wxString question =
+        "Saving will leave out rows that cannot be stored: Scene 1 (1 row). Save anyway?";
+
+    bool saved = true;
+    wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
+                  ExpectBox(question, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_NO));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(before, FileText(PathOf("show.cfg")));
+    EXPECT_TRUE(frame->show.IsModified());
+
+    wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
+                  ExpectBox(question, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_YES));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
+    // The row stays on screen.
+    EXPECT_EQ("9", Utf8(Cell(1, COLUMN_FROM)));
+}
+
 // --- Scenes past the 64th ----------------------------------------------------
 
 TEST_F(FileCommandsTest, OpenWarnsAboutScenesPastTheLastAndSaveAsksBeforeDroppingThem)

@@ -560,3 +560,38 @@ TEST_F(ShowTest, SaveOverItsOwnFileTurnedIntoAFifoIsRefusedWithoutBlocking)
               }));
     EXPECT_TRUE(IsFifo(fifo));
 }
+
+// --- Rows a save leaves out ---------------------------------------------------
+
+TEST_F(ShowTest, ASaveThatLeavesOutRowsAsksOnceNamingEachScene)
+{
+    OneScene("Fine");
+    Scene big;
+    big.name = "Big";
+    big.rows.resize(MAX_SAVED_ROWS + 3 + 1);
+    for (int r = 0; r < MAX_SAVED_ROWS + 3; ++r)
+        big.rows[r].cells[COLUMN_FROM] = "7";
+    Scene reversed;
+    reversed.name = "Reversed";
+    reversed.rows.resize(3);
+    reversed.rows[0].cells[COLUMN_FROM] = "9";
+    reversed.rows[0].cells[COLUMN_TO] = "3";
+    reversed.rows[1].cells[COLUMN_FROM] = "4";
+    show.scenario.scenes.push_back(big);
+    show.scenario.scenes.push_back(reversed);
+    const wxString path = PathOf("show.cfg");
+    const wxString question =
+        "Saving will leave out rows that cannot be stored: Big (3 rows), "
+        "Reversed (1 row). Save anyway?|Confirm";
+
+    reporter.answers = {false};
+    EXPECT_FALSE(show.MayWriteOver(path, reporter));
+    reporter.answers = {true};
+    EXPECT_TRUE(show.MayWriteOver(path, reporter));
+    EXPECT_EQ((std::vector<wxString>{question, question}), reporter.questions);
+
+    // Nothing to leave out: no question.
+    show.scenario.scenes.resize(1);
+    EXPECT_TRUE(show.MayWriteOver(path, reporter));
+    EXPECT_EQ(2u, reporter.questions.size());
+}
