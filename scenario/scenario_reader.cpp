@@ -580,7 +580,9 @@ ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
     const bool empty = text.empty();
     IniSnapshot file;
     file.TakeText(std::move(text));
-    return ReadSnapshot(file, empty, scenario, findings);
+    ScenarioReadResult result = ReadSnapshot(file, empty, scenario, findings);
+    result.emptyFile = empty;
+    return result;
 }
 
 ScenarioReadResult ReadScenarioText(std::string_view text, Scenario& scenario,

@@ -32,6 +32,8 @@ struct ScenarioReadResult
     // The file also holds scenes numbered past MAX_SCENES, which were not
     // read; a scenario saved over the file drops them.
     bool scenesPastLast = false;
+    // The file was read and is empty (0 bytes).
+    bool emptyFile = false;
     // When Unreadable: the system's reason ("Permission denied").
     std::string reason;
 

@@ -271,7 +271,7 @@ Show::Undone Show::Undo()
     return undone;
 }
 
-ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded)
+ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepOnEmpty)
 {
     // The reader tells a missing file from a special one, which it never
     // opens.
@@ -280,7 +280,9 @@ ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded)
     const int64_t time = FileModificationTime(path);
     loaded.customColours = scenario.customColours;
     loaded.defaultBackground = scenario.defaultBackground;
-    const ScenarioReadResult read = ReadScenarioFile(FileSystemPath(path), loaded);
+    ScenarioReadResult read = ReadScenarioFile(FileSystemPath(path), loaded);
+    if (read && keepOnEmpty && read.emptyFile)
+        read.outcome = ScenarioRead::Unreadable;
     if (!read)
         return read;
     file = path;

@@ -147,7 +147,9 @@ public:
     // colours and default background. When it is read, path becomes the
     // show's file and is watched from its time before the read; the caller
     // then makes loaded the scenario. Otherwise nothing changes.
-    ScenarioReadResult Read(const wxString& path, Scenario& loaded);
+    // With keepOnEmpty an empty file is not taken (a running show is never
+    // replaced by one): the result is then not Read, with emptyFile set.
+    ScenarioReadResult Read(const wxString& path, Scenario& loaded, bool keepOnEmpty = false);
 
     // Whether a save over target may go on: it asks once before a save that
     // leaves out rows the file cannot hold (MayLeaveOutRows); over the

@@ -35,10 +35,10 @@ bool LumidropFrame::LoadScenario(ScenarioReadResult* result)
     return LoadScenario(show.File(), result);
 }
 
-bool LumidropFrame::LoadScenario(const wxString& path, ScenarioReadResult* result)
+bool LumidropFrame::LoadScenario(const wxString& path, ScenarioReadResult* result, bool keepOnEmpty)
 {
     Scenario loaded;
-    const ScenarioReadResult read = show.Read(path, loaded);
+    const ScenarioReadResult read = show.Read(path, loaded, keepOnEmpty);
     if (result)
         *result = read;
     if (!read)

@@ -158,7 +158,8 @@ public:
     // outcome (when given) tells which.
     // The show's own file, or path (which becomes its file once read).
     bool LoadScenario(ScenarioReadResult* result = nullptr);
-    bool LoadScenario(const wxString& path, ScenarioReadResult* result = nullptr);
+    bool LoadScenario(const wxString& path, ScenarioReadResult* result = nullptr,
+                      bool keepOnEmpty = false);
     // The show's own file, or path as a copy.
     bool WriteScenario();
     bool WriteScenario(const wxString& path);
