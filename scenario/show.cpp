@@ -26,6 +26,11 @@ wxString NotRegularFileMessage(const wxString& path)
     return wxString::Format("The file\n%s\nis not a regular file.", path);
 }
 
+wxString SystemReasonText(const std::string& reason)
+{
+    return wxString(reason.c_str(), wxConvLibc);
+}
+
 void Show::StartUntitled()
 {
     file.clear();
@@ -349,7 +354,7 @@ bool Show::WriteTo(const wxString& path, Reporter& reporter)
     std::string reason;
     if (!WriteScenarioFile(FileSystemPath(path), scenario, &reason)) {
         reporter.Message(wxString::Format("The scenario could not be saved to the file\n%s\n\n%s",
-                                          path, wxString(reason.c_str(), wxConvLibc)),
+                                          path, SystemReasonText(reason)),
                          "Error", Reporter::Severity::ERROR);
         return false;
     }

@@ -42,6 +42,9 @@ struct SceneChange
 
 // What is said of a show file that is a FIFO, device or socket.
 wxString NotRegularFileMessage(const wxString& path);
+// The system's reason for a failure ("Permission denied"), as strerror gives
+// it in the locale's encoding.
+wxString SystemReasonText(const std::string& reason);
 
 // Something that shows the show: told after each change of its state, it
 // brings what it shows up to date.

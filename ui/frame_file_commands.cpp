@@ -159,8 +159,8 @@ void LumidropFrame::OnOpen(wxCommandEvent&)
             return;
         }
         wxMessageBox(wxString::Format("The scenario file\n%s\ndoes not exist or cannot be "
-                                      "read. The current scenario stays open.",
-                                      path.GetFullPath()),
+                                      "read. The current scenario stays open.\n\n%s",
+                                      path.GetFullPath(), SystemReasonText(read.reason)),
                      "Error", wxOK | wxICON_ERROR, this);
         return;
     }
@@ -212,8 +212,8 @@ void LumidropFrame::OnRevert(wxCommandEvent&)
                 return;
             }
             wxMessageBox(wxString::Format("The scenario file\n%s\ncannot be read. It cannot be "
-                                          "reverted to.",
-                                          file),
+                                          "reverted to.\n\n%s",
+                                          file, SystemReasonText(read.reason)),
                          "Error", wxOK | wxICON_ERROR, this);
             return;
         }

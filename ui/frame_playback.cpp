@@ -110,5 +110,11 @@ void LumidropFrame::CheckOutsideChange()
     } else if (read.outcome == ScenarioRead::NotRegularFile) {
         show.monitor.Refuse();
         ShowMessage(NotRegularFileMessage(file), "Error", wxICON_ERROR);
+    } else {
+        show.monitor.Refuse();
+        ShowMessage(wxString::Format("The file\n%s\ncannot be read. It was not reloaded; the "
+                                     "scenario stays as it is.\n\n%s",
+                                     file, SystemReasonText(read.reason)),
+                    "Error", wxICON_ERROR);
     }
 }

@@ -20,6 +20,9 @@
 #include <wx/printdlg.h>
 #include <wx/toolbar.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // What one scene of these tests sends: fade 0 and board `id` in colour 0.
@@ -377,6 +380,21 @@ TEST_F(OutsideChangeTest, FileThatIsNoLongerAScenarioIsRefusedOnceAndLaterChange
             wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"));
         }
     }
+}
+
+TEST_F(OutsideChangeTest, YesOnAFileThatCannotBeReadSaysWhyAndKeepsTheShow)
+{
+    std::remove(path.c_str());
+    ASSERT_EQ(0, mkdir(path.c_str(), 0700));
+    const wxString error = "The file\n" + wxString(path) +
+                           "\ncannot be read. It was not reloaded; the scenario stays as it "
+                           "is.\n\nIs a directory";
+    wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"),
+                  ExpectMessage(error, wxOK, "Error"));
+    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    // Not asked again about the same version.
+    Ticks(150);
+    rmdir(path.c_str());
 }
 
 const char* const FADE_RANGE = "Value for the fade interval is out of range (max = 216).";

@@ -569,7 +569,7 @@ TEST_F(FileCommandsTest, OpenOfAPathWithoutScenarioFileKeepsTheCurrentScenario)
 
     const wxString message = "The scenario file\n" + PathOf("notes.cfg") +
                              "\ndoes not exist or cannot be read. The current scenario stays "
-                             "open.";
+                             "open.\n\nNo such file or directory";
     wxTEST_DIALOG(Command(&LumidropFrame::OnOpen, wxID_OPEN),
                   ExpectMessage(message, wxOK, "Error"));
 
@@ -772,6 +772,31 @@ TEST_F(FileCommandsTest, SaveThatWouldLeaveOutARowAsksAndNoIsACancelledSave)
     EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
     // The row stays on screen.
     EXPECT_EQ("9", Utf8(Cell(1, COLUMN_FROM)));
+}
+
+TEST_F(FileCommandsTest, OpenAndRevertOfAFileThatCannotBeReadSayWhy)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_TO, "9");
+    ASSERT_EQ(0, mkdir(directory.File("folder.cfg").c_str(), 0700));
+    {
+        FileDialogScript dialogs({PathOf("folder.cfg")});
+        wxTEST_DIALOG(Command(&LumidropFrame::OnOpen, wxID_OPEN),
+                      ExpectMessage("The scenario file\n" + PathOf("folder.cfg") +
+                                        "\ndoes not exist or cannot be read. The current "
+                                        "scenario stays open.\n\nIs a directory",
+                                    wxOK, "Error"));
+    }
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+
+    ASSERT_EQ(0, remove(directory.File("show.cfg").c_str()));
+    ASSERT_EQ(0, mkdir(directory.File("show.cfg").c_str(), 0700));
+    wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED),
+                  ExpectMessage("The scenario file\n" + PathOf("show.cfg") +
+                                    "\ncannot be read. It cannot be reverted to.\n\nIs a "
+                                    "directory",
+                                wxOK, "Error"));
+    EXPECT_EQ("9", Utf8(Cell(0, COLUMN_TO)));
 }
 
 // --- Scenes past the 64th ----------------------------------------------------
