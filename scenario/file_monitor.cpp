@@ -1,5 +1,6 @@
 #include "scenario/file_monitor.h"
 
+#include "scenario/file_name.h"
 #include "scenario/file_time.h"
 
 #include <sys/stat.h>
@@ -36,7 +37,7 @@ void FileMonitor::Refuse()
 bool FileMonitor::ChangedAndSettled()
 {
     struct stat status;
-    const bool found = !file.empty() && ::stat(file.fn_str(), &status) == 0;
+    const bool found = !file.empty() && ::stat(FileNameBytes(file).c_str(), &status) == 0;
     const int64_t time = found ? FileModificationTime(file) : -1;
     const int64_t size = found ? static_cast<int64_t>(status.st_size) : -1;
     if (time == -1 || knownTime == -1 || time == knownTime) {

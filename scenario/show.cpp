@@ -2,6 +2,7 @@
 
 #include "scenario/colour_cube.h"
 #include "scenario/file_bytes.h"
+#include "scenario/file_name.h"
 #include "scenario/file_time.h"
 #include "scenario/number_text.h"
 #include "scenario/reporter.h"
@@ -15,8 +16,7 @@ namespace {
 
 std::string FileSystemPath(const wxString& file)
 {
-    const wxCharBuffer path = file.fn_str();
-    return path.data() ? std::string(path.data()) : std::string();
+    return FileNameBytes(file);
 }
 
 } // namespace
