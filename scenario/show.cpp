@@ -8,6 +8,7 @@
 #include "scenario/reporter.h"
 #include "scenario/scenario_writer.h"
 
+#include <optional>
 #include <utility>
 
 #include <wx/filename.h>
@@ -352,7 +353,11 @@ bool Show::WriteTo(const wxString& path, Reporter& reporter)
     if (RefuseSpecialFile(path, reporter))
         return false;
     std::string reason;
-    if (!WriteScenarioFile(FileSystemPath(path), scenario, &reason)) {
+    // A slow disk can hold the flush for seconds.
+    std::optional<BusyScope> busy(std::in_place, reporter);
+    const bool written = WriteScenarioFile(FileSystemPath(path), scenario, &reason);
+    busy.reset();
+    if (!written) {
         reporter.Message(wxString::Format("The scenario could not be saved to the file\n%s\n\n%s",
                                           path, SystemReasonText(reason)),
                          "Error", Reporter::Severity::ERROR);

@@ -26,9 +26,16 @@ class RecordingReporter : public Reporter
 {
 public:
     void Status(const wxString& text) override { statuses.push_back(text); }
-    void Busy(bool) override { }
+    void Busy(bool busy) override
+    {
+        busyCalls.push_back(busy);
+        if (onBusy)
+            onBusy(busy);
+    }
     void Message(const wxString& message, const wxString& caption, Severity severity) override
     {
+        // A message box is no longer part of the long operation.
+        EXPECT_TRUE(busyCalls.empty() || !busyCalls.back()) << message;
         messages.push_back(message + "|" + caption);
         severities.push_back(severity);
     }
@@ -49,6 +56,8 @@ public:
     std::vector<Severity> severities;
     std::vector<wxString> questions;
     std::deque<bool> answers;
+    std::vector<bool> busyCalls;
+    std::function<void(bool)> onBusy;
 };
 
 class CountingView : public ShowView
@@ -594,4 +603,22 @@ TEST_F(ShowTest, ASaveThatLeavesOutRowsAsksOnceNamingEachScene)
     show.scenario.scenes.resize(1);
     EXPECT_TRUE(show.MayWriteOver(path, reporter));
     EXPECT_EQ(2u, reporter.questions.size());
+}
+
+TEST_F(ShowTest, ASaveShowsBusyWhileItWrites)
+{
+    OneScene("First");
+    const std::string path = directory.File("show.cfg");
+    std::vector<bool> writtenAtBusy;
+    reporter.onBusy = [&](bool) { writtenAtBusy.push_back(ReadTextFile(path).empty() == false); };
+
+    EXPECT_TRUE(show.Save(PathOf("show.cfg"), false, reporter));
+    EXPECT_EQ((std::vector<bool>{true, false}), reporter.busyCalls);
+    // Busy before the write began, and until it was done.
+    EXPECT_EQ((std::vector<bool>{false, true}), writtenAtBusy);
+
+    // A failed save ends the busy state before its message.
+    reporter.busyCalls.clear();
+    EXPECT_FALSE(show.Save(PathOf("missing/show.cfg"), false, reporter));
+    EXPECT_EQ((std::vector<bool>{true, false}), reporter.busyCalls);
 }
