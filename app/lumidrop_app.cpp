@@ -2,16 +2,21 @@
 
 #include "app/directories.h"
 #include "app/tips.h"
+#include "scenario/file_name.h"
 #include "scenario/ini_file_object.h"
 #include "ui/modal_dialogs.h"
 #include "ui/main_frame.h"
 
 #include <clocale>
 #include <csignal>
+#include <optional>
+#include <string>
 
 namespace {
 
 LumidropApp* g_app = nullptr;
+// The first argument as the file system has it; unset without one.
+std::optional<std::string> g_commandLineBytes;
 
 // Called from the event loop, not from the signal itself. Neither the show
 // nor the settings are saved, as when the window does not close; the
@@ -27,6 +32,12 @@ void EndOnSignal(int signal)
 }
 
 } // namespace
+
+void KeepCommandLineBytes(int argc, char** argv)
+{
+    if (argc > 1 && argv[1] != nullptr)
+        g_commandLineBytes = std::string(argv[1]);
+}
 
 LumidropApp& App()
 {
@@ -70,7 +81,9 @@ bool LumidropApp::OnInit()
     PrepareDirectories();
     wxSize size;
     LoadSettings(size);
-    if (argc > 1)
+    if (g_commandLineBytes)
+        commandLineScenario = FileNameFromBytes(*g_commandLineBytes);
+    else if (argc > 1)
         commandLineScenario = argv[1];
 
     auto* frame = new LumidropFrame("Lumidrop configuration", size);

@@ -47,6 +47,10 @@ public:
     wxString commandLineScenario;
 };
 
+// Keeps the scenario file named on the command line as bytes, before the
+// toolkit converts the arguments.
+void KeepCommandLineBytes(int argc, char** argv);
+
 // The one application object, set as the first step of start-up.
 LumidropApp& App();
 void SetApp(LumidropApp* app);

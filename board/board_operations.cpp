@@ -73,6 +73,15 @@ int BoardOperations::OpenPort(unsigned baud) const
     return link_open(name.c_str(), baud);
 }
 
+wxString ShortenedForMessage(const wxString& text)
+{
+    if (text.length() <= MESSAGE_NAME_LIMIT)
+        return text;
+    const std::size_t head = (MESSAGE_NAME_LIMIT - 1) / 2;
+    const std::size_t tail = MESSAGE_NAME_LIMIT - 1 - head;
+    return text.Left(head) + wxString::FromUTF8("\u2026") + text.Right(tail);
+}
+
 // The port and the system's reason for its last failure, as a line added
 // below a message about the port.
 wxString BoardOperations::PortFailureLine() const
@@ -80,7 +89,7 @@ wxString BoardOperations::PortFailureLine() const
     const wxString name = port().name;
     if (name.empty())
         return "\nPort: none selected";
-    wxString line = "\nPort: " + name;
+    wxString line = "\nPort: " + ShortenedForMessage(name);
     const std::string reason = link_error();
     if (!reason.empty())
         line += " (" + wxString(reason) + ")";

@@ -9,12 +9,19 @@
 #include "scenario/reporter.h"
 #include "scenario/scenario_model.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include <wx/string.h>
+
+// A name as a message box shows it: one past MESSAGE_NAME_LIMIT characters
+// (a port name can be 511) keeps its start and its end, with an ellipsis in
+// the middle, so that the box stays on the screen.
+constexpr std::size_t MESSAGE_NAME_LIMIT = 120;
+wxString ShortenedForMessage(const wxString& text);
 
 // The port setting as it is when a command starts.
 struct BoardPort

@@ -4,6 +4,7 @@
 #include "link/wait.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -20,6 +21,13 @@ constexpr int DEBOUNCE_LIMIT_MS = 200;
 long Ticks(double seconds)
 {
     return std::lround(seconds * 10.0);
+}
+
+// A hold beyond the largest count of ticks (hold=1e18) cannot be counted
+// down: it holds until the next command.
+bool EndlessHold(double hold)
+{
+    return !(hold * 10.0 < static_cast<double>(std::numeric_limits<long>::max()));
 }
 
 unsigned ReadInputs()
@@ -144,7 +152,7 @@ void Player::RunTick(const Scenario& scenario)
         holdElapsed += 0.1;
 
     double hold = scenario.scenes[activeScene].hold;
-    if (hold >= 0.1 && Ticks(hold) <= Ticks(holdElapsed)) {
+    if (hold >= 0.1 && !EndlessHold(hold) && Ticks(hold) <= Ticks(holdElapsed)) {
         MoveTo(scenario, (activeScene + 1) % count);
         if (!running)
             return;
@@ -152,7 +160,10 @@ void Player::RunTick(const Scenario& scenario)
     }
 
     hold = scenario.scenes[activeScene].hold;
-    if (hold >= 0.1) {
+    if (hold >= 0.1 && EndlessHold(hold)) {
+        // The remaining time is the hold itself, to the precision it has.
+        view.ShowCountdown(wxString::Format("%.1f", hold));
+    } else if (hold >= 0.1) {
         const long remainingTicks = Ticks(hold) - Ticks(holdElapsed);
         if (remainingTicks % 10 == 0 || remainingTicks % 10 == 5)
             view.ShowCountdown(wxString::Format("%.1f", remainingTicks / 10.0));

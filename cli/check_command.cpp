@@ -62,6 +62,7 @@ int CheckFile(const std::string& file, bool json, std::ostream& out)
     const ScenarioReadResult read = ReadScenarioFile(file, scenario, &reason, &findings);
     switch (read.outcome) {
     case ScenarioRead::Unreadable:
+    case ScenarioRead::NotRegularFile:
         PrintUnusable(file, "cannot be read: " + reason, 0, json, out);
         return EXIT_UNUSABLE;
     case ScenarioRead::NotScenario:

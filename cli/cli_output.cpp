@@ -8,7 +8,7 @@ bool ReadScenarioForTool(const std::string& path, Scenario& scenario, std::ostre
 {
     std::string reason;
     const ScenarioReadResult read = ReadScenarioFile(path, scenario, &reason, findings);
-    if (read.outcome == ScenarioRead::Unreadable)
+    if (read.outcome == ScenarioRead::Unreadable || read.outcome == ScenarioRead::NotRegularFile)
         err << "lumidrop-cli: " << path << ": cannot be read: " << reason << "\n";
     else if (read.outcome == ScenarioRead::NotScenario)
         err << "lumidrop-cli: " << path << ": " << NOT_A_SCENARIO << "\n";

@@ -45,9 +45,9 @@ std::string SystemReason(int error)
     return std::strerror(error);
 }
 
-// The file a save replaces: the target of a symbolic link, so that the link
-// stays a link.
-std::string ReplacedFile(const std::string& path)
+} // namespace
+
+std::string LinkTarget(const std::string& path)
 {
     struct stat status;
     if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
@@ -59,6 +59,8 @@ std::string ReplacedFile(const std::string& path)
     }
     return path;
 }
+
+namespace {
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -164,22 +166,46 @@ void RemoveAbandonedTemporaries(const std::string& target)
 FileReadResult ReadFileBytes(const std::string& path, std::string* bytes)
 {
     bytes->clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat named;
+    if (::stat(path.c_str(), &named) != 0)
+        return FileReadResult::CannotOpen;
+    if (S_ISDIR(named.st_mode)) {
+        errno = EISDIR;
+        return FileReadResult::ReadFailed;
+    }
+    if (!S_ISREG(named.st_mode))
+        return FileReadResult::NotRegular;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return FileReadResult::CannotOpen;
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return FileReadResult::CannotOpen;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        if (!S_ISDIR(status.st_mode))
+            return FileReadResult::NotRegular;
+        errno = EISDIR;
+        return FileReadResult::ReadFailed;
+    }
     // Read straight into a buffer of the file's size where it is known; a
     // file that grows meanwhile goes on in chunks.
-    struct stat status;
     std::size_t filled = 0;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    if (status.st_size > 0) {
         bytes->resize(static_cast<std::size_t>(status.st_size));
         while (filled < bytes->size()) {
             const ssize_t count = ::read(fd, &(*bytes)[filled], bytes->size() - filled);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0) {
+                const int reason = errno;
                 ::close(fd);
                 bytes->clear();
+                errno = reason;
                 return FileReadResult::ReadFailed;
             }
             if (count == 0)
@@ -199,8 +225,10 @@ FileReadResult ReadFileBytes(const std::string& path, std::string* bytes)
         if (count < 0) {
             if (errno == EINTR)
                 continue;
+            const int reason = errno;
             ::close(fd);
             bytes->clear();
+            errno = reason;
             return FileReadResult::ReadFailed;
         }
         if (count == 0)
@@ -209,6 +237,13 @@ FileReadResult ReadFileBytes(const std::string& path, std::string* bytes)
     }
     ::close(fd);
     return FileReadResult::Read;
+}
+
+bool IsSpecialFile(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+           !S_ISDIR(status.st_mode);
 }
 
 bool CreateFileWithBytes(const std::string& path, const std::string& bytes)
@@ -225,7 +260,12 @@ bool CreateFileWithBytes(const std::string& path, const std::string& bytes)
 bool ReplaceFileWithBytes(const std::string& path, const std::string& bytes, std::string* error,
                           const std::string& tempPath)
 {
-    const std::string target = tempPath.empty() ? ReplacedFile(path) : path;
+    const std::string target = tempPath.empty() ? LinkTarget(path) : path;
+    if (IsSpecialFile(target)) {
+        if (error)
+            *error = "not a regular file";
+        return false;
+    }
     // Renaming over a file needs only a writable folder; a write-protected
     // file must stay as it is all the same.
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {

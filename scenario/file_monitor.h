@@ -24,6 +24,11 @@ public:
     // (the question about it may stay open while ticks go on) until the next
     // Watch, or until Refuse.
     bool Changed();
+    // The same for a change that held still: the file's size and time are
+    // the same as at the previous call, so that a program caught between
+    // truncating the file and writing it (cp, a shell redirect, a sync
+    // tool) is not taken at its word. Reports one call later than Changed.
+    bool ChangedAndSettled();
     // The changed version was not taken: it is not reported again, a later
     // change is.
     void Refuse();
@@ -36,4 +41,7 @@ private:
     wxString file;
     int64_t knownTime = -1;
     int64_t changedTime = -1;
+    // What ChangedAndSettled saw of a change at its previous call.
+    int64_t seenTime = -1;
+    int64_t seenSize = -1;
 };

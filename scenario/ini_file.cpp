@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "scenario/file_bytes.h"
+#include "scenario/file_lock.h"
 #include "scenario/ini_syntax.h"
 
 namespace {
@@ -177,12 +178,24 @@ int IniPutString(const char* section, const char* key, const char* value, const 
             return 0;
     }
 
+    // A link to the settings (as dotfile managers make) stays a link: its
+    // target is rewritten, with the temporary file beside the target.
+    const std::string target = LinkTarget(fileName);
+    // Held from the read to the rename: two processes rewriting the file at
+    // once would share the temporary file and lose each other's values.
+    const FileLock lock(LockFileName(target));
+    if (!lock.Held())
+        return 0;
     std::string text;
-    switch (ReadFileBytes(fileName, &text)) {
+    switch (ReadFileBytes(target, &text)) {
     case FileReadResult::CannotOpen:
-        return CreateFileWithBytes(fileName, HeaderLine(section) + KeyLine(key, value)) ? 1 : 0;
+        return CreateFileWithBytes(target, HeaderLine(section) + KeyLine(key, value)) ? 1 : 0;
     case FileReadResult::ReadFailed:
         // Rewriting from a partial read would lose the rest of the file.
+        return 0;
+    case FileReadResult::NotRegular:
+        // A FIFO or device in the settings' place is nothing to write to
+        // or to replace.
         return 0;
     case FileReadResult::Read:
         break;
@@ -193,8 +206,8 @@ int IniPutString(const char* section, const char* key, const char* value, const 
         std::string_view(current).substr(0, CHECK_VALUE_BYTES) == value)
         return 1;
 
-    return ReplaceFileWithBytes(fileName, RewriteWithKey(text, section, key, value), nullptr,
-                                TempFileName(fileName))
+    return ReplaceFileWithBytes(target, RewriteWithKey(text, section, key, value), nullptr,
+                                TempFileName(target))
                ? 1
                : 0;
 }

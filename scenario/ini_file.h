@@ -26,7 +26,11 @@ long IniGetLong(const char* section, const char* key, long defaultValue, const c
 // missing. Returns 1 on success, 0 when nothing was changed because the
 // file could not be created, read, or safely replaced, or because section,
 // key or value holds a line break, which no line can hold. Writing the value
-// that is already there leaves the file untouched.
+// that is already there leaves the file untouched. A symbolic link at
+// fileName stays a link: the file it leads to is rewritten. The rewrite
+// holds the lock of a lock file beside the file (LockFileName) from its
+// read to its rename; when another process holds it past the wait
+// (FileLock), nothing is written and the result is 0.
 int IniPutString(const char* section, const char* key, const char* value, const char* fileName);
 
 // IniPutString with the value as decimal text.

@@ -529,6 +529,26 @@ void ReadScenario(const IniSnapshot& file, Scenario& scenario, ScenarioFindings*
     ReadPalette(file, scenario);
 }
 
+// Reads the file's bytes; otherwise says why in refused.
+bool ReadWholeFile(const std::string& path, std::string* text, ScenarioReadResult* refused)
+{
+    switch (ReadFileBytes(path, text)) {
+    case FileReadResult::Read:
+        return true;
+    case FileReadResult::NotRegular:
+        refused->outcome = ScenarioRead::NotRegularFile;
+        refused->reason = "not a regular file";
+        return false;
+    case FileReadResult::CannotOpen:
+    case FileReadResult::ReadFailed:
+        break;
+    }
+    const int reason = errno;
+    refused->outcome = ScenarioRead::Unreadable;
+    refused->reason = std::strerror(reason);
+    return false;
+}
+
 ScenarioReadResult ReadSnapshot(const IniSnapshot& file, bool empty, Scenario& scenario,
                                 ScenarioFindings* findings)
 {
@@ -551,16 +571,18 @@ ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
                                     ScenarioFindings* findings)
 {
     std::string text;
-    if (ReadFileBytes(path, &text) != FileReadResult::Read) {
-        const int reason = errno;
+    ScenarioReadResult refused;
+    if (!ReadWholeFile(path, &text, &refused)) {
         if (error)
-            *error = std::strerror(reason);
-        return ScenarioReadResult();
+            *error = refused.reason;
+        return refused;
     }
     const bool empty = text.empty();
     IniSnapshot file;
     file.TakeText(std::move(text));
-    return ReadSnapshot(file, empty, scenario, findings);
+    ScenarioReadResult result = ReadSnapshot(file, empty, scenario, findings);
+    result.emptyFile = empty;
+    return result;
 }
 
 ScenarioReadResult ReadScenarioText(std::string_view text, Scenario& scenario,
@@ -574,8 +596,9 @@ ScenarioReadResult ReadScenarioText(std::string_view text, Scenario& scenario,
 ScenarioReadResult JudgeScenarioFile(const std::string& path)
 {
     std::string text;
-    if (ReadFileBytes(path, &text) != FileReadResult::Read)
-        return ScenarioReadResult();
+    ScenarioReadResult refused;
+    if (!ReadWholeFile(path, &text, &refused))
+        return refused;
     const bool empty = text.empty();
     IniSnapshot file;
     file.TakeText(std::move(text));

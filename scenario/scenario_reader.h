@@ -16,8 +16,10 @@ enum class ScenarioRead
 {
     // The scenario holds the file's contents.
     Read,
-    // The file could not be read (missing, no permission, not a file).
+    // The file could not be read (missing, no permission, a directory).
     Unreadable,
+    // The name leads to a FIFO, device or socket, which is never read.
+    NotRegularFile,
     // The file holds text but none of a scenario's sections ([Scene1] to
     // [Scene64], [Inputs], [Palette]): whatever it is, it is no scenario,
     // and taking it for an empty one would let the next save overwrite it.
@@ -30,6 +32,10 @@ struct ScenarioReadResult
     // The file also holds scenes numbered past MAX_SCENES, which were not
     // read; a scenario saved over the file drops them.
     bool scenesPastLast = false;
+    // The file was read and is empty (0 bytes).
+    bool emptyFile = false;
+    // When Unreadable: the system's reason ("Permission denied").
+    std::string reason;
 
     explicit operator bool() const { return outcome == ScenarioRead::Read; }
 };

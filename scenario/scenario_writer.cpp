@@ -136,19 +136,25 @@ bool IsBoardId(long id)
     return id >= 1 && id <= INT_MAX;
 }
 
+// A row is stored as a range from..to of board IDs, to not below from.
+bool StorableRange(const SceneRow& row, long* from, long* to)
+{
+    const Utf8Text& fromText = row.cells[COLUMN_FROM];
+    *from = LeadingNumberInUtf8(fromText.Bytes());
+    const Utf8Text& toText = row.cells[COLUMN_TO];
+    *to = IsBlank(toText) ? *from : LeadingNumberInUtf8(toText.Bytes());
+    return IsBoardId(*from) && IsBoardId(*to) && *to >= *from;
+}
+
 void AppendRanges(std::string& text, const Scenario& scenario, const Scene& scene)
 {
     const std::size_t considered = std::min<std::size_t>(scene.rows.size(), MAX_SAVED_ROWS);
     int range = 0;
     for (std::size_t r = 0; r < considered; ++r) {
         const SceneRow& row = scene.rows[r];
-        const Utf8Text& fromText = row.cells[COLUMN_FROM];
-        if (IsBlank(fromText))
-            continue;
-        const long from = LeadingNumberInUtf8(fromText.Bytes());
-        const Utf8Text& toText = row.cells[COLUMN_TO];
-        const long to = IsBlank(toText) ? from : LeadingNumberInUtf8(toText.Bytes());
-        if (!IsBoardId(from) || !IsBoardId(to) || to < from)
+        long from = 0;
+        long to = 0;
+        if (IsBlank(row.cells[COLUMN_FROM]) || !StorableRange(row, &from, &to))
             continue;
         // A blink the reader could not take back as a number would end the
         // scene's rows there; the boards get 0 for it all the same.
@@ -216,6 +222,26 @@ std::string ScenarioText(const Scenario& scenario)
                          colour->blue);
     }
     return text;
+}
+
+std::vector<RowsLeftOut> RowsLeftOutOnSaving(const Scenario& scenario)
+{
+    std::vector<RowsLeftOut> leftOut;
+    for (int position = 0; position < static_cast<int>(scenario.scenes.size()); ++position) {
+        const Scene& scene = scenario.scenes[position];
+        int count = 0;
+        for (std::size_t r = 0; r < scene.rows.size(); ++r) {
+            const SceneRow& row = scene.rows[r];
+            long from = 0;
+            long to = 0;
+            if (!IsBlank(row.cells[COLUMN_FROM]) &&
+                (r >= static_cast<std::size_t>(MAX_SAVED_ROWS) || !StorableRange(row, &from, &to)))
+                ++count;
+        }
+        if (count > 0)
+            leftOut.push_back({position, count});
+    }
+    return leftOut;
 }
 
 bool WriteScenarioFile(const std::string& path, const Scenario& scenario, std::string* error)

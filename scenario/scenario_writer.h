@@ -6,9 +6,21 @@
 #include "scenario/scenario_model.h"
 
 #include <string>
+#include <vector>
 
 // The whole file text of a scenario.
 std::string ScenarioText(const Scenario& scenario);
+
+// Rows that the file cannot hold and a save leaves out: rows past the
+// first MAX_SAVED_ROWS of a scene, and rows whose From is no board ID or
+// is above their To. Rows with an empty From are no content and do not
+// count.
+struct RowsLeftOut
+{
+    int scene;
+    int count;
+};
+std::vector<RowsLeftOut> RowsLeftOutOnSaving(const Scenario& scenario);
 
 // Writes the scenario to path so that the file is never lost or left half
 // written: the text goes to a new temporary file in the same directory,

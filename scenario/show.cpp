@@ -1,11 +1,14 @@
 #include "scenario/show.h"
 
 #include "scenario/colour_cube.h"
+#include "scenario/file_bytes.h"
+#include "scenario/file_name.h"
 #include "scenario/file_time.h"
 #include "scenario/number_text.h"
 #include "scenario/reporter.h"
 #include "scenario/scenario_writer.h"
 
+#include <optional>
 #include <utility>
 
 #include <wx/filename.h>
@@ -14,11 +17,20 @@ namespace {
 
 std::string FileSystemPath(const wxString& file)
 {
-    const wxCharBuffer path = file.fn_str();
-    return path.data() ? std::string(path.data()) : std::string();
+    return FileNameBytes(file);
 }
 
 } // namespace
+
+wxString NotRegularFileMessage(const wxString& path)
+{
+    return wxString::Format("The file\n%s\nis not a regular file.", path);
+}
+
+wxString SystemReasonText(const std::string& reason)
+{
+    return wxString(reason.c_str(), wxConvLibc);
+}
 
 void Show::StartUntitled()
 {
@@ -265,14 +277,18 @@ Show::Undone Show::Undo()
     return undone;
 }
 
-ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded)
+ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepOnEmpty)
 {
-    if (path.empty() || !wxFileName::FileExists(path))
+    // The reader tells a missing file from a special one, which it never
+    // opens.
+    if (path.empty())
         return ScenarioReadResult{};
     const int64_t time = FileModificationTime(path);
     loaded.customColours = scenario.customColours;
     loaded.defaultBackground = scenario.defaultBackground;
-    const ScenarioReadResult read = ReadScenarioFile(FileSystemPath(path), loaded);
+    ScenarioReadResult read = ReadScenarioFile(FileSystemPath(path), loaded);
+    if (read && keepOnEmpty && read.emptyFile)
+        read.outcome = ScenarioRead::Unreadable;
     if (!read)
         return read;
     file = path;
@@ -283,8 +299,26 @@ ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded)
     return read;
 }
 
+bool Show::MayLeaveOutRows(Reporter& reporter) const
+{
+    const std::vector<RowsLeftOut> leftOut = RowsLeftOutOnSaving(scenario);
+    if (leftOut.empty())
+        return true;
+    wxString list;
+    for (const RowsLeftOut& scene : leftOut) {
+        if (!list.empty())
+            list += ", ";
+        list += wxString::Format("%s (%d %s)", scenario.scenes[scene.scene].name, scene.count,
+                                 scene.count == 1 ? "row" : "rows");
+    }
+    return reporter.Ask(
+        "Saving will leave out rows that cannot be stored: " + list + ". Save anyway?", "Confirm");
+}
+
 bool Show::MayWriteOver(const wxString& target, Reporter& reporter) const
 {
+    if (!MayLeaveOutRows(reporter))
+        return false;
     // Any other file was chosen in the save dialog, which asked before
     // replacing it.
     if (file.empty() || !wxFileName(target).SameAs(wxFileName(file)))
@@ -306,12 +340,26 @@ bool Show::MayWriteOver(const wxString& target, Reporter& reporter) const
     return reporter.Ask(question, "Confirm");
 }
 
+bool Show::RefuseSpecialFile(const wxString& path, Reporter& reporter) const
+{
+    if (!IsSpecialFile(FileSystemPath(path)))
+        return false;
+    reporter.Message(NotRegularFileMessage(path), "Error", Reporter::Severity::ERROR);
+    return true;
+}
+
 bool Show::WriteTo(const wxString& path, Reporter& reporter)
 {
+    if (RefuseSpecialFile(path, reporter))
+        return false;
     std::string reason;
-    if (!WriteScenarioFile(FileSystemPath(path), scenario, &reason)) {
+    // A slow disk can hold the flush for seconds.
+    std::optional<BusyScope> busy(std::in_place, reporter);
+    const bool written = WriteScenarioFile(FileSystemPath(path), scenario, &reason);
+    busy.reset();
+    if (!written) {
         reporter.Message(wxString::Format("The scenario could not be saved to the file\n%s\n\n%s",
-                                          path, wxString(reason.c_str(), wxConvLibc)),
+                                          path, SystemReasonText(reason)),
                          "Error", Reporter::Severity::ERROR);
         return false;
     }
@@ -323,6 +371,9 @@ bool Show::WriteTo(const wxString& path, Reporter& reporter)
 
 bool Show::Save(const wxString& path, bool asCopy, Reporter& reporter)
 {
+    // A FIFO or device never becomes the show's file.
+    if (RefuseSpecialFile(path, reporter))
+        return false;
     // The name is the scenario's from here on, even when the write fails;
     // the version watched so far was another file's.
     if (!asCopy && path != file) {

@@ -40,6 +40,12 @@ struct SceneChange
     int otherRow = -1;
 };
 
+// What is said of a show file that is a FIFO, device or socket.
+wxString NotRegularFileMessage(const wxString& path);
+// The system's reason for a failure ("Permission denied"), as strerror gives
+// it in the locale's encoding.
+wxString SystemReasonText(const std::string& reason);
+
 // Something that shows the show: told after each change of its state, it
 // brings what it shows up to date.
 class ShowView
@@ -144,13 +150,22 @@ public:
     // colours and default background. When it is read, path becomes the
     // show's file and is watched from its time before the read; the caller
     // then makes loaded the scenario. Otherwise nothing changes.
-    ScenarioReadResult Read(const wxString& path, Scenario& loaded);
+    // With keepOnEmpty an empty file is not taken (a running show is never
+    // replaced by one): the result is then not Read, with emptyFile set.
+    ScenarioReadResult Read(const wxString& path, Scenario& loaded, bool keepOnEmpty = false);
 
-    // Whether a save over target may go on: over the show's own file it asks
-    // before it destroys what the reader left out of it (scenes past the
-    // last, or the whole file when it holds no scenario).
+    // Whether a save over target may go on: it asks once before a save that
+    // leaves out rows the file cannot hold (MayLeaveOutRows); over the
+    // show's own file it also asks before it destroys what the reader left
+    // out of it (scenes past the last, or the whole file when it holds no
+    // scenario).
     bool MayWriteOver(const wxString& target, Reporter& reporter) const;
+    // Asks whether to save all the same when the save would leave out rows
+    // (see RowsLeftOutOnSaving), naming each scene with its count.
+    bool MayLeaveOutRows(Reporter& reporter) const;
     // Writes the scenario to path; on failure reports why and returns false.
+    // Only a regular file is replaced: a FIFO or device (also behind a
+    // symbolic link) is refused as not a regular file.
     // A write of the own file is no change by another program.
     bool WriteTo(const wxString& path, Reporter& reporter);
     // Saves to path: as the show's file, or as a copy that leaves the file
@@ -159,6 +174,8 @@ public:
     bool Save(const wxString& path, bool asCopy, Reporter& reporter);
 
 private:
+    // Reports path as not a regular file when it is a FIFO, device, ...
+    bool RefuseSpecialFile(const wxString& path, Reporter& reporter) const;
     void Notify();
     void NotifyScenes(const SceneChange& change);
     bool ValidScene(int position) const;

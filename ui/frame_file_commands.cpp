@@ -148,15 +148,19 @@ void LumidropFrame::OnOpen(wxCommandEvent&)
 
     // A file picked under "All files" may have no scenario file beside it:
     // then the open scenario stays as it is, under its own name.
-    ScenarioRead outcome = ScenarioRead::Unreadable;
-    if (!LoadScenario(path.GetFullPath(), &outcome)) {
-        if (outcome == ScenarioRead::NotScenario) {
+    ScenarioReadResult read;
+    if (!LoadScenario(path.GetFullPath(), &read)) {
+        if (read.outcome == ScenarioRead::NotScenario) {
             ShowNotScenario(path.GetFullPath(), "The current scenario stays open.");
             return;
         }
+        if (read.outcome == ScenarioRead::NotRegularFile) {
+            ShowMessage(NotRegularFileMessage(path.GetFullPath()), "Error", wxICON_ERROR);
+            return;
+        }
         wxMessageBox(wxString::Format("The scenario file\n%s\ndoes not exist or cannot be "
-                                      "read. The current scenario stays open.",
-                                      path.GetFullPath()),
+                                      "read. The current scenario stays open.\n\n%s",
+                                      path.GetFullPath(), SystemReasonText(read.reason)),
                      "Error", wxOK | wxICON_ERROR, this);
         return;
     }
@@ -190,22 +194,26 @@ void LumidropFrame::OnRevert(wxCommandEvent&)
     StopRun();
     const wxString file = show.File();
     if (!file.empty()) {
-        if (!wxFileName::FileExists(file)) {
+        if (!wxFileName::Exists(file)) {
             wxMessageBox("The file does not exist. It cannot be reverted to.", "File not found",
                          wxOK | wxICON_ERROR, this);
             return;
         }
-        ScenarioRead outcome = ScenarioRead::Unreadable;
-        if (!LoadScenario(&outcome)) {
-            if (outcome == ScenarioRead::NotScenario) {
+        ScenarioReadResult read;
+        if (!LoadScenario(&read)) {
+            if (read.outcome == ScenarioRead::NotRegularFile) {
+                ShowMessage(NotRegularFileMessage(file), "Error", wxICON_ERROR);
+                return;
+            }
+            if (read.outcome == ScenarioRead::NotScenario) {
                 // Seen and refused: the outside-change check need not ask about it.
                 show.monitor.Watch(file);
                 ShowNotScenario(file, "It cannot be reverted to.");
                 return;
             }
             wxMessageBox(wxString::Format("The scenario file\n%s\ncannot be read. It cannot be "
-                                          "reverted to.",
-                                          file),
+                                          "reverted to.\n\n%s",
+                                          file, SystemReasonText(read.reason)),
                          "Error", wxOK | wxICON_ERROR, this);
             return;
         }

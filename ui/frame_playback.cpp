@@ -86,22 +86,42 @@ void LumidropFrame::TimerTick()
 
 void LumidropFrame::CheckOutsideChange()
 {
-    // Reported once: ticks go on while the question is open.
-    if (!show.monitor.Changed())
+    // Reported once: ticks go on while the question is open. A running
+    // show takes only a version that held still between two checks.
+    const bool running = player.running;
+    if (!(running ? show.monitor.ChangedAndSettled() : show.monitor.Changed()))
         return;
     const wxString file = show.monitor.File();
-    bool reload = player.running;
-    if (!player.running) {
+    bool reload = running;
+    if (!running) {
         wxString question = "The file was changed outside this application.\n";
         if (show.IsModified())
             question += "If you reload the file, you will loose local changes.\n";
         question += "Reload?";
         reload = wxMessageBox(question, "File changed", wxYES_NO | wxICON_QUESTION, this) == wxYES;
     }
-    ScenarioRead outcome = ScenarioRead::Unreadable;
-    if (reload && !LoadScenario(&outcome) && outcome == ScenarioRead::NotScenario) {
+    ScenarioReadResult read;
+    if (!reload || LoadScenario(show.File(), &read, running))
+        return;
+    if (read.emptyFile) {
+        // Most likely caught between a truncation and the write; a later
+        // change is noticed again.
+        show.monitor.Refuse();
+        SetStatusText("The file on disk is empty; the running show stays as it is", 0);
+        return;
+    }
+    if (read.outcome == ScenarioRead::NotScenario) {
         // This version was refused once; a later change is noticed again.
         show.monitor.Refuse();
         ShowNotScenario(file, "It was not reloaded; the scenario stays as it is.");
+    } else if (read.outcome == ScenarioRead::NotRegularFile) {
+        show.monitor.Refuse();
+        ShowMessage(NotRegularFileMessage(file), "Error", wxICON_ERROR);
+    } else {
+        show.monitor.Refuse();
+        ShowMessage(wxString::Format("The file\n%s\ncannot be read. It was not reloaded; the "
+                                     "scenario stays as it is.\n\n%s",
+                                     file, SystemReasonText(read.reason)),
+                    "Error", wxICON_ERROR);
     }
 }

@@ -30,17 +30,17 @@ void FillScenePage(LumidropFrame& frame, int position, Scene& loaded)
 
 } // namespace
 
-bool LumidropFrame::LoadScenario(ScenarioRead* outcome)
+bool LumidropFrame::LoadScenario(ScenarioReadResult* result)
 {
-    return LoadScenario(show.File(), outcome);
+    return LoadScenario(show.File(), result);
 }
 
-bool LumidropFrame::LoadScenario(const wxString& path, ScenarioRead* outcome)
+bool LumidropFrame::LoadScenario(const wxString& path, ScenarioReadResult* result, bool keepOnEmpty)
 {
     Scenario loaded;
-    const ScenarioReadResult read = show.Read(path, loaded);
-    if (outcome)
-        *outcome = read.outcome;
+    const ScenarioReadResult read = show.Read(path, loaded, keepOnEmpty);
+    if (result)
+        *result = read;
     if (!read)
         return false;
 

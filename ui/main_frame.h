@@ -162,8 +162,9 @@ public:
     // False when the file is missing, cannot be read or is no scenario;
     // outcome (when given) tells which.
     // The show's own file, or path (which becomes its file once read).
-    bool LoadScenario(ScenarioRead* outcome = nullptr);
-    bool LoadScenario(const wxString& path, ScenarioRead* outcome = nullptr);
+    bool LoadScenario(ScenarioReadResult* result = nullptr);
+    bool LoadScenario(const wxString& path, ScenarioReadResult* result = nullptr,
+                      bool keepOnEmpty = false);
     // The show's own file, or path as a copy.
     bool WriteScenario();
     bool WriteScenario(const wxString& path);

@@ -380,6 +380,7 @@ TEST_F(BoardOperationsTest, ProgramStopsBeforeTheEraseWhenTheFirstSceneFails)
 
 TEST_F(BoardOperationsTest, PortErrorsNameThePortAndTheReason)
 {
+    const std::string LONG_PORT = "/dev/" + std::string(250, 'a') + std::string(256, 'z');
     scenario.scenes = {MakeScene({Row("1", "", 0, "")}, 0, 0.0)};
     const struct
     {
@@ -389,6 +390,10 @@ TEST_F(BoardOperationsTest, PortErrorsNameThePortAndTheReason)
         {MISSING_PORT, PortLine(MISSING_PORT, ENOENT)},
         {"/dev/null", "\nPort: /dev/null (Not a serial port)"},
         {"", "\nPort: none selected"},
+        // A name of 511 characters keeps its first 59 and last 60.
+        {LONG_PORT.c_str(), "\nPort: " + LONG_PORT.substr(0, 59) + "\u2026" +
+                                LONG_PORT.substr(511 - 60) + " (" + std::strerror(ENAMETOOLONG) +
+                                ")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port);

@@ -21,6 +21,9 @@
 #include <wx/printdlg.h>
 #include <wx/toolbar.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // What one scene of these tests sends: fade 0 and board `id` in colour 0.
@@ -367,6 +370,8 @@ TEST_F(OutsideChangeTest, FileThatIsNoLongerAScenarioIsRefusedOnceAndLaterChange
                                "\nis not a Lumidrop scenario. It was not reloaded; the scenario "
                                "stays as it is.";
         if (whileRunning) {
+            // A running show takes a version that held still for one check.
+            Ticks(50);
             wxTEST_DIALOG(Ticks(50), ExpectMessage(error, wxOK, "Error"));
         } else {
             wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"),
@@ -381,18 +386,33 @@ TEST_F(OutsideChangeTest, FileThatIsNoLongerAScenarioIsRefusedOnceAndLaterChange
 
         ChangeOutside("After");
         if (whileRunning) {
-            Ticks(50);
+            Ticks(100);
         } else {
             wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"));
         }
         EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
         ChangeOutside("Before");
         if (whileRunning) {
-            Ticks(50);
+            Ticks(100);
         } else {
             wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"));
         }
     }
+}
+
+TEST_F(OutsideChangeTest, YesOnAFileThatCannotBeReadSaysWhyAndKeepsTheShow)
+{
+    std::remove(path.c_str());
+    ASSERT_EQ(0, mkdir(path.c_str(), 0700));
+    const wxString error = "The file\n" + wxString(path) +
+                           "\ncannot be read. It was not reloaded; the scenario stays as it "
+                           "is.\n\nIs a directory";
+    wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"),
+                  ExpectMessage(error, wxOK, "Error"));
+    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    // Not asked again about the same version.
+    Ticks(150);
+    rmdir(path.c_str());
 }
 
 const char* const FADE_RANGE = "Value for the fade interval is out of range (max = 216).";
@@ -429,14 +449,46 @@ TEST_F(OutsideChangeTest, RunWaitsWhileADialogIsOpenAndTheKeepAliveGoesOn)
     EXPECT_EQ("F8 F8", line.Take());
 }
 
-TEST_F(OutsideChangeTest, RunningScenarioIsReloadedWithoutAQuestion)
+TEST_F(OutsideChangeTest, RunningScenarioIsReloadedWithoutAQuestionOnceTheFileHeldStill)
 {
     OpenLinkAndForget();
     Run();
     ChangeOutside("After");
+    // The first check sees the change, the second that it held still.
+    Ticks(50);
+    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
     Ticks(50);
     EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
     EXPECT_TRUE(frame->player.running);
+}
+
+TEST_F(OutsideChangeTest, RunningShowIsNeverReplacedByAFileCaughtEmptyOrMidWrite)
+{
+    OpenLinkAndForget();
+    Run();
+    // Truncated, then written on between the two checks: not taken.
+    std::ofstream(path, std::ios::trunc).close();
+    wxFileName(path).Touch();
+    Ticks(50);
+    ChangeOutside("Half");
+    Ticks(50);
+    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+
+    // Left empty: the show goes on as it was, and the status line says why.
+    std::ofstream(path, std::ios::trunc).close();
+    wxFileName(path).Touch();
+    Ticks(100);
+    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ(2, frame->notebook->GetPageCount());
+    EXPECT_EQ("The file on disk is empty; the running show stays as it is", Utf8(Status(0)));
+    EXPECT_TRUE(frame->player.running);
+    Ticks(150);
+    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+
+    // Written in full later: taken once it held still.
+    ChangeOutside("After");
+    Ticks(100);
+    EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
 }
 
 // --- Dialogs under which the run goes on --------------------------------------

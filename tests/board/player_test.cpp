@@ -149,6 +149,20 @@ TEST_F(PlayerTest, CountdownShowsHalfSecondStepsAndFreezesWhilePaused)
     EXPECT_EQ("", view.countdown);
 }
 
+TEST_F(PlayerTest, AHoldBeyondTheLargestTickCountHoldsUntilTheNextCommand)
+{
+    MakeScenes({1e18, 2.0});
+    OpenLinkAndForget();
+    Start();
+    EXPECT_EQ(-1, TicksToAdvance(100));
+    EXPECT_EQ(0, player.activeScene);
+    EXPECT_EQ("1000000000000000000.0", view.countdown);
+
+    player.Step(scenario, 1);
+    EXPECT_EQ(1, player.activeScene);
+    EXPECT_EQ(20, TicksToAdvance(30));
+}
+
 TEST_F(PlayerTest, NextAndPreviousDuringARunResendAndRestartTheHold)
 {
     MakeScenes({2.0, 3.0, 1.0});

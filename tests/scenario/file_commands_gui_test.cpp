@@ -11,12 +11,15 @@
 #include "ui/command_ids.h"
 #include "ui/file_dialog.h"
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -566,7 +569,7 @@ TEST_F(FileCommandsTest, OpenOfAPathWithoutScenarioFileKeepsTheCurrentScenario)
 
     const wxString message = "The scenario file\n" + PathOf("notes.cfg") +
                              "\ndoes not exist or cannot be read. The current scenario stays "
-                             "open.";
+                             "open.\n\nNo such file or directory";
     wxTEST_DIALOG(Command(&LumidropFrame::OnOpen, wxID_OPEN),
                   ExpectMessage(message, wxOK, "Error"));
 
@@ -715,6 +718,85 @@ TEST_F(FileCommandsTest, RevertToAFileThatIsNoLongerAScenarioKeepsTheScenario)
                   ExpectBox(replace, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_YES));
     EXPECT_TRUE(saved);
     EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
+}
+
+// --- Special files -----------------------------------------------------------
+
+ExpectBox NotRegularFileError(const wxString& file)
+{
+    return ExpectBox("The file\n" + file + "\nis not a regular file.", "Error", wxOK | wxICON_ERROR,
+                     wxID_OK);
+}
+
+TEST_F(FileCommandsTest, OpenAndRevertRefuseAFifoAndKeepTheScenario)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_TO, "9");
+    ASSERT_EQ(0, mkfifo(directory.File("pipe.cfg").c_str(), 0600));
+    {
+        FileDialogScript dialogs({PathOf("pipe.cfg")});
+        wxTEST_DIALOG(Command(&LumidropFrame::OnOpen, wxID_OPEN),
+                      NotRegularFileError(PathOf("pipe.cfg")));
+    }
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+    EXPECT_EQ("9", Utf8(Cell(0, COLUMN_TO)));
+
+    // The show's own file replaced by a FIFO.
+    TypeIntoCell(0, COLUMN_TO, "10");
+    ASSERT_EQ(0, rename(directory.File("pipe.cfg").c_str(), directory.File("show.cfg").c_str()));
+    wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED),
+                  NotRegularFileError(PathOf("show.cfg")));
+    EXPECT_EQ("10", Utf8(Cell(0, COLUMN_TO)));
+    EXPECT_TRUE(frame->show.IsModified());
+}
+
+TEST_F(FileCommandsTest, SaveThatWouldLeaveOutARowAsksAndNoIsACancelledSave)
+{
+    SavedScenario();
+    const std::string before = FileText(PathOf("show.cfg"));
+    TypeIntoCell(1, COLUMN_FROM, "9");
+    TypeIntoCell(1, COLUMN_TO, "3");
+    const wxString question =
+        "Saving will leave out rows that cannot be stored: Scene 1 (1 row). Save anyway?";
+
+    bool saved = true;
+    wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
+                  ExpectBox(question, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_NO));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(before, FileText(PathOf("show.cfg")));
+    EXPECT_TRUE(frame->show.IsModified());
+
+    wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
+                  ExpectBox(question, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_YES));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
+    // The row stays on screen.
+    EXPECT_EQ("9", Utf8(Cell(1, COLUMN_FROM)));
+}
+
+TEST_F(FileCommandsTest, OpenAndRevertOfAFileThatCannotBeReadSayWhy)
+{
+    SavedScenario();
+    TypeIntoCell(0, COLUMN_TO, "9");
+    ASSERT_EQ(0, mkdir(directory.File("folder.cfg").c_str(), 0700));
+    {
+        FileDialogScript dialogs({PathOf("folder.cfg")});
+        wxTEST_DIALOG(Command(&LumidropFrame::OnOpen, wxID_OPEN),
+                      ExpectMessage("The scenario file\n" + PathOf("folder.cfg") +
+                                        "\ndoes not exist or cannot be read. The current "
+                                        "scenario stays open.\n\nIs a directory",
+                                    wxOK, "Error"));
+    }
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+
+    ASSERT_EQ(0, remove(directory.File("show.cfg").c_str()));
+    ASSERT_EQ(0, mkdir(directory.File("show.cfg").c_str(), 0700));
+    wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED),
+                  ExpectMessage("The scenario file\n" + PathOf("show.cfg") +
+                                    "\ncannot be read. It cannot be reverted to.\n\nIs a "
+                                    "directory",
+                                wxOK, "Error"));
+    EXPECT_EQ("9", Utf8(Cell(0, COLUMN_TO)));
 }
 
 // --- Scenes past the 64th ----------------------------------------------------

@@ -109,3 +109,20 @@ TEST_F(FileMonitorTest, MissingFileIsNoChange)
 }
 
 } // namespace
+
+TEST_F(FileMonitorTest, ASettledChangeIsOneWhoseSizeAndTimeHeldStillBetweenTwoChecks)
+{
+    monitor.Watch(File());
+    EXPECT_FALSE(monitor.ChangedAndSettled());
+    // Truncated by a copy that has not written yet.
+    WriteTextFile(path, "");
+    SetTime(1001, 0);
+    EXPECT_FALSE(monitor.ChangedAndSettled());
+    // Written within the same time stamp: the size tells.
+    WriteTextFile(path, "[Scene1]\nname=New\n");
+    SetTime(1001, 0);
+    EXPECT_FALSE(monitor.ChangedAndSettled());
+    EXPECT_TRUE(monitor.ChangedAndSettled());
+    EXPECT_EQ(-1, monitor.KnownTime());
+    EXPECT_FALSE(monitor.ChangedAndSettled());
+}

@@ -4,9 +4,11 @@
 #include <climits>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "link/wait.h"
+#include "scenario/file_lock.h"
 #include "scenario/ini_file.h"
 #include "tests/scenario/ini_test_files.h"
 
@@ -354,6 +358,83 @@ TEST_F(IniWriteTest, TemporaryNameLinkIsNotFollowed)
     struct stat info;
     ASSERT_EQ(::lstat(File().c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+TEST_F(IniWriteTest, ALinkToTheFileStaysALinkAndItsTargetIsRewritten)
+{
+    ::mkdir(directory.File("dotfiles").c_str(), 0700);
+    const std::string target = directory.File("dotfiles/test.ini");
+    WriteTextFile(target, "[Main]\nKey=old\n");
+    ASSERT_EQ(::symlink("dotfiles/test.ini", File().c_str()), 0);
+
+    EXPECT_EQ(IniPutString("Main", "Key", "new", File().c_str()), 1);
+    struct stat info;
+    ASSERT_EQ(::lstat(File().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadTextFile(target), "[Main]\nKey=new\n");
+    // The temporary file was made beside the target and is gone.
+    EXPECT_FALSE(Exists(TempFileName(File())));
+    EXPECT_FALSE(Exists(TempFileName(target)));
+}
+
+// Another process's rewrite, played by this test: it holds the lock of
+// the file on a descriptor of its own.
+class OtherWriter
+{
+public:
+    explicit OtherWriter(const std::string& file)
+        : fd(::open(LockFileName(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        EXPECT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
+    }
+    ~OtherWriter() { Finish(); }
+    void Finish()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+
+private:
+    int fd;
+};
+
+TEST_F(IniWriteTest, ARewriteWaitsForTheLockOfAnotherProcessFromItsReadOn)
+{
+    WriteTextFile(File(), "[Main]\nKey=old\n");
+    OtherWriter other(File());
+    // The other process finishes its rewrite while this one waits: this
+    // one reads the file only after it holds the lock, so both values stay.
+    std::vector<int> waits;
+    const WaitFunction previous = SetWaitFunction([&](int milliseconds) {
+        waits.push_back(milliseconds);
+        if (waits.size() == 3) {
+            WriteTextFile(File(), "[Main]\nKey=old\nOther=theirs\n");
+            other.Finish();
+        }
+    });
+    const int result = IniPutString("Main", "Key", "new", File().c_str());
+    SetWaitFunction(previous);
+
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(3u, waits.size());
+    EXPECT_EQ("[Main]\nKey=new\nOther=theirs\n", ReadTextFile(File()));
+}
+
+TEST_F(IniWriteTest, ALockHeldPastTheWaitLeavesTheFileAsItIs)
+{
+    WriteTextFile(File(), "[Main]\nKey=old\n");
+    OtherWriter other(File());
+    int waited = 0;
+    const WaitFunction previous =
+        SetWaitFunction([&](int milliseconds) { waited += milliseconds; });
+    const int result = IniPutString("Main", "Key", "new", File().c_str());
+    SetWaitFunction(previous);
+
+    EXPECT_EQ(0, result);
+    EXPECT_EQ(FileLock::LOCK_WAIT_MS, waited);
+    EXPECT_EQ("[Main]\nKey=old\n", ReadTextFile(File()));
+    EXPECT_FALSE(Exists(TempFileName(File())));
 }
 
 // Limits the size of files this process may write, so that writes fail

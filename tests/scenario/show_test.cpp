@@ -2,12 +2,14 @@
 // saving and the questions before a save replaces its own file.
 #include "scenario/colour_cube.h"
 #include "scenario/custom_colours.h"
+#include "scenario/file_bytes.h"
 #include "scenario/file_time.h"
 #include "scenario/reporter.h"
 #include "scenario/scenario_writer.h"
 #include "scenario/show.h"
 #include "tests/scenario/example_scenario.h"
 #include "tests/scenario/ini_test_files.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +26,16 @@ class RecordingReporter : public Reporter
 {
 public:
     void Status(const wxString& text) override { statuses.push_back(text); }
-    void Busy(bool) override { }
+    void Busy(bool busy) override
+    {
+        busyCalls.push_back(busy);
+        if (onBusy)
+            onBusy(busy);
+    }
     void Message(const wxString& message, const wxString& caption, Severity severity) override
     {
+        // A message box is no longer part of the long operation.
+        EXPECT_TRUE(busyCalls.empty() || !busyCalls.back()) << message;
         messages.push_back(message + "|" + caption);
         severities.push_back(severity);
     }
@@ -47,6 +56,8 @@ public:
     std::vector<Severity> severities;
     std::vector<wxString> questions;
     std::deque<bool> answers;
+    std::vector<bool> busyCalls;
+    std::function<void(bool)> onBusy;
 };
 
 class CountingView : public ShowView
@@ -492,3 +503,122 @@ TEST_F(ShowTest, SaveOverTheOwnFileAsksWhenItWouldDestroyWhatWasNotRead)
 }
 
 } // namespace
+
+// --- Special files ------------------------------------------------------------
+
+namespace {
+
+bool IsFifo(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+bool IsLink(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+} // namespace
+
+TEST_F(ShowTest, SaveOverAFifoOrALinkToOneIsRefusedAndTouchesNothing)
+{
+    OneScene("First");
+    show.SetFile(PathOf("own.cfg"));
+    show.SetModified(true);
+    const std::string fifo = directory.File("pipe.cfg");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string link = directory.File("link.cfg");
+    ASSERT_EQ(0, symlink(fifo.c_str(), link.c_str()));
+
+    for (const std::string& target : {fifo, link}) {
+        for (const bool asCopy : {false, true}) {
+            EXPECT_EQ(ChildOutcome::Passed, RunInChild([&] {
+                          const wxString path = wxString::FromUTF8(target);
+                          return !show.MayWriteOver(path, reporter) ||
+                                 (!show.Save(path, asCopy, reporter) &&
+                                  reporter.messages.size() == 1 &&
+                                  reporter.messages[0] ==
+                                      "The file\n" + path + "\nis not a regular file.|Error" &&
+                                  show.File() == PathOf("own.cfg") && show.IsModified());
+                      }))
+                << target << " as copy " << asCopy;
+            EXPECT_TRUE(IsFifo(fifo));
+        }
+    }
+    EXPECT_TRUE(IsLink(link));
+    // Nor does the file writer replace one.
+    std::string error;
+    EXPECT_FALSE(ReplaceFileWithBytes(link, "x", &error));
+    EXPECT_EQ("not a regular file", error);
+    EXPECT_TRUE(IsFifo(fifo));
+    EXPECT_TRUE(IsLink(link));
+}
+
+TEST_F(ShowTest, SaveOverItsOwnFileTurnedIntoAFifoIsRefusedWithoutBlocking)
+{
+    OneScene("First");
+    const std::string fifo = directory.File("own.cfg");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    show.SetFile(PathOf("own.cfg"));
+    show.SetModified(true);
+    EXPECT_EQ(ChildOutcome::Passed, RunInChild([&] {
+                  return show.MayWriteOver(show.File(), reporter) &&
+                         !show.Save(show.File(), false, reporter) && reporter.messages.size() == 1;
+              }));
+    EXPECT_TRUE(IsFifo(fifo));
+}
+
+// --- Rows a save leaves out ---------------------------------------------------
+
+TEST_F(ShowTest, ASaveThatLeavesOutRowsAsksOnceNamingEachScene)
+{
+    OneScene("Fine");
+    Scene big;
+    big.name = "Big";
+    big.rows.resize(MAX_SAVED_ROWS + 3 + 1);
+    for (int r = 0; r < MAX_SAVED_ROWS + 3; ++r)
+        big.rows[r].cells[COLUMN_FROM] = "7";
+    Scene reversed;
+    reversed.name = "Reversed";
+    reversed.rows.resize(3);
+    reversed.rows[0].cells[COLUMN_FROM] = "9";
+    reversed.rows[0].cells[COLUMN_TO] = "3";
+    reversed.rows[1].cells[COLUMN_FROM] = "4";
+    show.scenario.scenes.push_back(big);
+    show.scenario.scenes.push_back(reversed);
+    const wxString path = PathOf("show.cfg");
+    const wxString question =
+        "Saving will leave out rows that cannot be stored: Big (3 rows), "
+        "Reversed (1 row). Save anyway?|Confirm";
+
+    reporter.answers = {false};
+    EXPECT_FALSE(show.MayWriteOver(path, reporter));
+    reporter.answers = {true};
+    EXPECT_TRUE(show.MayWriteOver(path, reporter));
+    EXPECT_EQ((std::vector<wxString>{question, question}), reporter.questions);
+
+    // Nothing to leave out: no question.
+    show.scenario.scenes.resize(1);
+    EXPECT_TRUE(show.MayWriteOver(path, reporter));
+    EXPECT_EQ(2u, reporter.questions.size());
+}
+
+TEST_F(ShowTest, ASaveShowsBusyWhileItWrites)
+{
+    OneScene("First");
+    const std::string path = directory.File("show.cfg");
+    std::vector<bool> writtenAtBusy;
+    reporter.onBusy = [&](bool) { writtenAtBusy.push_back(ReadTextFile(path).empty() == false); };
+
+    EXPECT_TRUE(show.Save(PathOf("show.cfg"), false, reporter));
+    EXPECT_EQ((std::vector<bool>{true, false}), reporter.busyCalls);
+    // Busy before the write began, and until it was done.
+    EXPECT_EQ((std::vector<bool>{false, true}), writtenAtBusy);
+
+    // A failed save ends the busy state before its message.
+    reporter.busyCalls.clear();
+    EXPECT_FALSE(show.Save(PathOf("missing/show.cfg"), false, reporter));
+    EXPECT_EQ((std::vector<bool>{true, false}), reporter.busyCalls);
+}

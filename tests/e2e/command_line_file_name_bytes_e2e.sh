@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A scenario file named on the command line with a name that is not valid
+# in the locale's encoding (caf\xe9.cfg under UTF-8) is loaded all the same:
+# the window is titled after it.
+source "$(dirname "$0")/lib.sh"
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+name=$(printf 'caf\xe9.cfg')
+printf '[Scene1]\nname=Bytes\nhold=0.0\nrange1=1:1; 0; 0\n' > "$WORK/$name"
+
+"$LUMIDROP" "$WORK/$name" > "$WORK/out.log" 2>&1 &
+pid=$!
+# The title holds a letter that xdotool's pattern matching does not take:
+# the windows' names are compared here instead.
+id=""
+for _ in $(seq 200); do
+  for window in $(xdotool search --class lumidrop 2>/dev/null || true); do
+    if xdotool getwindowname "$window" 2>/dev/null | grep -aq "^Lumidrop - caf.*\.cfg$"; then
+      id=$window
+    fi
+  done
+  [ -n "$id" ] && break
+  sleep 0.1
+done
+[ -n "$id" ] || { kill $pid; cat "$WORK/out.log"; fail "no window titled after the file"; }
+
+"$CLOSE_WINDOW" "$id" || true
+wait_for_exit $pid 5 || kill $pid
+echo "command-line file name as bytes: ok"
