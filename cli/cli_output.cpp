@@ -4,10 +4,15 @@ const char* const NOT_A_SCENARIO =
     "not a scenario: it has none of the sections [Scene1] to [Scene64], [Inputs] and [Palette]";
 
 bool ReadScenarioForTool(const std::string& path, Scenario& scenario, std::ostream& err,
-                         ScenarioFindings* findings)
+                         ScenarioFindings* findings, bool keepOnEmpty)
 {
     std::string reason;
     const ScenarioReadResult read = ReadScenarioFile(path, scenario, &reason, findings);
+    if (read && keepOnEmpty && read.emptyFile) {
+        err << "lumidrop-cli: " << path
+            << ": the file on disk is empty; the running show stays as it is\n";
+        return false;
+    }
     if (read.outcome == ScenarioRead::Unreadable || read.outcome == ScenarioRead::NotRegularFile)
         err << "lumidrop-cli: " << path << ": cannot be read: " << reason << "\n";
     else if (read.outcome == ScenarioRead::NotScenario)

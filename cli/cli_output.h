@@ -14,8 +14,10 @@ constexpr int EXIT_UNUSABLE = 2;
 
 // Reads path as the program reads it. When the file cannot be read or is no
 // scenario, says so on err (why, for an unreadable file) and returns false.
+// With keepOnEmpty an empty file is refused too, as a running show is never
+// replaced by one.
 bool ReadScenarioForTool(const std::string& path, Scenario& scenario, std::ostream& err,
-                         ScenarioFindings* findings = nullptr);
+                         ScenarioFindings* findings = nullptr, bool keepOnEmpty = false);
 
 // Why a file is no scenario, as one sentence.
 extern const char* const NOT_A_SCENARIO;

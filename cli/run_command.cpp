@@ -77,11 +77,11 @@ public:
     {
     }
 
-    bool Load(Scenario& into)
+    bool Load(Scenario& into, bool keepOnEmpty = false)
     {
         const int64_t before = FileModificationTime(wxString::FromUTF8(file));
         ScenarioFindings findings;
-        if (!ReadScenarioForTool(file, into, err, &findings))
+        if (!ReadScenarioForTool(file, into, err, &findings, keepOnEmpty))
             return false;
         PrintFindings(file, findings, err);
         monitor.Watch(wxString::FromUTF8(file), before);
@@ -154,10 +154,12 @@ private:
 
     void Reload()
     {
-        if (!monitor.Changed())
+        // A program caught between truncating the file and writing it is
+        // not taken at its word: the change must hold still for a check.
+        if (!monitor.ChangedAndSettled())
             return;
         Scenario fresh;
-        if (!Load(fresh)) {
+        if (!Load(fresh, true)) {
             monitor.Refuse();
             return;
         }

@@ -147,4 +147,28 @@ TEST_F(CliRunTest, ChangedFileIsReadAgainAndTheActiveSceneSent)
     EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
 }
 
+// A program that truncates before it writes can be caught in between: the
+// empty file is not taken, the show runs on, and the finished file is.
+TEST_F(CliRunTest, AFileEmptiedWhileRunningIsNotTaken)
+{
+    const std::string still = Write("still.cfg",
+                                    "[Scene1]\nname=Intro\nfade=12\nhold=0\n"
+                                    "range1=1:10; 180; 0\n");
+    RunningTool tool({"run", still, "--port", toolLine.SlaveName()}, Environment());
+    const int first = tool.WaitForLine("scene 1 \"Intro\" hold 0.0 s");
+    ASSERT_GE(first, 0) << tool.Text();
+
+    const int emptied = ::open(still.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(emptied, 0);
+    ::close(emptied);
+    const int refused = tool.WaitForLine(
+        still + ": the file on disk is empty; the running show stays as it is", first + 1);
+    ASSERT_GT(refused, first) << tool.Text();
+
+    Write("still.cfg", "[Scene1]\nname=Written\nhold=0\nrange1=4:4; 7; 0\n");
+    ASSERT_GT(tool.WaitForLine("scene 1 \"Written\"", refused + 1), refused) << tool.Text();
+    EXPECT_EQ(std::string::npos, tool.Text().find("scene 1 \"\"")) << tool.Text();
+    EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
+}
+
 } // namespace
