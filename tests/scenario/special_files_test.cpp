@@ -98,9 +98,13 @@ TEST_F(SpecialFilesTest, SettingsThatAreAFifoOrADeviceAreTakenAsMissing)
 TEST_F(SpecialFilesTest, ARecoveryRecordThatIsAFifoIsPassedOver)
 {
     const std::string folder = directory.File("state");
-    RecoveryStore store(folder);
-    ASSERT_TRUE(store.Write("", Scenario(), 5));
+    {
+        // A window that is gone left its copy.
+        RecoveryStore gone(folder);
+        ASSERT_TRUE(gone.Write("", Scenario(), 5));
+    }
     ASSERT_EQ(0, mkfifo((folder + "/stray.info").c_str(), 0600));
+    RecoveryStore store(folder);
     EXPECT_EQ(ChildOutcome::Passed, RunInChild([&] { return store.Offered().size() == 1; }));
 }
 
