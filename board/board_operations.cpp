@@ -21,6 +21,10 @@ const char* const SCENE_FAILED_MESSAGE =
 const char* const LINK_LOST_STATUS = "Connection to the port lost";
 const char* const RESETTING_STATUS = "Resetting the Lumidrop boards";
 const char* const OPENING_STATUS = "Opening COM port";
+const char* const STOPPED_STATUS = "Programming stopped";
+
+// How long link_break holds the line.
+constexpr int LINE_BREAK_MS = 200;
 
 // Boards always listen at the low speed after a reset.
 constexpr unsigned LOW_SPEED = 9600;
@@ -46,6 +50,19 @@ template <std::size_t N> bool Send(const std::array<unsigned char, N>& bytes)
 bool SendByte(unsigned char byte)
 {
     return Send(&byte, 1);
+}
+
+// What the boards hold after Program was stopped with `stored` of `count`
+// scenes stored.
+wxString StoppedMessage(int stored, int count)
+{
+    if (stored == 0)
+        return "Programming stopped before the boards' ROM was erased. The boards hold the "
+               "scenario they held before.";
+    return wxString::Format(
+        "Programming stopped after scene %d of %d. The boards hold scenes 1 "
+        "to %d; program again to store the whole scenario.",
+        stored, count, stored);
 }
 
 } // namespace
@@ -77,42 +94,91 @@ wxString BoardOperations::PortFailureLine() const
     return line;
 }
 
+BoardStep BoardOperations::EraseStep(std::function<void()> failed)
+{
+    BoardStep step;
+    step.act = [this, failed](const BoardSequence&) {
+        reporter.Status("Erasing Lumidrop ROM");
+        if (Send(ERASE_MESSAGE))
+            return true;
+        failed();
+        return false;
+    };
+    step.pauseMs = ERASE_MS;
+    step.bytes = static_cast<unsigned>(ERASE_MESSAGE.size());
+    return step;
+}
+
+std::vector<BoardStep> BoardOperations::OpeningSteps(const wxString& statusText,
+                                                     std::function<void()> failed)
+{
+    // A port that does not take the opening bytes is as unusable as one
+    // that does not open.
+    const auto unusable = [failed] {
+        link_close();
+        failed();
+        return false;
+    };
+    std::vector<BoardStep> steps;
+
+    BoardStep keepAlive;
+    keepAlive.act = [this, statusText, unusable](const BoardSequence&) {
+        // Closing first forces the whole sequence with its reset break, and
+        // picks up changed settings.
+        if (link_isopen())
+            link_close();
+        reporter.Status(statusText);
+        if (OpenPort(LOW_SPEED) != 0 || !SendByte(KEEP_ALIVE))
+            return unusable();
+        return true;
+    };
+    keepAlive.pauseMs = RESET_SETTLE_MS;
+    keepAlive.bytes = 1;
+    steps.push_back(keepAlive);
+
+    BoardStep reset;
+    reset.act = [](const BoardSequence&) {
+        link_break();
+        return true;
+    };
+    reset.pauseMs = RESET_SETTLE_MS;
+    reset.holdMs = LINE_BREAK_MS;
+    steps.push_back(reset);
+
+    if (port().highSpeed) {
+        BoardStep speed;
+        speed.act = [unusable](const BoardSequence&) {
+            return Send(LINE_SPEED_MESSAGE) || unusable();
+        };
+        speed.pauseMs = SPEED_CHANGE_MS;
+        speed.bytes = static_cast<unsigned>(LINE_SPEED_MESSAGE.size());
+        steps.push_back(speed);
+
+        BoardStep reopen;
+        reopen.act = [this](const BoardSequence&) {
+            link_close();
+            OpenPort(HIGH_SPEED);
+            return true;
+        };
+        reopen.pauseMs = SPEED_CHANGE_MS;
+        steps.push_back(reopen);
+    }
+
+    // A failed reopen at the high speed leaves the port kind set.
+    BoardStep check;
+    check.act = [unusable](const BoardSequence&) { return link_isopen() || unusable(); };
+    steps.push_back(check);
+    return steps;
+}
+
 bool BoardOperations::Open(const wxString& statusText)
 {
     if (link_isopen())
         return true;
-    reporter.Status(statusText);
-
-    if (OpenPort(LOW_SPEED) != 0) {
-        link_close();
-        return false;
-    }
-    // A port that does not take the opening bytes is as unusable as one
-    // that does not open.
-    if (!SendByte(KEEP_ALIVE)) {
-        link_close();
-        return false;
-    }
-    WaitMilliseconds(RESET_SETTLE_MS);
-    link_break();
-    WaitMilliseconds(RESET_SETTLE_MS);
-
-    if (port().highSpeed) {
-        if (!Send(LINE_SPEED_MESSAGE)) {
-            link_close();
-            return false;
-        }
-        WaitMilliseconds(SPEED_CHANGE_MS);
-        link_close();
-        OpenPort(HIGH_SPEED);
-        WaitMilliseconds(SPEED_CHANGE_MS);
-    }
-    // A failed reopen at the high speed leaves the port kind set.
-    if (!link_isopen()) {
-        link_close();
-        return false;
-    }
-    return true;
+    BoardSequence opening;
+    opening.Add(OpeningSteps(statusText, [] {}));
+    RunWaiting(opening);
+    return !opening.Failed();
 }
 
 void BoardOperations::LinkLost()
@@ -176,35 +242,42 @@ bool BoardOperations::SendScene(const Scenario& scenario, int position, bool qui
 
 bool BoardOperations::EraseRom()
 {
-    reporter.Status("Erasing Lumidrop ROM");
-    if (!Send(ERASE_MESSAGE))
-        return false;
-    WaitMilliseconds(ERASE_MS);
-    return true;
+    BoardSequence erase;
+    erase.Add(EraseStep([] {}));
+    RunWaiting(erase);
+    return !erase.Failed();
+}
+
+BoardSequence BoardOperations::ResetSequence()
+{
+    BoardSequence reset;
+    reset.Add(OpeningSteps(RESETTING_STATUS, [this] { PortFailed(); }));
+    return reset;
+}
+
+BoardSequence BoardOperations::EraseSequence()
+{
+    BoardSequence erase;
+    erase.Add(OpeningSteps(RESETTING_STATUS, [this] { PortFailed(); }));
+    erase.Add(EraseStep([this] {
+        LinkLost();
+        PortFailed();
+    }));
+    return erase;
 }
 
 void BoardOperations::Reset()
 {
     BusyScope busy(reporter);
-    // Closing first forces the whole opening sequence with its reset break,
-    // and picks up changed settings.
-    if (link_isopen())
-        link_close();
-    if (!Open(RESETTING_STATUS))
-        PortFailed();
+    BoardSequence reset = ResetSequence();
+    RunWaiting(reset);
 }
 
 void BoardOperations::Erase()
 {
-    if (link_isopen())
-        link_close();
     BusyScope busy(reporter);
-    if (!Open(RESETTING_STATUS)) {
-        PortFailed();
-    } else if (!EraseRom()) {
-        LinkLost();
-        PortFailed();
-    }
+    BoardSequence erase = EraseSequence();
+    RunWaiting(erase);
 }
 
 void BoardOperations::ProgramWriteFailed()
@@ -216,56 +289,119 @@ void BoardOperations::ProgramWriteFailed()
     reporter.Message(SCENE_FAILED_MESSAGE, "Error", Reporter::Severity::ERROR);
 }
 
-bool BoardOperations::Program(const Scenario& scenario)
+BoardStep BoardOperations::ProgramEnd(const Scenario& scenario, std::shared_ptr<int> stored)
 {
-    // The first scene then opens the link with the full reset sequence.
-    if (link_isopen())
-        link_close();
+    BoardStep end;
+    end.act = [this, &scenario, stored](const BoardSequence& sequence) {
+        if (sequence.Stopped()) {
+            reporter.Status(STOPPED_STATUS);
+            reporter.Message(StoppedMessage(*stored, static_cast<int>(scenario.scenes.size())),
+                             "Lumidrop", Reporter::Severity::WARNING);
+        } else {
+            reporter.Status("Completed programming Lumidrops");
+            reporter.Message("Completed programming Lumidrops.", "Lumidrop",
+                             Reporter::Severity::INFORMATION);
+        }
+        // The break resets the boards, which then start the stored scenario.
+        link_break();
+        return true;
+    };
+    end.pauseMs = RESET_SETTLE_MS;
+    end.holdMs = LINE_BREAK_MS;
+    end.closing = true;
+    return end;
+}
 
-    BusyScope busy(reporter);
+BoardSequence BoardOperations::ProgramSequence(const Scenario& scenario)
+{
+    BoardSequence program;
     const int count = static_cast<int>(scenario.scenes.size());
-    bool firstPass = true;
-    for (int position = 0; position < count; ++position) {
-        view.ShowScene(position);
-        // A scene that cannot be sent has shown why; programming stops there.
-        // Only a failure of the first scene leaves the ROM as it was.
-        if (!SendScene(scenario, position, false)) {
-            reporter.Message(SCENE_FAILED_MESSAGE, "Error", Reporter::Severity::ERROR);
-            return false;
-        }
-        WaitMilliseconds(PROGRAM_STEP_MS);
+    const unsigned rate = port().highSpeed ? HIGH_SPEED : LOW_SPEED;
+    // The scenes the boards hold when programming ends.
+    auto stored = std::make_shared<int>(0);
+    const auto sceneFailed = [this] {
+        reporter.Message(SCENE_FAILED_MESSAGE, "Error", Reporter::Severity::ERROR);
+        return false;
+    };
 
-        if (firstPass) {
-            // Erasing only after the first scene went out leaves the ROM as it
-            // was when the port cannot be opened.
-            firstPass = false;
-            if (!EraseRom()) {
-                ProgramWriteFailed();
-                return false;
-            }
-            if (!SendScene(scenario, position, false)) {
-                reporter.Message(SCENE_FAILED_MESSAGE, "Error", Reporter::Severity::ERROR);
-                return false;
-            }
-        }
-
-        reporter.Status(wxString::Format("Writing scene %d", position + 1));
-        for (unsigned char byte : StoreMessage(scenario.scenes[position].hold, position + 1)) {
-            if (!SendByte(byte)) {
-                ProgramWriteFailed();
-                return false;
-            }
-        }
-        WaitMilliseconds(PROGRAM_STEP_MS);
+    BoardStep first;
+    first.act = [this, count](const BoardSequence&) {
+        // The first scene then opens the link with the full reset sequence.
+        if (link_isopen())
+            link_close();
+        if (count > 0)
+            view.ShowScene(0);
+        return true;
+    };
+    first.scene = count > 0 ? 0 : -1;
+    program.Add(first);
+    if (count > 0) {
+        // A port that cannot be used has shown why; programming stops there,
+        // before anything is erased.
+        program.Add(OpeningSteps(OPENING_STATUS, [this, sceneFailed] {
+            TransmissionFailed();
+            sceneFailed();
+        }));
     }
 
-    reporter.Status("Completed programming Lumidrops");
-    reporter.Message("Completed programming Lumidrops.", "Lumidrop",
-                     Reporter::Severity::INFORMATION);
-    // The break resets the boards, which then start the stored scenario.
-    link_break();
-    WaitMilliseconds(RESET_SETTLE_MS);
-    return true;
+    for (int position = 0; position < count; ++position) {
+        unsigned sceneBytes = 0;
+        for (const BoardBytes& write : SceneTransmission(scenario, scenario.scenes[position]))
+            sceneBytes += static_cast<unsigned>(write.size());
+
+        BoardStep scene;
+        scene.act = [this, &scenario, position, sceneFailed](const BoardSequence&) {
+            if (position > 0)
+                view.ShowScene(position);
+            return SendScene(scenario, position, false) || sceneFailed();
+        };
+        scene.pauseMs = PROGRAM_STEP_MS;
+        scene.bytes = sceneBytes;
+        scene.baud = rate;
+        scene.scene = position;
+        program.Add(scene);
+
+        BoardStep store;
+        if (position == 0) {
+            // Erasing only after the first scene went out leaves the ROM as
+            // it was when the port cannot be opened.
+            BoardStep erase = EraseStep([this] { ProgramWriteFailed(); });
+            erase.baud = rate;
+            erase.scene = position;
+            program.Add(erase);
+            // The erased ROM gets its first scene before anything can stop.
+            store.mayStopBefore = false;
+            store.bytes = sceneBytes;
+        }
+        store.act = [this, &scenario, position, stored, sceneFailed](const BoardSequence&) {
+            if (position == 0 && !SendScene(scenario, position, false))
+                return sceneFailed();
+            reporter.Status(wxString::Format("Writing scene %d", position + 1));
+            for (unsigned char byte : StoreMessage(scenario.scenes[position].hold, position + 1)) {
+                if (!SendByte(byte)) {
+                    ProgramWriteFailed();
+                    return false;
+                }
+            }
+            *stored = position + 1;
+            return true;
+        };
+        store.pauseMs = PROGRAM_STEP_MS;
+        store.bytes += 3;
+        store.baud = rate;
+        store.scene = position;
+        program.Add(store);
+    }
+    program.Add(ProgramEnd(scenario, stored));
+    return program;
+}
+
+bool BoardOperations::Program(const Scenario& scenario)
+{
+    BusyScope busy(reporter);
+    BoardSequence program = ProgramSequence(scenario);
+    RunWaiting(program);
+    return !program.Failed() && !program.Stopped();
 }
 
 void BoardOperations::KeepAlive(bool running)

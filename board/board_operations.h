@@ -5,11 +5,14 @@
 // happens is reported through a Reporter; what only the program's view can
 // do (show a scene, end a run, switch automatic transfer) goes through a
 // BoardView.
+#include "board/board_sequence.h"
 #include "scenario/reporter.h"
 #include "scenario/scenario_model.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -63,6 +66,16 @@ public:
     void Erase();
     // Stores every scene in the boards, after one erase; true when all went.
     bool Program(const Scenario& scenario);
+
+    // The same three commands as sequences, for a caller that lets time
+    // pass its own way between the steps (and shows itself busy meanwhile).
+    // The Program sequence reads `scenario` as it goes and may be stopped:
+    // before the erase, or after any scene's transmission or Store message
+    // but the first one's; it then ends as a completed one does, with the
+    // line break, after a message that says what the boards hold.
+    BoardSequence ResetSequence();
+    BoardSequence EraseSequence();
+    BoardSequence ProgramSequence(const Scenario& scenario);
     // The byte that keeps the boards listening, when the link is open. A
     // port that does not take it is closed; during a run (`running`) that
     // is reported as a failed transmission.
@@ -72,6 +85,16 @@ public:
     bool EraseRom();
 
 private:
+    // The opening of the link afresh, with the status text; `failed`
+    // reports a port that cannot be used.
+    std::vector<BoardStep> OpeningSteps(const wxString& statusText, std::function<void()> failed);
+    // The erase message and its pause; `failed` reports a port that did not
+    // take it.
+    BoardStep EraseStep(std::function<void()> failed);
+    // The end of Program: its message, then the break that restarts the
+    // boards.
+    BoardStep ProgramEnd(const Scenario& scenario, std::shared_ptr<int> stored);
+
     // A port that stopped taking bytes: the run ends, the link is closed (the
     // next command opens it again, with the reset) and the status says so.
     void LinkLost();

@@ -77,6 +77,12 @@ int CheckFile(const std::string& file, bool json, std::ostream& out)
 
 } // namespace
 
+void PrintFindings(const std::string& file, const ScenarioFindings& findings, std::ostream& out)
+{
+    for (const ScenarioFinding& finding : findings)
+        PrintFinding(file, finding, false, out);
+}
+
 int RunCheck(const std::vector<std::string>& files, bool json, std::ostream& out, std::ostream&)
 {
     int result = EXIT_CLEAN;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scenario/scenario_findings.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,3 +12,6 @@
 // cannot be read or is no scenario; the highest over the files.
 int RunCheck(const std::vector<std::string>& files, bool json, std::ostream& out,
              std::ostream& err);
+
+// The findings of one file as `check` lists them.
+void PrintFindings(const std::string& file, const ScenarioFindings& findings, std::ostream& out);

@@ -1,9 +1,13 @@
-// lumidrop-cli: check, show and list the bytes of scenario files without a
-// window, reading and encoding them with the same core as the program.
+// lumidrop-cli: check, show and list the bytes of scenario files, and send,
+// program and run them on the boards, without a window, with the same core
+// as the program.
+#include "cli/board_commands.h"
 #include "cli/bytes_command.h"
 #include "cli/check_command.h"
 #include "cli/cli_output.h"
+#include "cli/run_command.h"
 #include "cli/show_command.h"
+#include "cli/tool_time.h"
 
 #include "lumidrop_version.h"
 
@@ -22,16 +26,27 @@ std::string HelpFor(const CLI::App& app)
     return app.help();
 }
 
+// --port, --baud and --config of the subcommands that use the boards.
+void AddPortOptions(CLI::App* command, PortOptions& options)
+{
+    command->add_option("--port", options.port, "The port (default: com in the settings file)");
+    command
+        ->add_option("--baud", options.baud, "The line speed (default: baud in the settings file)")
+        ->check(CLI::IsMember({9600u, 115200u}));
+    command->add_option("--config", options.config,
+                        "The settings file (default: the window's lumidrop.ini)");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Check, show and list the bytes of Lumidrop scenario files.", "lumidrop-cli"};
+    CLI::App app{"Check, show, send, program and run Lumidrop scenario files.", "lumidrop-cli"};
     app.set_version_flag("--version", LUMIDROP_VERSION);
     app.require_subcommand(1);
     app.footer(
-        "Exit status: 0 all is well, 1 check found problems, 2 a file cannot be used or "
-        "the command line is wrong.");
+        "Exit status: 0 all is well, 1 check found problems or a board operation failed, 2 a "
+        "file or the port cannot be used or the command line is wrong.");
 
     std::vector<std::string> checkFiles;
     bool checkJson = false;
@@ -62,6 +77,35 @@ int main(int argc, char** argv)
     sceneOption->excludes(nameOption)->excludes(programOption);
     nameOption->excludes(programOption);
 
+    PortOptions portOptions;
+    CLI::App* ports = app.add_subcommand("ports", "List the ports as the settings offer them");
+
+    std::string sendFile;
+    int sendScene = 0;
+    CLI::App* send = app.add_subcommand("send", "Send one scene to the boards");
+    send->add_option("FILE", sendFile, "Scenario file")->required();
+    send->add_option("--scene", sendScene, "The scene at position N (1 is the first)")->required();
+    AddPortOptions(send, portOptions);
+
+    std::string programFile;
+    CLI::App* programBoards =
+        app.add_subcommand("program", "Store every scene of the file in the boards");
+    programBoards->add_option("FILE", programFile, "Scenario file")->required();
+    AddPortOptions(programBoards, portOptions);
+
+    CLI::App* erase = app.add_subcommand("erase", "Reset the boards and erase their scenario");
+    AddPortOptions(erase, portOptions);
+    CLI::App* reset = app.add_subcommand("reset", "Reset the boards");
+    AddPortOptions(reset, portOptions);
+
+    std::string runFile;
+    int runFrom = 1;
+    CLI::App* run =
+        app.add_subcommand("run", "Run the show on the boards until stopped (SIGINT, SIGTERM)");
+    run->add_option("FILE", runFile, "Scenario file")->required();
+    run->add_option("--from", runFrom, "Start at the scene at position N (1 is the first)");
+    AddPortOptions(run, portOptions);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {
@@ -85,6 +129,21 @@ int main(int argc, char** argv)
         return EXIT_UNUSABLE;
     }
 
+    SetUpToolTime();
+    if (ports->parsed())
+        return RunPorts(std::cout);
+    if (send->parsed())
+        return RunBoardCommand(BoardCommand::SEND, sendFile, sendScene, portOptions, std::cout,
+                               std::cerr);
+    if (programBoards->parsed())
+        return RunBoardCommand(BoardCommand::PROGRAM, programFile, 0, portOptions, std::cout,
+                               std::cerr);
+    if (erase->parsed())
+        return RunBoardCommand(BoardCommand::ERASE, "", 0, portOptions, std::cout, std::cerr);
+    if (reset->parsed())
+        return RunBoardCommand(BoardCommand::RESET, "", 0, portOptions, std::cout, std::cerr);
+    if (run->parsed())
+        return RunShowLoop(runFile, runFrom, portOptions, std::cerr);
     if (check->parsed())
         return RunCheck(checkFiles, checkJson, std::cout, std::cerr);
     if (show->parsed())

@@ -22,9 +22,20 @@ WriteDeadlineFunction& CurrentDeadline()
     return deadline;
 }
 
-WaitFunction& CurrentWait()
+WaitFunction& CurrentRealWait()
 {
     static WaitFunction wait = SleepMilliseconds;
+    return wait;
+}
+
+void RealWait(int milliseconds)
+{
+    CurrentRealWait()(milliseconds);
+}
+
+WaitFunction& CurrentWait()
+{
+    static WaitFunction wait = RealWait;
     return wait;
 }
 
@@ -38,7 +49,14 @@ void WaitMilliseconds(int milliseconds)
 WaitFunction SetWaitFunction(WaitFunction wait)
 {
     WaitFunction previous = CurrentWait();
-    CurrentWait() = wait ? std::move(wait) : WaitFunction(SleepMilliseconds);
+    CurrentWait() = wait ? std::move(wait) : WaitFunction(RealWait);
+    return previous;
+}
+
+WaitFunction SetRealWaitFunction(WaitFunction wait)
+{
+    WaitFunction previous = CurrentRealWait();
+    CurrentRealWait() = wait ? std::move(wait) : WaitFunction(SleepMilliseconds);
     return previous;
 }
 

@@ -9,9 +9,16 @@ using WaitFunction = std::function<void(int milliseconds)>;
 
 void WaitMilliseconds(int milliseconds);
 
-// Replaces the wait function; an empty function restores the real sleep.
+// Replaces the wait function; an empty function restores the real wait.
 // Returns the function that was in place before.
 WaitFunction SetWaitFunction(WaitFunction wait);
+
+// Replaces how the real wait lets the time pass, a sleep of the thread
+// unless replaced: the window serves its event loop meanwhile while it runs
+// a board operation. A wait function put in place by SetWaitFunction takes
+// precedence. An empty function restores the sleep; returns the function
+// that was in place before.
+WaitFunction SetRealWaitFunction(WaitFunction wait);
 
 // How long one write of byteCount bytes to a line at baud may take before it
 // counts as failed: the time the bytes take on the line (ten bits each on an

@@ -231,6 +231,11 @@ void LumidropFrame::OnExit(wxCommandEvent&)
 
 void LumidropFrame::OnCloseWindow(wxCloseEvent& event)
 {
+    // A board command under way holds the window until it ended.
+    if (boardSequence && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
     if (!closeRequestedByExit && !SaveScenario(false, false, false)) {
         if (AskExitAnyway(this)) {
             recovery.Discard();

@@ -63,6 +63,10 @@ void LumidropFrame::OnNextScene(wxCommandEvent&)
 
 void LumidropFrame::TimerTick()
 {
+    // Nothing else goes on the line in the middle of a board command, and
+    // nothing changes the scenario it reads.
+    if (BoardLineHeld())
+        return;
     player.KeepAliveTick();
     // A dialog of ours is open and its handler waits in the middle of its
     // work: a reload or a scene change now would pull the scenario from

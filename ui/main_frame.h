@@ -67,6 +67,8 @@ public:
 
     // --- Run state ----------------------------------------------------------
     int fileCheckTicks = 0;
+    // The board command under way, none between them.
+    const BoardSequence* boardSequence = nullptr;
     bool pageChangeStopsRun = true;
 
     // The grid and row of a posted colour request.
@@ -184,6 +186,13 @@ public:
     // False when the port did not take the erase message.
     bool EraseBoardRom();
     bool AutoTransmit(int scene);
+    // Runs a board command's sequence with the window alive meanwhile: it
+    // repaints and handles posted events between the steps, shows the busy
+    // cursor and takes no input. `beforeStep` (when given) comes before
+    // each step.
+    void RunBoardSequence(BoardSequence& sequence, const std::function<void()>& beforeStep);
+    // A board command's sequence holds the line: nothing else may be sent.
+    bool BoardLineHeld() const;
     // One timer tick: the keep-alive byte, the check for a change of the
     // file by another program, and the run's step. The wxTimer only calls
     // this.

@@ -205,6 +205,83 @@ TEST_F(BoardOperationsTest, EraseResetsTheBoardsAndErasesTheirRom)
     EXPECT_EQ(0, reporter.busyDepth);
 }
 
+// Program stopped at a pause of three scenes from a closed link: 1 to 3 the
+// opening, 4 after scene 1, 5 the erase, 6 after Store 1, 7 after scene 2,
+// 8 after Store 2.
+struct ProgramStopCase
+{
+    const char* name;
+    int pause;
+    int stored;
+};
+
+void PrintTo(const ProgramStopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramStopTest : public BoardOperationsTest,
+                        public ::testing::WithParamInterface<ProgramStopCase>
+{
+};
+
+TEST_P(ProgramStopTest, StopsAfterAWholeMessageAndSaysWhatTheBoardsHold)
+{
+    const ProgramStopCase& c = GetParam();
+    for (int scene = 1; scene <= 3; ++scene)
+        scenario.scenes.push_back(
+            MakeScene({Row(std::to_string(scene).c_str(), "", 0, "")}, 0, scene));
+    BoardSequence program = board.ProgramSequence(scenario);
+    int pauses = 0;
+    WaitFunction recorder;
+    recorder = SetWaitFunction([&](int milliseconds) {
+        recorder(milliseconds);
+        if (++pauses == c.pause)
+            program.Stop();
+    });
+    {
+        BusyScope busy(reporter);
+        RunWaiting(program);
+    }
+    SetWaitFunction(recorder);
+
+    const std::string recorded = line.Take();
+    std::string stores;
+    for (std::string::size_type at = 0; (at = recorded.find("F7 ", at)) != std::string::npos;
+         at += 3)
+        stores += recorded.substr(at, 8) + ";";
+    std::string expectedStores = c.pause >= 5 ? "F7 00 DF;" : "";
+    for (int scene = 1; scene <= c.stored; ++scene)
+        expectedStores += "F7 0" + std::to_string(2 * scene) + " 0" + std::to_string(scene) + ";";
+    EXPECT_EQ(expectedStores, stores);
+    const std::string message =
+        c.stored == 0 ? "Programming stopped before the boards' ROM was erased. The boards hold "
+                        "the scenario they held before."
+                      : "Programming stopped after scene " + std::to_string(c.stored) +
+                            " of 3. The boards hold scenes 1 to " + std::to_string(c.stored) +
+                            "; program again to store the whole scenario.";
+    EXPECT_EQ(std::vector<std::string>{Shown("Lumidrop", Reporter::Severity::WARNING, message)},
+              reporter.messages);
+    // The ending of a completed Program: the break that restarts the boards.
+    const std::string ending =
+        " | status \"Programming stopped\" | box Lumidrop | break @9600 | "
+        "wait 500 @9600";
+    ASSERT_GE(recorded.size(), ending.size());
+    EXPECT_EQ(ending, recorded.substr(recorded.size() - ending.size()));
+    EXPECT_TRUE(program.Stopped());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, ProgramStopTest,
+                         ::testing::Values(ProgramStopCase{"InTheOpening", 1, 0},
+                                           ProgramStopCase{"BeforeTheErase", 4, 0},
+                                           // The erased ROM gets its first scene.
+                                           ProgramStopCase{"DuringTheErase", 5, 1},
+                                           ProgramStopCase{"BeforeTheSecondStore", 7, 1},
+                                           ProgramStopCase{"AfterTheSecondStore", 8, 2}),
+                         [](const ::testing::TestParamInfo<ProgramStopCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // --- A port that cannot be opened ------------------------------------------------------
 
 TEST_F(BoardOperationsTest, PortThatCannotBeOpenedStopsTheTransmission)

@@ -2,6 +2,7 @@
 // output and exit status, and the bytes it lists against what the core's
 // transmission puts on a recorded pseudo-terminal.
 #include "board/board_recorders.h"
+#include "cli/cli_fixture.h"
 #include "link/link.h"
 #include "scenario/scenario_reader.h"
 
@@ -23,63 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Result
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class CliTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumidrop-cli-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        dir = pattern;
-    }
-
-    void TearDown() override
-    {
-        const std::string command = "rm -rf '" + dir + "'";
-        EXPECT_EQ(0, std::system(command.c_str()));
-    }
-
-    std::string Write(const std::string& name, const std::string& text)
-    {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    // Runs the tool with arguments already quoted for the shell.
-    Result Run(const std::string& arguments)
-    {
-        const std::string out = dir + "/stdout";
-        const std::string err = dir + "/stderr";
-        const std::string command = std::string("'") + LUMIDROP_CLI + "' " + arguments + " >'" +
-                                    out + "' 2>'" + err + "' </dev/null";
-        const int status = std::system(command.c_str());
-        Result result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadAll(out);
-        result.err = ReadAll(err);
-        return result;
-    }
-
-    std::string dir;
-};
 
 // One of each problem check names, in line order, and the lines it gives.
 std::string ProblemFile()

@@ -2,7 +2,8 @@
 # cpack makes the Debian package: its name carries the project's version and
 # the machine's architecture, dpkg-shlibdeps filled in its dependencies, and
 # it holds the program, the command-line tool with its manual page, the
-# documents, the desktop files, the udev rule where udev reads it, and a
+# documents, the desktop files, the udev rule where udev reads it, the unit
+# that runs a show and the tool's bash completion, and a
 # postinst that reloads the rules.
 set -euo pipefail
 BUILD_DIR=$1
@@ -38,9 +39,16 @@ for file in \
   ./usr/share/applications/example.lumidrop.Lumidrop.desktop \
   ./usr/share/metainfo/example.lumidrop.Lumidrop.metainfo.xml \
   ./usr/share/icons/hicolor/48x48/apps/example.lumidrop.Lumidrop.png \
-  ./usr/lib/udev/rules.d/70-lumidrop.rules; do
+  ./usr/lib/udev/rules.d/70-lumidrop.rules \
+  ./usr/lib/systemd/system/lumidrop-show@.service \
+  ./usr/share/bash-completion/completions/lumidrop-cli; do
   grep -qx "$file" <<<"$contents" || fail "the package lacks $file"
 done
+
+# The packaged unit runs the packaged tool.
+dpkg-deb --fsys-tarfile "$DEB" | tar -x -C "$WORK" ./usr/lib/systemd/system/lumidrop-show@.service
+grep -qx "ExecStart=/usr/bin/lumidrop-cli run --config /etc/lumidrop/lumidrop.ini %f" \
+  "$WORK/usr/lib/systemd/system/lumidrop-show@.service" || fail "the packaged unit's ExecStart"
 
 dpkg-deb --ctrl-tarfile "$DEB" | tar -x -C "$WORK" ./postinst ||
   fail "the package has no postinst"

@@ -1,0 +1,37 @@
+#include "cli/port_options.h"
+
+#include "scenario/ini_file_object.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include <wx/stdpaths.h>
+
+std::string DefaultConfigPath()
+{
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    return (paths.GetUserConfigDir() + "/lumidrop/lumidrop.ini").utf8_string();
+}
+
+bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
+{
+    const std::string path = options.config.empty() ? DefaultConfigPath() : options.config;
+    // The window's own file may not exist yet; a file named on purpose must.
+    if (!options.config.empty() && !std::ifstream(path)) {
+        err << "lumidrop-cli: " << path << ": cannot be read: " << std::strerror(errno) << "\n";
+        return false;
+    }
+    const IniFile ini(wxString::FromUTF8(path), "");
+    port.name = options.port.empty() ? ini.ReadString("Settings", "com", "")
+                                     : wxString::FromUTF8(options.port);
+    port.highSpeed =
+        options.baud != 0 ? options.baud == 115200 : ini.ReadLong("Settings", "baud", 0) == 1;
+    if (port.name.empty()) {
+        err << "lumidrop-cli: no port: give --port or choose one in the settings of " << path
+            << "\n";
+        return false;
+    }
+    return true;
+}

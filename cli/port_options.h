@@ -1,0 +1,26 @@
+#pragma once
+
+// Which port the board subcommands use and at what speed: --port and --baud
+// when given, else `com` and `baud` of the window's lumidrop.ini (or of the
+// file --config names).
+#include "board/board_operations.h"
+
+#include <ostream>
+#include <string>
+
+struct PortOptions
+{
+    std::string port;
+    // 0 when --baud was not given.
+    unsigned baud = 0;
+    // Empty for the window's own settings file.
+    std::string config;
+};
+
+// The settings file the window uses: lumidrop.ini in the user's
+// configuration folder.
+std::string DefaultConfigPath();
+
+// The port setting the options give. False (said on err) when --config names
+// a file that cannot be read or no port is given anywhere.
+bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err);

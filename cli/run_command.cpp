@@ -1,0 +1,233 @@
+#include "cli/run_command.h"
+
+#include "board/player.h"
+#include "board/tick_schedule.h"
+#include "cli/check_command.h"
+#include "cli/cli_output.h"
+#include "cli/tool_reporter.h"
+#include "cli/tool_time.h"
+#include "link/link.h"
+#include "scenario/file_monitor.h"
+#include "scenario/file_time.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int RETRY_MS = 1000;
+
+// A signal writes to this pipe, so that a wait ends at once.
+int g_stopPipe[2] = {-1, -1};
+volatile sig_atomic_t g_stopAsked = 0;
+
+extern "C" void AskStop(int)
+{
+    const int saved = errno;
+    g_stopAsked = 1;
+    const char byte = 0;
+    if (write(g_stopPipe[1], &byte, 1) < 0) {
+        // The pipe is full: a stop is already pending.
+    }
+    errno = saved;
+}
+
+bool CatchStopSignals()
+{
+    if (pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    struct sigaction action = {};
+    action.sa_handler = AskStop;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+// Waits `milliseconds` of real time; true when a stop was asked.
+bool WaitOrStop(int milliseconds)
+{
+    if (g_stopAsked)
+        return true;
+    pollfd stop = {g_stopPipe[0], POLLIN, 0};
+    while (poll(&stop, 1, milliseconds) < 0 && errno == EINTR && !g_stopAsked) {
+    }
+    return g_stopAsked != 0;
+}
+
+std::string ClockTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}
+
+class ShowLoop
+{
+public:
+    ShowLoop(const std::string& showFile, const BoardPort& boardPort, std::ostream& errors)
+        : file(showFile), port(boardPort), err(errors)
+    {
+    }
+
+    bool Load(Scenario& into)
+    {
+        const int64_t before = FileModificationTime(wxString::FromUTF8(file));
+        ScenarioFindings findings;
+        if (!ReadScenarioForTool(file, into, err, &findings))
+            return false;
+        PrintFindings(file, findings, err);
+        monitor.Watch(wxString::FromUTF8(file), before);
+        return true;
+    }
+
+    int Run(Scenario& loaded, int from)
+    {
+        scenario = loaded;
+        view.shown = from;
+        reporter.quietStatus = true;
+        int next = 0;
+        while (!g_stopAsked) {
+            Reload();
+            if (!connected) {
+                // Every attempt fails the same way while the port is away;
+                // once said is enough.
+                reporter.quietMessages = saidAbsent;
+                view.runEnded = false;
+                if (!player.Start(scenario)) {
+                    player.Stop();
+                    if (!saidAbsent)
+                        err << "lumidrop-cli: " << Utf8(port.name)
+                            << ": waiting for the port, trying again every second\n"
+                            << std::flush;
+                    saidAbsent = true;
+                    if (WaitOrStop(RealMilliseconds(RETRY_MS)))
+                        break;
+                    continue;
+                }
+                if (saidAbsent)
+                    err << "lumidrop-cli: " << Utf8(port.name) << ": the port is back\n";
+                saidAbsent = false;
+                reporter.quietMessages = false;
+                connected = true;
+                lastScene = -1;
+                SayScene();
+                next = schedule.Start();
+            }
+            if (WaitOrStop(RealMilliseconds(next)))
+                break;
+            player.Tick(scenario);
+            if (view.runEnded) {
+                Lost();
+                continue;
+            }
+            SayScene();
+            next = schedule.Advance();
+        }
+        player.Stop();
+        // Closing drains what is queued for the line.
+        link_close();
+        err << "lumidrop-cli: stopped\n" << std::flush;
+        return EXIT_CLEAN;
+    }
+
+private:
+    // A change by another program is taken without a question; the active
+    // scene goes out again as the file has it now.
+    // The shown scene is the one to send again once the port is back.
+    void Lost()
+    {
+        player.Stop();
+        connected = false;
+        err << "lumidrop-cli: " << Utf8(port.name)
+            << ": the port was lost, trying again every second\n"
+            << std::flush;
+        saidAbsent = true;
+    }
+
+    void Reload()
+    {
+        if (!monitor.Changed())
+            return;
+        Scenario fresh;
+        if (!Load(fresh)) {
+            monitor.Refuse();
+            return;
+        }
+        scenario = fresh;
+        err << "lumidrop-cli: " << file << ": read again\n" << std::flush;
+        const int count = static_cast<int>(scenario.scenes.size());
+        if (view.shown >= count)
+            view.shown = count - 1;
+        if (!connected)
+            return;
+        view.runEnded = false;
+        player.MoveTo(scenario, view.shown);
+        lastScene = -1;
+        if (view.runEnded || !player.running) {
+            Lost();
+            return;
+        }
+        SayScene();
+    }
+
+    // One line per scene change: `12:04:31 scene 3 "Finale" hold 5.0 s`.
+    void SayScene()
+    {
+        const int active = player.activeScene;
+        if (active < 0 || active == lastScene || active >= static_cast<int>(scenario.scenes.size()))
+            return;
+        lastScene = active;
+        const Scene& scene = scenario.scenes[active];
+        char hold[32];
+        std::snprintf(hold, sizeof hold, "%.1f", scene.hold);
+        err << ClockTime() << " scene " << active + 1 << " \"" << Utf8(scene.name) << "\" hold "
+            << hold << " s\n"
+            << std::flush;
+    }
+
+    std::string file;
+    BoardPort port;
+    std::ostream& err;
+    Scenario scenario;
+    FileMonitor monitor;
+    ToolReporter reporter{err};
+    ToolView view;
+    BoardOperations board{reporter, view, [this] { return port; }};
+    Player player{reporter, view, board};
+    TickSchedule schedule{Player::TICK_MS, ToolClockNanoseconds};
+    int lastScene = -1;
+    bool connected = false;
+    bool saidAbsent = false;
+};
+
+} // namespace
+
+int RunShowLoop(const std::string& file, int from, const PortOptions& options, std::ostream& err)
+{
+    BoardPort port;
+    if (!ResolvePort(options, port, err))
+        return EXIT_UNUSABLE;
+    ShowLoop loop(file, port, err);
+    Scenario scenario;
+    if (!loop.Load(scenario))
+        return EXIT_UNUSABLE;
+    const int count = static_cast<int>(scenario.scenes.size());
+    if (from < 1 || from > count) {
+        err << "lumidrop-cli: no scene " << from << ": the scenario has scenes 1 to " << count
+            << "\n";
+        return EXIT_UNUSABLE;
+    }
+    if (!CatchStopSignals()) {
+        err << "lumidrop-cli: cannot catch the stop signals\n";
+        return EXIT_UNUSABLE;
+    }
+    return loop.Run(scenario, from - 1);
+}

@@ -1,0 +1,157 @@
+// The built lumidrop-cli's board commands: what send, program, erase and
+// reset put on a pseudo-terminal against what the window's board commands
+// put there, where the port and speed come from, and what is unusable.
+#include "cli/cli_board_fixture.h"
+#include "link/port_scan.h"
+
+#include <sstream>
+
+namespace {
+
+// Each command at both speeds puts the window's bytes on the line with the
+// window's pauses.
+TEST_F(CliBoardTest, CommandsWriteWhatTheWindowWrites)
+{
+    const struct
+    {
+        const char* name;
+        std::string arguments;
+        std::function<void(RecordedBoard&)> window;
+    } cases[] = {
+        {"send", "send '" + file + "' --scene 2",
+         [](RecordedBoard& r) { r.board.SendScene(r.scenario, 1, false); }},
+        {"program", "program '" + file + "'",
+         [](RecordedBoard& r) { r.board.Program(r.scenario); }},
+        {"erase", "erase", [](RecordedBoard& r) { r.board.Erase(); }},
+        {"reset", "reset", [](RecordedBoard& r) { r.board.Reset(); }},
+    };
+    for (const bool high : {false, true}) {
+        recorded.setting.highSpeed = high;
+        for (const auto& c : cases) {
+            std::string windowBytes, windowPauses, toolBytes, toolPauses;
+            RunInWindow([&] { c.window(recorded); }, windowBytes, windowPauses);
+            const std::string speed = high ? " --baud 115200" : " --baud 9600";
+            // Hex gives three characters a byte but the last.
+            const Result result = RunOnPort(c.arguments + speed, toolBytes, toolPauses);
+            EXPECT_EQ(0, result.exitCode) << c.name << "\n" << result.err;
+            EXPECT_EQ(windowBytes, toolBytes) << c.name << (high ? " high" : "");
+            EXPECT_EQ(windowPauses, toolPauses) << c.name << (high ? " high" : "");
+        }
+    }
+}
+
+// Program says where it is, one line a scene when standard error is no
+// terminal, and the window's closing message.
+TEST_F(CliBoardTest, ProgramReportsEachSceneAndTheEnd)
+{
+    std::string bytes, pauses;
+    const Result result = RunOnPort("program '" + file + "'", bytes, pauses);
+    EXPECT_EQ(0, result.exitCode);
+    std::istringstream lines(result.err);
+    std::vector<std::string> progress;
+    for (std::string line; std::getline(lines, line);)
+        progress.push_back(line.substr(0, line.find(',')));
+    EXPECT_EQ((std::vector<std::string>{"scene 1 of 2 \"Intro\"", "scene 2 of 2 \"Finale\"",
+                                        "lumidrop-cli: Completed programming Lumidrops."}),
+              progress)
+        << result.err;
+}
+
+// The port and the speed come from the settings file unless given.
+TEST_F(CliBoardTest, PortAndSpeedFromTheSettingsFile)
+{
+    const std::string config =
+        Write("lumidrop.ini", "[Settings]\ncom=" + toolLine.SlaveName() + "\nbaud=1\n");
+    ASSERT_EQ(0, system(("mkdir -p '" + dir + "/config/lumidrop' && cp '" + config + "' '" + dir +
+                         "/config/lumidrop/'")
+                            .c_str()));
+    const std::string lineSpeed = "F6 02";
+    const struct
+    {
+        std::string arguments;
+        bool highSpeed;
+    } cases[] = {
+        {"reset", true},
+        {"reset --baud 9600", false},
+        {"reset --config '" +
+             Write("slow.ini", "[Settings]\ncom=" + toolLine.SlaveName() + "\nbaud=0\n") + "'",
+         false},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = Settled(toolLine).size();
+        const Result result = Run(c.arguments, environment);
+        EXPECT_EQ(0, result.exitCode) << c.arguments << "\n" << result.err;
+        const std::vector<unsigned char> all = Settled(toolLine);
+        const std::string bytes = Hex(std::vector<unsigned char>(all.begin() + before, all.end()));
+        EXPECT_EQ(c.highSpeed, bytes.find(lineSpeed) != std::string::npos)
+            << c.arguments << ": " << bytes;
+    }
+}
+
+TEST_F(CliBoardTest, UnusablePortFileOrSceneExitsWithTwo)
+{
+    const std::string missingPort = dir + "/no-such-port";
+    const struct
+    {
+        std::string arguments;
+        std::string error; // a part of what standard error must say
+    } cases[] = {
+        {"reset --port '" + missingPort + "'",
+         "Port: " + missingPort + " (No such file or directory)"},
+        {"send '" + file + "' --scene 1 --port '" + missingPort + "'",
+         "Port: " + missingPort + " (No such file or directory)"},
+        {"program '" + file + "' --port '" + missingPort + "'", "Port: " + missingPort},
+        {"erase --port '" + missingPort + "'", "Port: " + missingPort},
+        {"reset", "no port"},
+        {"reset --config '" + dir + "/none.ini'", dir + "/none.ini: cannot be read"},
+        {"send '" + dir + "/none.cfg' --scene 1 --port x", dir + "/none.cfg: cannot be read"},
+        {"send '" + file + "' --scene 3 --port x", "no scene 3"},
+        {"run '" + file + "' --from 3 --port x", "no scene 3"},
+        {"reset --port x --baud 4800", "4800"},
+        {"send '" + file + "' --port x", "--scene"},
+    };
+    for (const auto& c : cases) {
+        const Result result = Run(c.arguments, environment);
+        EXPECT_EQ(2, result.exitCode) << c.arguments << "\n" << result.err;
+        EXPECT_NE(std::string::npos, result.err.find(c.error)) << c.arguments << "\n" << result.err;
+    }
+}
+
+// A port that stops taking bytes once Program is under way (a line nobody
+// reads fills up) fails the operation: status 1, with the window's
+// messages, not the 2 of a port that cannot be used at all.
+TEST_F(CliBoardTest, PortThatStopsDuringProgramExitsWithOne)
+{
+    PseudoTerminal stuck(PseudoTerminal::Reading::Hold);
+    ASSERT_TRUE(stuck.Ok());
+    // More than the line holds: four scenes of 500 rows, each row a select,
+    // a colour and a blink message of its own.
+    std::string show;
+    for (int scene = 1; scene <= 4; ++scene) {
+        show += "[Scene" + std::to_string(scene) + "]\nname=Big\n";
+        for (int row = 1; row <= 500; ++row) {
+            const std::string id = std::to_string(2 * row);
+            show += "range" + std::to_string(row) + "=" + id + ":" + id + "; " +
+                    std::to_string(row % 200) + "; " + std::to_string(row % 14) + "\n";
+        }
+    }
+    const std::string big = Write("big.cfg", show);
+    const Result result =
+        Run("program '" + big + "' --port '" + stuck.SlaveName() + "'", environment);
+    EXPECT_EQ(1, result.exitCode) << result.err;
+    EXPECT_NE(std::string::npos, result.err.find("Failed to transmit scene data")) << result.err;
+}
+
+// `ports` lists what the settings would offer on this machine, one a line.
+TEST_F(CliTest, PortsListsThePortsOfTheSettings)
+{
+    const Result result = Run("ports");
+    EXPECT_EQ(0, result.exitCode) << result.err;
+    const PortScan scan = ScanPorts();
+    std::string expected;
+    for (const PortInfo& port : scan.ports)
+        expected += port.name + (port.description.empty() ? "" : "  " + port.description) + "\n";
+    EXPECT_EQ(expected, result.out.substr(0, expected.size()));
+}
+
+} // namespace

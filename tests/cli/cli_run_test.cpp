@@ -1,0 +1,150 @@
+// The built lumidrop-cli running a show until stopped: scenes on their
+// holds, signals, a port that goes away and comes back, a file changed by
+// another program.
+#include "cli/cli_board_fixture.h"
+#include "cli/running_tool.h"
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+class CliRunTest : public CliBoardTest
+{
+protected:
+    std::vector<std::string> Environment() const
+    {
+        return {"LUMIDROP_CLI_TIME_SCALE=100", "XDG_CONFIG_HOME=" + dir + "/config"};
+    }
+
+    std::vector<unsigned char> SceneBytes(int position) const
+    {
+        return Flatten(SceneTransmission(recorded.scenario, recorded.scenario.scenes[position]));
+    }
+};
+
+// The opening sequence, then the scenes on their holds; SIGTERM ends it
+// with everything sent and the port closed.
+TEST_F(CliRunTest, RunStepsScenesOnTheirHoldsAndStopsOnSigterm)
+{
+    RunningTool tool({"run", file, "--port", toolLine.SlaveName()}, Environment());
+    ASSERT_TRUE(tool.Started());
+    const int first = tool.WaitForLine("scene 1 \"Intro\" hold 1.0 s");
+    ASSERT_GE(first, 0) << tool.Text();
+    const int second = tool.WaitForLine("scene 2 \"Finale\" hold 2.0 s", first + 1);
+    ASSERT_GT(second, first) << tool.Text();
+    ASSERT_GT(tool.WaitForLine("scene 1 \"Intro\"", second + 1), second) << tool.Text();
+    EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
+    EXPECT_EQ("lumidrop-cli: stopped", tool.Lines().back());
+
+    const std::vector<unsigned char> line = Settled(toolLine);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(KEEP_ALIVE, line[0]);
+    // Nothing but the break (which a pseudo-terminal does not carry) comes
+    // between the opening and the first scene.
+    EXPECT_EQ(1u, Find(line, SceneBytes(0))) << Hex(line);
+    const std::size_t finale = Find(line, SceneBytes(1));
+    ASSERT_NE(std::string::npos, finale) << Hex(line);
+    EXPECT_NE(std::string::npos, Find(line, SceneBytes(0), finale)) << Hex(line);
+    // The port is closed: the tool's exclusive hold on it is gone.
+    const int fd = open(toolLine.SlaveName().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0)
+        close(fd);
+}
+
+// SIGINT stops it the same way, also while it waits for its port.
+TEST_F(CliRunTest, SigintWhileWaitingForThePortExitsZero)
+{
+    RunningTool tool({"run", file, "--port", dir + "/absent"}, Environment());
+    ASSERT_GE(tool.WaitForLine("waiting for the port"), 0) << tool.Text();
+    EXPECT_EQ(0, tool.Stop(SIGINT)) << tool.Text();
+}
+
+// A port not there at the start and one lost during the run, brought back
+// under the same name (a link moved to a new pseudo-terminal), each get the
+// whole opening sequence and the active scene; each outage is said once.
+TEST_F(CliRunTest, PortMissingOrLostIsRecoveredUnderTheSameName)
+{
+    // Scenes that hold forever: the active one stays scene 2.
+    const std::string still = Write("still.cfg",
+                                    "[Scene1]\nname=Intro\nfade=12\nhold=0\n"
+                                    "range1=1:10; 180; 0\n"
+                                    "[Scene2]\nname=Finale\nfade=0\nhold=0\n"
+                                    "range1=3:3; 1; 0\n");
+    Scenario scenario;
+    ASSERT_TRUE(ReadScenarioFile(still, scenario));
+    const std::vector<unsigned char> finale =
+        Flatten(SceneTransmission(scenario, scenario.scenes[1]));
+    const std::string port = dir + "/port";
+
+    RunningTool tool({"run", still, "--from", "2", "--port", port}, Environment());
+    const int waiting = tool.WaitForLine("waiting for the port");
+    ASSERT_GE(waiting, 0) << tool.Text();
+
+    PseudoTerminal first;
+    ASSERT_TRUE(first.Ok());
+    ASSERT_EQ(0, symlink(first.SlaveName().c_str(), port.c_str()));
+    const int back = tool.WaitForLine("the port is back", waiting + 1);
+    ASSERT_GT(back, waiting) << tool.Text();
+    ASSERT_GT(tool.WaitForLine("scene 2 \"Finale\"", back + 1), back) << tool.Text();
+    std::vector<unsigned char> line = first.WaitForBytes(1 + finale.size());
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(KEEP_ALIVE, line[0]);
+    EXPECT_EQ(1u, Find(line, finale)) << Hex(line);
+
+    // The adapter is pulled and comes back as another device under the
+    // same name.
+    PseudoTerminal second;
+    ASSERT_TRUE(second.Ok());
+    const std::string moved = dir + "/port.new";
+    ASSERT_EQ(0, symlink(second.SlaveName().c_str(), moved.c_str()));
+    ASSERT_EQ(0, rename(moved.c_str(), port.c_str()));
+    first.HangUp();
+    const int lost = tool.WaitForLine("the port was lost, trying again every second", back + 1);
+    ASSERT_GT(lost, back) << tool.Text();
+    const int again = tool.WaitForLine("the port is back", lost + 1);
+    ASSERT_GT(again, lost) << tool.Text();
+    ASSERT_GT(tool.WaitForLine("scene 2 \"Finale\"", again + 1), again) << tool.Text();
+    line = second.WaitForBytes(1 + finale.size());
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(KEEP_ALIVE, line[0]);
+    EXPECT_EQ(1u, Find(line, finale)) << Hex(line);
+
+    EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
+    const std::string text = tool.Text();
+    std::size_t said = 0;
+    for (std::size_t at = 0; (at = text.find("trying again", at)) != std::string::npos; ++at)
+        ++said;
+    EXPECT_EQ(2u, said) << text;
+}
+
+// A change by another program is read without a question, its problems
+// told as check tells them, and the active scene goes out again.
+TEST_F(CliRunTest, ChangedFileIsReadAgainAndTheActiveSceneSent)
+{
+    const std::string still = Write("still.cfg",
+                                    "[Scene1]\nname=Intro\nfade=12\nhold=0\n"
+                                    "range1=1:10; 180; 0\n");
+    RunningTool tool({"run", still, "--port", toolLine.SlaveName()}, Environment());
+    const int first = tool.WaitForLine("scene 1 \"Intro\" hold 0.0 s");
+    ASSERT_GE(first, 0) << tool.Text();
+
+    const std::string changed = "[Scene1]\nname=Changed\nfade=300\nhold=0\nrange1=4:4; 7; 0\n";
+    Write("still.cfg.new", changed);
+    ASSERT_EQ(0, rename((still + ".new").c_str(), still.c_str()));
+    const int problem = tool.WaitForLine(still + ":3: [Scene1] fade: fade 300", first + 1);
+    ASSERT_GT(problem, first) << tool.Text();
+    ASSERT_GT(tool.WaitForLine("scene 1 \"Changed\"", problem + 1), problem) << tool.Text();
+    Scenario scenario;
+    ASSERT_TRUE(ReadScenarioText(changed, scenario));
+    const std::vector<unsigned char> scene =
+        Flatten(SceneTransmission(scenario, scenario.scenes[0]));
+    const std::vector<unsigned char> line = Settled(toolLine);
+    EXPECT_NE(std::string::npos, Find(line, scene)) << Hex(line);
+    EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
+}
+
+} // namespace

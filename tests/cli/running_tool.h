@@ -1,0 +1,127 @@
+#pragma once
+
+// The built tool running beside the test, for subcommands that go on until
+// stopped: the test reads its standard error line by line as it comes and
+// sends it signals.
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class RunningTool
+{
+public:
+    // `environment` holds "NAME=value" entries added to the test's own.
+    RunningTool(const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment)
+    {
+        int pipeFds[2];
+        if (pipe2(pipeFds, O_CLOEXEC) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(pipeFds[1], STDERR_FILENO);
+            const int devNull = open("/dev/null", O_RDWR);
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDOUT_FILENO);
+            for (const std::string& entry : environment)
+                putenv(const_cast<char*>(entry.c_str()));
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(LUMIDROP_CLI));
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(LUMIDROP_CLI, argv.data());
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        errFd = pipeFds[0];
+    }
+
+    ~RunningTool()
+    {
+        if (pid > 0 && !exited) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (errFd >= 0)
+            close(errFd);
+    }
+
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+
+    bool Started() const { return pid > 0 && errFd >= 0; }
+
+    // Reads standard error until a line from `from` on contains `text`
+    // (bounded); the index of that line, or -1. Lines before `from` were
+    // seen already.
+    int WaitForLine(const std::string& text, std::size_t from = 0,
+                    std::chrono::seconds limit = std::chrono::seconds(20))
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            for (std::size_t at = from; at < lines.size(); ++at) {
+                if (lines[at].find(text) != std::string::npos)
+                    return static_cast<int>(at);
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count())))
+                return -1;
+        }
+    }
+
+    // Sends the signal and waits (bounded by the test's own timeout) for the
+    // tool to end; its exit code, or -1 when it ended otherwise.
+    int Stop(int signal)
+    {
+        kill(pid, signal);
+        while (ReadSome(-1)) {
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        exited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const std::vector<std::string>& Lines() const { return lines; }
+
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    }
+
+private:
+    // False at the end of the output or when nothing came within the time.
+    bool ReadSome(int milliseconds)
+    {
+        pollfd ready = {errFd, POLLIN, 0};
+        if (poll(&ready, 1, milliseconds) != 1)
+            return false;
+        char buffer[4096];
+        const ssize_t n = read(errFd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        partial.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = partial.find('\n')) != std::string::npos;) {
+            lines.push_back(partial.substr(0, end));
+            partial.erase(0, end + 1);
+        }
+        return true;
+    }
+
+    pid_t pid = -1;
+    int errFd = -1;
+    bool exited = false;
+    std::string partial;
+    std::vector<std::string> lines;
+};

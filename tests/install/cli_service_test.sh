@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# What runs a show unattended, as installed: the systemd unit names the
+# installed tool, the settings under /etc and the show file of its instance,
+# restarts on failure and runs with the groups that open the ports, and
+# systemd-analyze accepts it where systemd is present; the bash completion
+# loads in bash and completes the subcommands and their options.
+set -euo pipefail
+BUILD_DIR=$1
+WORK=$(mktemp -d /tmp/lumidrop-cli-service-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+PREFIX=$WORK/prefix
+cmake --install "$BUILD_DIR" --prefix "$PREFIX" > "$WORK/install.log" ||
+  { cat "$WORK/install.log"; fail "cmake --install failed"; }
+UNIT=$PREFIX/lib/systemd/system/lumidrop-show@.service
+COMPLETION=$PREFIX/share/bash-completion/completions/lumidrop-cli
+[ -f "$UNIT" ] || fail "not installed: lib/systemd/system/lumidrop-show@.service"
+[ -f "$COMPLETION" ] || fail "not installed: share/bash-completion/completions/lumidrop-cli"
+
+for line in \
+  "ExecStart=$PREFIX/bin/lumidrop-cli run --config /etc/lumidrop/lumidrop.ini %f" \
+  "Restart=on-failure" \
+  "SupplementaryGroups=dialout plugdev"; do
+  grep -qxF -- "$line" "$UNIT" || fail "the unit lacks '$line'"
+done
+grep -q "^User=." "$UNIT" || fail "the unit names no User="
+
+if command -v systemd-analyze > /dev/null; then
+  # An instance as systemd-escape --path makes it; the manual page the unit
+  # points to is the installed one.
+  instance=$WORK/units/lumidrop-show@srv-lumidrop-window.cfg.service
+  mkdir -p "$WORK/units"
+  cp "$UNIT" "$WORK/units/"
+  cp "$UNIT" "$instance"
+  MANPATH=$PREFIX/share/man systemd-analyze verify "$instance" > "$WORK/verify.log" 2>&1 ||
+    { cat "$WORK/verify.log"; fail "systemd-analyze verify rejects the unit"; }
+  # It only warns about some faults (an unknown Restart= value).
+  [ ! -s "$WORK/verify.log" ] || { cat "$WORK/verify.log"; fail "systemd-analyze warns"; }
+else
+  echo "no systemd-analyze here: the unit is not verified"
+fi
+
+# Completes the words of a command line typed so far (the last one may be
+# empty), one candidate a line.
+complete_line() {
+  PATH="$PREFIX/bin:$PATH" bash --norc --noprofile -c '
+    source "$1"; shift
+    complete -p lumidrop-cli > /dev/null || exit 3
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    _lumidrop_cli
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$COMPLETION" "$@" || fail "the completion does not load"
+}
+expect() {
+  local expected=$1; shift
+  local actual
+  actual=$(complete_line "$@" | sort | tr '\n' ' ')
+  [ "$actual" = "$expected" ] || fail "completing '$*': '$actual', not '$expected'"
+}
+expect "--help --version bytes check erase ports program reset run send show " lumidrop-cli ""
+expect "program " lumidrop-cli pro
+expect "reset run " lumidrop-cli r
+expect "--baud " lumidrop-cli run show.cfg --b
+expect "--baud --config --from --help --port " lumidrop-cli run show.cfg --
+expect "115200 9600 " lumidrop-cli send --baud ""
+touch "$WORK/show.cfg"
+expect "$WORK/show.cfg " lumidrop-cli program "$WORK/sh"
+echo "command-line service files: ok"
