@@ -237,6 +237,7 @@ bool BoardOperations::SendScene(const Scenario& scenario, int position, bool qui
             return false;
         }
     }
+    view.SceneSent(scenario, position);
     return true;
 }
 
