@@ -162,6 +162,10 @@ int RunSimulate(const std::string& link, bool strip, std::ostream& out, std::ost
             }
         }
         if ((watched[0].revents & (POLLHUP | POLLERR)) != 0) {
+            // A writer that reopens the port before this side looks again
+            // goes unseen: no reset is told then.
+            if (!hungUp)
+                view.Print({"port closed"}, boards);
             hungUp = true;
             pollfd stop = {g_stopPipe[0], POLLIN, 0};
             poll(&stop, 1, HUNG_UP_POLL_MS);

@@ -11,6 +11,7 @@
 // `out`, then one line per message the boards take, until SIGINT or SIGTERM.
 // `strip` redraws a line of coloured cells under them. A pseudo-terminal
 // carries no line break: a writer that opens the port afresh, as every
-// opening of the link is, counts as the boards' reset. Returns 0 once
+// opening of the link is, counts as the boards' reset, once this side saw
+// the port closed ("port closed"). Returns 0 once
 // stopped, 2 when the terminal or the link cannot be made.
 int RunSimulate(const std::string& link, bool strip, std::ostream& out, std::ostream& err);
