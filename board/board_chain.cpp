@@ -106,4 +106,6 @@ void BoardChain::Apply(const BoardMessage& message)
         dropped.push_back(message);
         break;
     }
+    if (applied)
+        applied(message);
 }

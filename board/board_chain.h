@@ -9,6 +9,7 @@
 #include "board/scene_encoding.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class BoardChain
@@ -36,6 +37,10 @@ public:
     const std::vector<BoardMessage>& Dropped() const { return dropped; }
     // The last line speed code a Line speed message carried; 0 for none.
     int LineSpeedCode() const { return lineSpeedCode; }
+
+    // Called with each message once the boards took it, for a view that
+    // tells what happens as it happens.
+    std::function<void(const BoardMessage&)> applied;
 
 private:
     void Apply(const BoardMessage& message);

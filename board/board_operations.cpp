@@ -246,6 +246,7 @@ bool BoardOperations::SendScene(const Scenario& scenario, int position, bool qui
             return false;
         }
     }
+    view.SceneSent(scenario, position);
     return true;
 }
 

@@ -45,6 +45,8 @@ public:
     virtual void EndRun() = 0;
     virtual bool IsAutoTransferOn() const = 0;
     virtual void SetAutoTransfer(bool on) = 0;
+    // The scene at `position` went out whole.
+    virtual void SceneSent(const Scenario& /*scenario*/, int /*position*/) { }
 };
 
 class BoardOperations

@@ -29,5 +29,15 @@ struct ScenePreview
     std::vector<PreviewBoard> boards;
 };
 
+class BoardChain;
+
 // The scene at `position`; an empty preview for a position without a scene.
 ScenePreview PreviewScene(const Scenario& scenario, int position);
+
+// What the chain's boards show, from ID 1 up to the highest board with a
+// colour; the fade is board 1's. No name.
+ScenePreview PictureOf(const BoardChain& chain);
+
+// The boards do not show the page: a board the page changes shows another
+// colour or blink, or the fade is another.
+bool PictureDiffers(const ScenePreview& page, const ScenePreview& boards);

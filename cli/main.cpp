@@ -7,11 +7,14 @@
 #include "cli/cli_output.h"
 #include "cli/run_command.h"
 #include "cli/show_command.h"
+#include "cli/simulate_command.h"
 #include "cli/tool_time.h"
 
 #include "lumidrop_version.h"
 
 #include <iostream>
+
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <wx/init.h>
@@ -106,6 +109,14 @@ int main(int argc, char** argv)
     run->add_option("--from", runFrom, "Start at the scene at position N (1 is the first)");
     AddPortOptions(run, portOptions);
 
+    std::string simulateLink;
+    CLI::App* simulate = app.add_subcommand(
+        "simulate",
+        "A virtual chain of boards on a pseudo-terminal: prints the path to put in "
+        "the settings, then what the boards do, until stopped (SIGINT, SIGTERM)");
+    simulate->add_option("--link", simulateLink,
+                         "Also reach it through a symbolic link at PATH, removed at exit");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {
@@ -142,6 +153,8 @@ int main(int argc, char** argv)
         return RunBoardCommand(BoardCommand::ERASE, "", 0, portOptions, std::cout, std::cerr);
     if (reset->parsed())
         return RunBoardCommand(BoardCommand::RESET, "", 0, portOptions, std::cout, std::cerr);
+    if (simulate->parsed())
+        return RunSimulate(simulateLink, isatty(STDOUT_FILENO) != 0, std::cout, std::cerr);
     if (run->parsed())
         return RunShowLoop(runFile, runFrom, portOptions, std::cerr);
     if (check->parsed())

@@ -13,6 +13,7 @@ const unsigned NO_INPUTS = 0x0F;
 int g_kind = LINK_NONE;
 std::string g_error;
 bool g_denied = false;
+LinkTap* g_tap = nullptr;
 
 bool BackEndDenied()
 {
@@ -110,6 +111,9 @@ unsigned link_write(const unsigned char* buffer, unsigned count)
     default:
         break;
     }
+    // What a failed write got out still reached the boards.
+    if (g_tap != nullptr && written > 0)
+        g_tap->Written(buffer, written);
     if (written != count) {
         g_error = link_isopen() ? BackEndError() : "The port is not open";
         g_denied = false;
@@ -129,6 +133,8 @@ bool link_error_denied()
 
 void link_break()
 {
+    if (g_tap != nullptr && link_isopen())
+        g_tap->LineBreak();
     switch (g_kind) {
     case LINK_COM:
         com_break();
@@ -146,4 +152,16 @@ unsigned link_inputs(unsigned directions, unsigned values)
     if (g_kind == LINK_FTDI)
         return ftdi_inputs(directions, values);
     return NO_INPUTS;
+}
+
+LinkTap* link_set_tap(LinkTap* tap)
+{
+    LinkTap* replaced = g_tap;
+    g_tap = tap;
+    return replaced;
+}
+
+LinkTap* link_tap()
+{
+    return g_tap;
 }

@@ -56,3 +56,18 @@ void link_break();
 // directions: bit set = pin is an output; values: levels of the outputs.
 // 0x0F when the port is not an FTDI adapter.
 unsigned link_inputs(unsigned directions, unsigned values);
+
+// Sees what the line really carries: the bytes each write got onto the
+// line and every break, in order. One tap at a time; it is called on the
+// writer's thread.
+class LinkTap
+{
+public:
+    virtual ~LinkTap() = default;
+    virtual void Written(const unsigned char* bytes, unsigned count) = 0;
+    virtual void LineBreak() = 0;
+};
+
+// Sets the tap (nullptr: none) and returns the one it replaces.
+LinkTap* link_set_tap(LinkTap* tap);
+LinkTap* link_tap();

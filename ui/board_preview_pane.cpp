@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -172,13 +173,21 @@ void BoardPreviewCanvas::OnBlinkTimer(wxTimerEvent&)
         Refresh();
 }
 
-BoardPreviewPane::BoardPreviewPane(wxWindow* parent, std::function<ScenePreview()> sceneSource)
-    : wxPanel(parent, wxID_ANY), source(std::move(sceneSource))
+BoardPreviewPane::BoardPreviewPane(wxWindow* parent, std::function<ScenePreview()> sceneSource,
+                                   std::function<ScenePreview()> liveSource)
+    : wxPanel(parent, wxID_ANY), source(std::move(sceneSource)), boardsSource(std::move(liveSource))
 {
     caption = new wxStaticText(this, wxID_ANY, "");
+    boardsSwitch = new wxCheckBox(this, wxID_ANY, "Show the boards");
+    boardsSwitch->SetToolTip("Show what the boards show now instead of the selected scene");
+    boardsSwitch->Show(static_cast<bool>(boardsSource));
+    boardsSwitch->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Rebuild(); });
     canvas = new BoardPreviewCanvas(this);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(caption, 1, wxALIGN_CENTER_VERTICAL);
+    row->Add(boardsSwitch, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(8));
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(caption, 0, wxEXPAND | wxLEFT | wxTOP, FromDIP(4));
+    column->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(4));
     column->Add(canvas, 1, wxEXPAND);
     SetSizer(column);
 }
@@ -209,10 +218,32 @@ wxString BoardPreviewPane::Caption() const
     return caption->GetLabel();
 }
 
+void BoardPreviewPane::ShowBoards(bool boards)
+{
+    boardsSwitch->SetValue(boards);
+    Rebuild();
+}
+
 void BoardPreviewPane::Rebuild()
 {
     stale = false;
     ScenePreview preview = source ? source() : ScenePreview();
-    caption->SetLabel(CaptionOf(preview));
+    if (!boardsSource) {
+        caption->SetLabel(CaptionOf(preview));
+        canvas->SetPreview(std::move(preview));
+        return;
+    }
+    ScenePreview boards = boardsSource();
+    const bool known = !boards.name.empty();
+    const wxString onBoards = "On the boards: " + (known ? boards.name : "nothing sent");
+    if (boardsSwitch->GetValue()) {
+        caption->SetLabel(onBoards);
+        canvas->SetPreview(std::move(boards));
+        return;
+    }
+    wxString text = CaptionOf(preview);
+    if (known && PictureDiffers(preview, boards))
+        text += " - " + onBoards;
+    caption->SetLabel(text);
     canvas->SetPreview(std::move(preview));
 }

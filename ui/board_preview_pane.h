@@ -12,6 +12,7 @@
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
 
+class wxCheckBox;
 class wxStaticText;
 
 class BoardPreviewCanvas : public wxScrolledCanvas
@@ -54,8 +55,10 @@ private:
 class BoardPreviewPane : public wxPanel
 {
 public:
-    // `source` gives the scene to show, as the boards would show it.
-    BoardPreviewPane(wxWindow* parent, std::function<ScenePreview()> source);
+    // `source` gives the scene to show, as the boards would show it;
+    // `boardsSource` what the boards show now, named for what was sent.
+    BoardPreviewPane(wxWindow* parent, std::function<ScenePreview()> source,
+                     std::function<ScenePreview()> boardsSource = {});
 
     // The scene, or which scene is shown, may have changed. The pane follows
     // once the event loop gets to it, once for a burst of changes (opening a
@@ -65,12 +68,17 @@ public:
 
     BoardPreviewCanvas* Canvas() const { return canvas; }
     wxString Caption() const;
+    // The switch that shows the boards' state instead of the page.
+    wxCheckBox* BoardsSwitch() const { return boardsSwitch; }
+    void ShowBoards(bool boards);
 
 private:
     void Rebuild();
 
     std::function<ScenePreview()> source;
+    std::function<ScenePreview()> boardsSource;
     wxStaticText* caption = nullptr;
+    wxCheckBox* boardsSwitch = nullptr;
     BoardPreviewCanvas* canvas = nullptr;
     bool stale = true;
     bool rebuildPosted = false;

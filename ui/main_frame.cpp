@@ -93,6 +93,8 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
     // The scenario and run state start as declared: no scenes, fade and hold
     // 0, inputs 0 to 3, no custom colours, nothing active.
     SetIcon(WindowIcon());
+    live.changed = [this] { PreviewMayHaveChanged(); };
+    link_set_tap(&live);
 
     CreateStatusBar(3);
     SetStatusWidths(3, StatusFieldWidths(GetStatusBar()).data());
@@ -154,6 +156,8 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
 LumidropFrame::~LumidropFrame()
 {
     timer.Stop();
+    if (link_tap() == &live)
+        link_set_tap(nullptr);
     delete printing;
 }
 
@@ -316,8 +320,9 @@ void LumidropFrame::BuildClientArea()
     timeRow->Add(setAllHoldButton, 0, wxLEFT, FIELD_GAP);
     timeRow->AddStretchSpacer(1);
 
-    preview =
-        new BoardPreviewPane(this, [this] { return PreviewScene(scenario, PreviewedScene()); });
+    preview = new BoardPreviewPane(
+        this, [this] { return PreviewScene(scenario, PreviewedScene()); },
+        [this] { return live.Picture(); });
     preview->Hide();
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(notebook, 1, wxEXPAND);

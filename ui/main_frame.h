@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/board_operations.h"
+#include "board/live_boards.h"
 #include "board/player.h"
 #include "scenario/scenario_model.h"
 #include "scenario/show.h"
@@ -53,6 +54,9 @@ public:
     BoardOperations board{reporter, boardView, ConfiguredBoardPort};
     // The run of the scenario from the PC, shown in this window.
     Player player{reporter, boardView, board};
+    // What the boards show now, fed by the link's tap while this window
+    // lives.
+    LiveBoards live;
 
     // --- Scenario state ---------------------------------------------------
     // The show this window is a view of (qualified: wxWindow::Show hides

@@ -3,6 +3,8 @@
 #include "app/lumidrop_app.h"
 #include "ui/main_frame.h"
 
+#include <ctime>
+
 namespace {
 
 constexpr long BAUD_SETTING_HIGH = 1;
@@ -32,6 +34,12 @@ bool WindowBoardView::IsAutoTransferOn() const
 void WindowBoardView::SetAutoTransfer(bool on)
 {
     frame.SetAutoTransfer(on);
+}
+
+void WindowBoardView::SceneSent(const Scenario& scenario, int position)
+{
+    frame.live.SceneSent(position, scenario.scenes[static_cast<std::size_t>(position)].name,
+                         std::time(nullptr));
 }
 
 void WindowBoardView::ShowRunning(bool running)

@@ -17,6 +17,7 @@ public:
     void EndRun() override;
     bool IsAutoTransferOn() const override;
     void SetAutoTransfer(bool on) override;
+    void SceneSent(const Scenario& scenario, int position) override;
     void ShowRunning(bool running) override;
     void ShowCountdown(const wxString& text) override;
 

@@ -16,19 +16,21 @@
 class RunningTool
 {
 public:
-    // `environment` holds "NAME=value" entries added to the test's own.
+    // `environment` holds "NAME=value" entries added to the test's own;
+    // `captured` is the output read (standard error unless told), the
+    // other goes to /dev/null.
     RunningTool(const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment)
+                const std::vector<std::string>& environment, int captured = STDERR_FILENO)
     {
         int pipeFds[2];
         if (pipe2(pipeFds, O_CLOEXEC) != 0)
             return;
         pid = fork();
         if (pid == 0) {
-            dup2(pipeFds[1], STDERR_FILENO);
             const int devNull = open("/dev/null", O_RDWR);
             dup2(devNull, STDIN_FILENO);
-            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, captured == STDERR_FILENO ? STDOUT_FILENO : STDERR_FILENO);
+            dup2(pipeFds[1], captured);
             for (const std::string& entry : environment)
                 putenv(const_cast<char*>(entry.c_str()));
             std::vector<char*> argv;

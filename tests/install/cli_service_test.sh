@@ -57,11 +57,12 @@ expect() {
   actual=$(complete_line "$@" | sort | tr '\n' ' ')
   [ "$actual" = "$expected" ] || fail "completing '$*': '$actual', not '$expected'"
 }
-expect "--help --version bytes check erase ports program reset run send show " lumidrop-cli ""
+expect "--help --version bytes check erase ports program reset run send show simulate " lumidrop-cli ""
 expect "program " lumidrop-cli pro
 expect "reset run " lumidrop-cli r
 expect "--baud " lumidrop-cli run show.cfg --b
 expect "--baud --config --from --help --port " lumidrop-cli run show.cfg --
+expect "--help --link " lumidrop-cli simulate --
 expect "115200 9600 " lumidrop-cli send --baud ""
 touch "$WORK/show.cfg"
 expect "$WORK/show.cfg " lumidrop-cli program "$WORK/sh"
