@@ -4,6 +4,7 @@
 #include "board/tick_schedule.h"
 #include "cli/check_command.h"
 #include "cli/cli_output.h"
+#include "cli/stop_signals.h"
 #include "cli/tool_reporter.h"
 #include "cli/tool_time.h"
 #include "link/link.h"
@@ -23,40 +24,15 @@ namespace {
 
 constexpr int RETRY_MS = 1000;
 
-// A signal writes to this pipe, so that a wait ends at once.
-int g_stopPipe[2] = {-1, -1};
-volatile sig_atomic_t g_stopAsked = 0;
-
-extern "C" void AskStop(int)
-{
-    const int saved = errno;
-    g_stopAsked = 1;
-    const char byte = 0;
-    if (write(g_stopPipe[1], &byte, 1) < 0) {
-        // The pipe is full: a stop is already pending.
-    }
-    errno = saved;
-}
-
-bool CatchStopSignals()
-{
-    if (pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    struct sigaction action = {};
-    action.sa_handler = AskStop;
-    sigemptyset(&action.sa_mask);
-    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
-}
-
 // Waits `milliseconds` of real time; true when a stop was asked.
 bool WaitOrStop(int milliseconds)
 {
-    if (g_stopAsked)
+    if (StopAsked())
         return true;
-    pollfd stop = {g_stopPipe[0], POLLIN, 0};
-    while (poll(&stop, 1, milliseconds) < 0 && errno == EINTR && !g_stopAsked) {
+    pollfd stop = {StopSignalFd(), POLLIN, 0};
+    while (poll(&stop, 1, milliseconds) < 0 && errno == EINTR && !StopAsked()) {
     }
-    return g_stopAsked != 0;
+    return StopAsked();
 }
 
 std::string ClockTime()
@@ -94,7 +70,7 @@ public:
         view.shown = from;
         reporter.quietStatus = true;
         int next = 0;
-        while (!g_stopAsked) {
+        while (!StopAsked()) {
             Reload();
             if (!connected) {
                 // Every attempt fails the same way while the port is away;

@@ -1,6 +1,7 @@
 #include "cli/simulate_command.h"
 
 #include "cli/chain_lines.h"
+#include "cli/stop_signals.h"
 
 #include <cerrno>
 #include <csignal>
@@ -20,30 +21,6 @@ constexpr int EXIT_UNUSABLE = 2;
 // side reports a hang-up until a writer opens it.
 constexpr int HUNG_UP_POLL_MS = 20;
 constexpr int DEFAULT_COLUMNS = 80;
-
-int g_stopPipe[2] = {-1, -1};
-volatile sig_atomic_t g_stopAsked = 0;
-
-extern "C" void AskSimulateStop(int)
-{
-    const int saved = errno;
-    g_stopAsked = 1;
-    const char byte = 0;
-    if (write(g_stopPipe[1], &byte, 1) < 0) {
-        // The pipe is full: a stop is already pending.
-    }
-    errno = saved;
-}
-
-bool CatchStopSignals()
-{
-    if (pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    struct sigaction action = {};
-    action.sa_handler = AskSimulateStop;
-    sigemptyset(&action.sa_mask);
-    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
-}
 
 int TerminalColumns()
 {
@@ -141,8 +118,8 @@ int RunSimulate(const std::string& link, bool strip, std::ostream& out, std::ost
     // Nobody holds the port open yet.
     bool hungUp = true;
     unsigned char buffer[4096];
-    while (!g_stopAsked) {
-        pollfd watched[2] = {{master, POLLIN, 0}, {g_stopPipe[0], POLLIN, 0}};
+    while (!StopAsked()) {
+        pollfd watched[2] = {{master, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
         if (poll(watched, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -167,7 +144,7 @@ int RunSimulate(const std::string& link, bool strip, std::ostream& out, std::ost
             if (!hungUp)
                 view.Print({"port closed"}, boards);
             hungUp = true;
-            pollfd stop = {g_stopPipe[0], POLLIN, 0};
+            pollfd stop = {StopSignalFd(), POLLIN, 0};
             poll(&stop, 1, HUNG_UP_POLL_MS);
         }
     }
