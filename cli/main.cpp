@@ -52,10 +52,14 @@ int main(int argc, char** argv)
         "file or the port cannot be used or the command line is wrong.");
 
     std::vector<std::string> checkFiles;
+    std::string checkSettings;
     bool checkJson = false;
     CLI::App* check = app.add_subcommand(
         "check", "List every problem of each file as FILE:LINE: [Section] key: what");
-    check->add_option("FILE", checkFiles, "Scenario files")->required();
+    check->add_option("FILE", checkFiles, "Scenario files");
+    check->add_option("--config", checkSettings,
+                      "Also check this settings file (the window's is "
+                      "~/.config/lumidrop/lumidrop.ini)");
     check->add_flag("--json", checkJson, "One JSON object per problem per line");
 
     std::string showFile;
@@ -126,6 +130,11 @@ int main(int argc, char** argv)
         return EXIT_UNUSABLE;
     }
 
+    if (check->parsed() && checkFiles.empty() && checkSettings.empty()) {
+        std::cerr << "lumidrop-cli: check needs a FILE or --config SETTINGS\n\n" << check->help();
+        return EXIT_UNUSABLE;
+    }
+
     // One of the three says what bytes prints.
     if (bytes->parsed() && !*sceneOption && !*nameOption && !*programOption) {
         std::cerr << "lumidrop-cli: bytes needs --scene N, --scene-name NAME or --program\n\n"
@@ -158,7 +167,7 @@ int main(int argc, char** argv)
     if (run->parsed())
         return RunShowLoop(runFile, runFrom, portOptions, std::cerr);
     if (check->parsed())
-        return RunCheck(checkFiles, checkJson, std::cout, std::cerr);
+        return RunCheck(checkFiles, checkSettings, checkJson, std::cout, std::cerr);
     if (show->parsed())
         return RunShow(showFile, showJson, std::cout, std::cerr);
     SceneChoice choice;

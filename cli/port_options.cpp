@@ -1,5 +1,6 @@
 #include "cli/port_options.h"
 
+#include "cli/settings_check.h"
 #include "scenario/ini_file_object.h"
 
 #include <cerrno>
@@ -28,6 +29,15 @@ bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
                                      : wxString::FromUTF8(options.port);
     port.highSpeed =
         options.baud != 0 ? options.baud == 115200 : ini.ReadLong("Settings", "baud", 0) == 1;
+    // A speed the settings do not name is read all the same, as the window
+    // reads it; the person is told which one the line runs at.
+    ScenarioFindings findings;
+    std::string reason;
+    if (options.baud == 0 && CheckSettingsFile(path, &findings, &reason)) {
+        for (const ScenarioFinding& finding : findings)
+            err << "lumidrop-cli: warning: " << path << ":" << finding.line << ": ["
+                << finding.section << "] " << finding.key << ": " << finding.what << "\n";
+    }
     if (port.name.empty()) {
         err << "lumidrop-cli: no port: give --port or choose one in the settings of " << path
             << "\n";

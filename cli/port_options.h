@@ -22,5 +22,7 @@ struct PortOptions
 std::string DefaultConfigPath();
 
 // The port setting the options give. False (said on err) when --config names
-// a file that cannot be read or no port is given anywhere.
+// a file that cannot be read or no port is given anywhere. A speed taken
+// from the settings file that is neither 0 nor 1 is said on err as a
+// warning, with the speed the line runs at.
 bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err);
