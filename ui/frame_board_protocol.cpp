@@ -60,6 +60,8 @@ void LumidropFrame::RunBoardSequence(BoardSequence& sequence,
         wxTheApp->ProcessPendingEvents();
     }
     boardSequence = nullptr;
+    // The page the command left selected gets the grid it went without.
+    SelectedGrid();
 }
 
 void LumidropFrame::OnResetBoards(wxCommandEvent&)

@@ -457,8 +457,11 @@ void LumidropFrame::OnPageChanged(wxBookCtrlEvent& event)
     ApplyTimeFields();
     currentScene = event.GetSelection();
     // The grid of a page shown for the first time is made once the toolkit
-    // is done with the change: the page's window is replaced.
-    CallAfter([this]() { SelectedGrid(); });
+    // is done with the change: the page's window is replaced. While a board
+    // command turns the pages (Program shows where it is), its tab and the
+    // progress say so; the grid waits until the command is done.
+    if (!boardSequence)
+        CallAfter([this]() { SelectedGrid(); });
     ShowSceneFields(currentScene);
     recovery.SceneTurned(reporter);
     AutoTransmit(-1);

@@ -81,12 +81,14 @@ protected:
     }
 
     // Runs `atPause` at every pause of the line (1 = the first), after the
-    // line noted it.
+    // line noted it and the events posted until then were handled, as the
+    // loop handles them in a pause.
     void AtEachPause(std::function<void(int)> atPause)
     {
         pauseAction = std::move(atPause);
         recorder = SetWaitFunction([this](int milliseconds) {
             recorder(milliseconds);
+            wxTheApp->ProcessPendingEvents();
             if (pauseAction)
                 pauseAction(++pauses);
         });
