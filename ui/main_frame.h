@@ -184,6 +184,10 @@ public:
     void KeepRecoveryCopy();
     // The error about a file that holds no scenario, and what follows.
     void ShowNotScenario(const wxString& file, const wxString& consequence);
+    // Why a file could not be read (missing, unreadable, not a regular
+    // file, no scenario) and what follows, in an error box.
+    void ShowLoadFailure(const wxString& file, const ScenarioReadResult& read,
+                         const wxString& consequence);
 
     // --- Board protocol and playback ----------------------------------------
     bool OpenBoardLink(const wxString& statusText);
