@@ -215,6 +215,9 @@ public:
     // Shows or hides the pane and ticks its menu item; once shown, the
     // setting is kept.
     void ShowBoardPreview(bool show);
+    // A window too small for the scenes and the pane grows to fit both,
+    // within the screen.
+    void MakeRoomForBoardPreview();
     // The shown scene, or what it holds, may have changed.
     void PreviewMayHaveChanged();
     // The scene the pane shows: the active one during a run, else the
