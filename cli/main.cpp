@@ -21,6 +21,9 @@
 
 namespace {
 
+const char* const SCENE_HELP =
+    "The scene: its position N (1 is the first), or its name (the first scene of that name)";
+
 // The help of the subcommand the person was typing, or of the tool.
 std::string HelpFor(const CLI::App& app)
 {
@@ -65,14 +68,13 @@ int main(int argc, char** argv)
     show->add_flag("--json", showJson, "The whole scenario as one JSON document");
 
     std::string bytesFile;
-    int scenePosition = 0;
+    std::string sceneText;
     std::string sceneName;
     bool program = false;
     CLI::App* bytes = app.add_subcommand(
         "bytes", "Print what the program sends for a scene, one board message per line");
     bytes->add_option("FILE", bytesFile, "Scenario file")->required();
-    CLI::Option* sceneOption =
-        bytes->add_option("--scene", scenePosition, "The scene at position N (1 is the first)");
+    CLI::Option* sceneOption = bytes->add_option("--scene", sceneText, SCENE_HELP);
     CLI::Option* nameOption =
         bytes->add_option("--scene-name", sceneName, "The first scene with this name");
     CLI::Option* programOption =
@@ -84,10 +86,10 @@ int main(int argc, char** argv)
     CLI::App* ports = app.add_subcommand("ports", "List the ports as the settings offer them");
 
     std::string sendFile;
-    int sendScene = 0;
+    std::string sendScene;
     CLI::App* send = app.add_subcommand("send", "Send one scene to the boards");
     send->add_option("FILE", sendFile, "Scenario file")->required();
-    send->add_option("--scene", sendScene, "The scene at position N (1 is the first)")->required();
+    send->add_option("--scene", sendScene, SCENE_HELP)->required();
     AddPortOptions(send, portOptions);
 
     std::string programFile;
@@ -102,11 +104,12 @@ int main(int argc, char** argv)
     AddPortOptions(reset, portOptions);
 
     std::string runFile;
-    int runFrom = 1;
+    std::string runFrom = "1";
     CLI::App* run =
         app.add_subcommand("run", "Run the show on the boards until stopped (SIGINT, SIGTERM)");
     run->add_option("FILE", runFile, "Scenario file")->required();
-    run->add_option("--from", runFrom, "Start at the scene at position N (1 is the first)");
+    run->add_option("--from", runFrom,
+                    "Start at this scene: its position N (1 is the first) or its name");
     AddPortOptions(run, portOptions);
 
     std::string simulateLink;
@@ -144,26 +147,26 @@ int main(int argc, char** argv)
     if (ports->parsed())
         return RunPorts(std::cout);
     if (send->parsed())
-        return RunBoardCommand(BoardCommand::SEND, sendFile, sendScene, portOptions, std::cout,
-                               std::cerr);
+        return RunBoardCommand(BoardCommand::SEND, sendFile, SceneChoiceFromText(sendScene),
+                               portOptions, std::cout, std::cerr);
     if (programBoards->parsed())
-        return RunBoardCommand(BoardCommand::PROGRAM, programFile, 0, portOptions, std::cout,
+        return RunBoardCommand(BoardCommand::PROGRAM, programFile, {}, portOptions, std::cout,
                                std::cerr);
     if (erase->parsed())
-        return RunBoardCommand(BoardCommand::ERASE, "", 0, portOptions, std::cout, std::cerr);
+        return RunBoardCommand(BoardCommand::ERASE, "", {}, portOptions, std::cout, std::cerr);
     if (reset->parsed())
-        return RunBoardCommand(BoardCommand::RESET, "", 0, portOptions, std::cout, std::cerr);
+        return RunBoardCommand(BoardCommand::RESET, "", {}, portOptions, std::cout, std::cerr);
     if (simulate->parsed())
         return RunSimulate(simulateLink, isatty(STDOUT_FILENO) != 0, std::cout, std::cerr);
     if (run->parsed())
-        return RunShowLoop(runFile, runFrom, portOptions, std::cerr);
+        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, std::cerr);
     if (check->parsed())
         return RunCheck(checkFiles, checkJson, std::cout, std::cerr);
     if (show->parsed())
         return RunShow(showFile, showJson, std::cout, std::cerr);
     SceneChoice choice;
     if (*sceneOption)
-        choice.position = scenePosition;
+        choice = SceneChoiceFromText(sceneText);
     if (*nameOption)
         choice.name = sceneName;
     return RunBytes(bytesFile, choice, program, std::cout, std::cerr);

@@ -316,7 +316,6 @@ TEST_F(CliTest, BadUsagePrintsHelpAndExitsWithTwo)
         {"show " + file + " --scene 1", "--json"},
         {"bytes " + file, "--scene-name"},
         {"bytes " + file + " --scene 1 --program", "--scene-name"},
-        {"bytes " + file + " --scene one", "--scene-name"},
         {"bytes --scene 1", "--scene-name"},
     };
     for (const auto& c : cases) {
