@@ -232,10 +232,8 @@ private:
             return;
         lastScene = active;
         const Scene& scene = scenario.scenes[active];
-        char hold[32];
-        std::snprintf(hold, sizeof hold, "%.1f", scene.hold);
         err << ClockTime() << " scene " << active + 1 << " \"" << Utf8(scene.name) << "\" hold "
-            << hold << " s\n"
+            << HoldText(scene.hold) << " s\n"
             << std::flush;
     }
 
