@@ -128,8 +128,10 @@ int main(int argc, char** argv)
 
     std::string runFile;
     std::string runFrom = "1";
-    CLI::App* run =
-        app.add_subcommand("run", "Run the show on the boards until stopped (SIGINT, SIGTERM)");
+    CLI::App* run = app.add_subcommand(
+        "run",
+        "Run the show on the boards until stopped (SIGINT, SIGTERM, or q on a terminal, "
+        "where n, p, Space and 1 to 9 steer it)");
     run->footer(
         "Exit status: 0 stopped by SIGINT, SIGTERM or q; 2 the file, the scene or the port setting "
         "cannot be used, or the command line is wrong.");
