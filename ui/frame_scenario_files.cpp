@@ -55,11 +55,18 @@ bool LumidropFrame::LoadScenario(const wxString& path, ScenarioReadResult* resul
         // rows of every scene filled so far.
         scenario.scenes.reserve(loaded.scenes.size());
         fillingPages = true;
-        for (int position = 0; position < static_cast<int>(loaded.scenes.size()); ++position) {
+        // At start the pages the first paint does not show may wait.
+        const int count = static_cast<int>(loaded.scenes.size());
+        const int pagesNow = !built && startPages == StartPages::FirstThenRest ? 1 : count;
+        for (int position = 0; position < count; ++position) {
             Scene& scene = loaded.scenes[position];
-            CreateSceneGrid(position, scene.name, !scene.ToColumnShown());
+            if (position < pagesNow)
+                CreateSceneGrid(position, scene.name, !scene.ToColumnShown());
+            else
+                AppendScene(position, scene.name, !scene.ToColumnShown());
             FillScenePage(*this, position, scene);
         }
+        pagesPending = count > pagesNow;
         fillingPages = false;
         scenario.inputFunction = loaded.inputFunction;
         scenario.customColours = loaded.customColours;

@@ -87,12 +87,19 @@ wxMenuItem* ItemWithImage(wxMenu* menu, int id, const wxString& label, const wxS
 
 } // namespace
 
-LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
+LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size, StartPages pages)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame"),
-      recovery(show, RecoveryStore(std::string(App().recoveryDirectory.fn_str())))
+      recovery(show, RecoveryStore(std::string(App().recoveryDirectory.fn_str()))),
+      startPages(pages)
 {
     // The scenario and run state start as declared: no scenes, fade and hold
     // 0, inputs 0 to 3, no custom colours, nothing active.
+    // The show's file is read on a thread of its own while the window builds
+    // itself.
+    LumidropApp& app = App();
+    const bool fromCommandLine = !app.commandLineScenario.empty();
+    const wxString file = fromCommandLine ? app.commandLineScenario : app.file;
+    show.ReadAhead(file);
     SetIcon(WindowIcon());
     live.changed = [this] { PreviewMayHaveChanged(); };
     link_set_tap(&live);
@@ -120,9 +127,6 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
     show.AddView(*this);
     // The show holds the file's name from here on; the setting takes it
     // back at exit.
-    LumidropApp& app = App();
-    const bool fromCommandLine = !app.commandLineScenario.empty();
-    const wxString file = fromCommandLine ? app.commandLineScenario : app.file;
     bool loaded = false;
     if (!file.empty()) {
         ScenarioReadResult read;
@@ -424,10 +428,24 @@ void LumidropFrame::OnFirstPaint(wxPaintEvent& event)
 void LumidropFrame::RunOnScreen()
 {
     onScreenFallback.Stop();
+    CompletePages();
     std::function<void()> action;
     action.swap(onScreen);
     if (action)
         action();
+}
+
+bool LumidropFrame::TryBefore(wxEvent& event)
+{
+    // What draws and lays out the window does not need the pages; whatever
+    // the person or the timer asks for may: commands, keys, ticks, closing.
+    if (pagesPending) {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_MENU || type == wxEVT_BUTTON || type == wxEVT_CHAR_HOOK ||
+            type == wxEVT_TIMER || type == wxEVT_CLOSE_WINDOW)
+            CompletePages();
+    }
+    return wxFrame::TryBefore(event);
 }
 
 void LumidropFrame::OnCharHook(wxKeyEvent& event)

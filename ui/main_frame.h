@@ -44,7 +44,19 @@ using RowRecord = SceneRow;
 class LumidropFrame : public wxFrame, public ShowView
 {
 public:
-    LumidropFrame(const wxString& title, const wxSize& size);
+    // The notebook pages of the show read at start: all of them at once, or
+    // the first page at once and the others once the window is on the
+    // screen, so that the window's first paint waits for nothing it does
+    // not show. Those others are made before anything is handled that could
+    // need them (a command, a key, a tick).
+    enum class StartPages
+    {
+        All,
+        FirstThenRest,
+    };
+
+    LumidropFrame(const wxString& title, const wxSize& size,
+                  StartPages startPages = StartPages::All);
     ~LumidropFrame() override;
 
     // What the core reports, shown in this window.
@@ -107,6 +119,10 @@ public:
 
     // --- Scene grid ---------------------------------------------------------
     void CreateSceneGrid(int slot, const wxString& name, bool hideTo);
+    // The model's part of CreateSceneGrid: the scene, without its page.
+    void AppendScene(int slot, const wxString& name, bool hideTo);
+    // Makes the pages of the scenes that have none yet (see StartPages).
+    void CompletePages();
     // The notebook page of the model's scene at position. Its grid is made
     // when the page is first shown, until then `grids` holds none for it.
     void CreateScenePage(int position);
@@ -290,6 +306,11 @@ public:
     void OnCellChange(wxGridEvent& event);
     void OnColumnResized(wxGridSizeEvent& event);
 
+protected:
+    // Makes the pages that wait for the first paint before an event that
+    // may need them is handled.
+    bool TryBefore(wxEvent& event) override;
+
 private:
     // The rows of a scene whose grid exists changed.
     void RowsChanged(const SceneChange& change);
@@ -300,6 +321,9 @@ private:
 
     // The pages of a read scenario are being made.
     bool fillingPages = false;
+    StartPages startPages = StartPages::All;
+    // Scenes past the pages wait for CompletePages.
+    bool pagesPending = false;
     // Guards against a change event that arrives while a row is appended.
     bool appendingRow = false;
     // The Exit command has already run the save step and asked.

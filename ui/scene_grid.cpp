@@ -40,13 +40,37 @@ bool IsPositiveWholeNumber(const wxString& text)
 
 void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
 {
+    AppendScene(slot, name, hideTo);
+    CreateScenePage(slot);
+}
+
+void LumidropFrame::AppendScene(int slot, const wxString& name, bool hideTo)
+{
     Scene scene;
     scene.name = name.empty() ? DefaultSceneName(slot) : name;
     if (hideTo)
         scene.widths[COLUMN_TO] = 0;
     scenario.scenes.push_back(scene);
     editMenu->Check(ID_HIDE_TO_COLUMN, hideTo);
-    CreateScenePage(slot);
+}
+
+void LumidropFrame::CompletePages()
+{
+    if (!pagesPending)
+        return;
+    pagesPending = false;
+    {
+        wxWindowUpdateLocker noRepaints(this);
+        wxEventBlocker noPageChanges(notebook, wxEVT_NOTEBOOK_PAGE_CHANGED);
+        fillingPages = true;
+        for (int position = static_cast<int>(notebook->GetPageCount()); position < SceneCount();
+             ++position)
+            CreateScenePage(position);
+        fillingPages = false;
+    }
+    notebook->Layout();
+    Layout();
+    Refresh();
 }
 
 void LumidropFrame::CreateScenePage(int position)
