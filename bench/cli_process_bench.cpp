@@ -8,6 +8,7 @@
 // Goal: `check` within twice the plain read plus a process start, that is
 // (check - true) / read <= 2. A summary at the end gives the figures.
 #include "bench/generated_scenario.h"
+#include "bench/quiet_process.h"
 #include "scenario/scenario_reader.h"
 #include "scenario/scenario_writer.h"
 
@@ -19,14 +20,9 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <wx/init.h>
-
-extern char** environ;
 
 namespace {
 
@@ -34,34 +30,11 @@ constexpr double CHECK_GOAL_RATIO = 2.0;
 
 std::string g_showFile;
 
-// Starts the program with its output thrown away and waits for it; its
-// exit status, or -1 when it did not run.
-int RunProcess(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 void TimeProcess(benchmark::State& state, const std::vector<std::string>& arguments,
                  int expectedStatus)
 {
     for (auto _ : state) {
-        const int status = RunProcess(arguments);
+        const int status = RunQuietly(arguments);
         if (status != expectedStatus) {
             state.SkipWithError(("exit status " + std::to_string(status)).c_str());
             return;

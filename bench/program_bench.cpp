@@ -10,6 +10,7 @@
 // Goal: the time beyond the pauses under 2 % of their sum, in all three.
 #include "app/lumidrop_app.h"
 #include "bench/generated_scenario.h"
+#include "bench/quiet_process.h"
 #include "board/board_operations.h"
 #include "link/link.h"
 #include "link/pseudo_terminal.h"
@@ -21,20 +22,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
-
-extern char** environ;
 
 class BenchApp : public LumidropApp
 {
@@ -202,26 +197,6 @@ void BM_ProgramInTheCore(benchmark::State& state)
     Report(state, total, static_cast<double>(pausedMs));
 }
 
-// Starts the tool with its output thrown away and waits for it.
-int RunTool(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 void BM_ProgramInTheTool(benchmark::State& state)
 {
     PseudoTerminal pty;
@@ -234,7 +209,7 @@ void BM_ProgramInTheTool(benchmark::State& state)
     Clock::duration total{};
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        const int status = RunTool(
+        const int status = RunQuietly(
             {LUMIDROP_CLI, "program", g_showFile, "--port", pty.SlaveName(), "--baud", "9600"});
         total += Clock::now() - start;
         if (status != 0)

@@ -83,14 +83,6 @@ unsigned char BlinkByte(std::string_view utf8)
     return LowByte(static_cast<unsigned long>(blink));
 }
 
-unsigned char BlinkByte(const wxString& text)
-{
-    long blink = 0;
-    if (text.empty() || !ParseWholeNumber(text, &blink))
-        return 0;
-    return LowByte(static_cast<unsigned long>(blink));
-}
-
 BoardBytes SceneBytes(const Scenario& scenario, const Scene& scene)
 {
     BoardBytes bytes;

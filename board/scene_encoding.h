@@ -51,8 +51,8 @@ struct BoardRange
 // From 0 or To below From skips it too.
 bool RowBoardRange(const SceneRow& row, BoardRange* range);
 
-// A blink speed that is not wholly a number sends 0.
-unsigned char BlinkByte(const wxString& text);
+// A blink speed that is not wholly a number sends 0; the cell's text as
+// UTF-8.
 unsigned char BlinkByte(std::string_view utf8);
 
 // One scene as the boards receive it: select all and the fade, then select,
