@@ -40,6 +40,16 @@ long SevenBitPair(unsigned char low, unsigned char high)
     return static_cast<long>(low) | (static_cast<long>(high) << 7);
 }
 
+// The boards a Select message's five bytes pick.
+SelectedBoards SelectionOf(const unsigned char* bytes)
+{
+    SelectedBoards boards;
+    boards.first = SevenBitPair(bytes[1], bytes[2]) + 1;
+    boards.count = SevenBitPair(bytes[3], bytes[4]);
+    boards.all = std::equal(bytes, bytes + SELECT_ALL_MESSAGE.size(), SELECT_ALL_MESSAGE.begin());
+    return boards;
+}
+
 BoardMessage Decoded(const BoardBytes& bytes)
 {
     BoardMessage message;
@@ -63,9 +73,7 @@ BoardMessage Decoded(const BoardBytes& bytes)
         break;
     case COMMAND_SELECT:
         message.kind = BoardMessageKind::Select;
-        message.boards.first = SevenBitPair(bytes[1], bytes[2]) + 1;
-        message.boards.count = SevenBitPair(bytes[3], bytes[4]);
-        message.boards.all = std::equal(bytes.begin(), bytes.end(), SELECT_ALL_MESSAGE.begin());
+        message.boards = SelectionOf(bytes.data());
         break;
     case COMMAND_STORE:
         message.kind = std::equal(bytes.begin(), bytes.end(), ERASE_MESSAGE.begin())
@@ -152,8 +160,8 @@ int BoardMessageDataBytes(unsigned char byte)
 
 SelectedBoards BoardsSelectedFor(long from, long to)
 {
-    const auto message = SelectMessage(from, to);
-    return Decoded(BoardBytes(message.begin(), message.end())).boards;
+    // Every row of a large show is checked: no message is built for it.
+    return SelectionOf(SelectMessage(from, to).data());
 }
 
 std::string DescribeBoardMessage(const BoardMessage& message)

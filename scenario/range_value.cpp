@@ -51,22 +51,26 @@ RangeValue ScanRangeValue(std::string_view value)
     const char separators[] = {':', ';', ';'};
     const char* text = value.data();
     const char* const end = text + value.size();
+    const auto stop = [&] {
+        range.end = static_cast<std::size_t>(text - value.data());
+        return range;
+    };
     for (int field = 0; field < 4; ++field) {
         if (field > 0) {
             while (text != end && IsAsciiSpace(*text))
                 ++text;
             if (text == end || *text != separators[field - 1])
-                return range;
+                return stop();
             ++text;
         }
         const Scanned scanned = ScanInt(text, end, fields[field]);
         if (scanned != Scanned::Number) {
             range.tooLarge = scanned == Scanned::TooLarge;
-            return range;
+            return stop();
         }
         range.fields = field + 1;
     }
-    return range;
+    return stop();
 }
 
 bool EndsSceneRows(const RangeValue& range)

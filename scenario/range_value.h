@@ -4,6 +4,7 @@
 // "%d" of a pattern reads blanks, a sign and decimal digits, and stops at
 // the first other byte.
 
+#include <cstddef>
 #include <string_view>
 
 enum class Scanned
@@ -32,6 +33,8 @@ struct RangeValue
     // did not fit.
     int fields = 0;
     bool tooLarge = false;
+    // Where the reading stopped, from the start of the value.
+    std::size_t end = 0;
 };
 
 RangeValue ScanRangeValue(std::string_view value);

@@ -67,12 +67,13 @@ bool KeyIs(std::string_view key, std::string_view name)
     return IniNamesEqual(key, name);
 }
 
-bool IsReadKey(SectionKind kind, std::string_view key)
+// range: n of a key "range<n>", as the pass found it.
+bool IsReadKey(SectionKind kind, std::string_view key, int range)
 {
     switch (kind) {
     case SectionKind::Scene:
-        return KeyIs(key, "name") || KeyIs(key, "fade") || KeyIs(key, "hold") ||
-               KeyIs(key, "to-column") || KeyIs(key, "columns") || NumberedKey(key, "range") >= 1;
+        return range >= 1 || KeyIs(key, "name") || KeyIs(key, "fade") || KeyIs(key, "hold") ||
+               KeyIs(key, "to-column") || KeyIs(key, "columns");
     case SectionKind::Inputs: {
         const int input = NumberedKey(key, "input");
         return input >= 1 && input <= INPUT_COUNT;
@@ -351,6 +352,13 @@ void CheckRangeFields(FindingList& found, std::size_t line, std::string_view sec
                       std::string_view key, std::string_view value, const RangeValue& range)
 {
     constexpr int COLOUR_FIELD = 2;
+    // All four numbers read, with nothing but blanks before the description:
+    // every field is the number read from it. Most rows are so.
+    if (range.fields == RangeFieldTexts::COUNT) {
+        const std::string_view rest = Trimmed(value.substr(range.end));
+        if (rest.empty() || rest.front() == ';')
+            return;
+    }
     const RangeFieldTexts fields = SplitRangeFields(value);
     const int taken[] = {range.from, range.to, range.colour, range.blink};
     int stoppedAt = -1;
@@ -681,7 +689,7 @@ private:
                        " is read, this one is ignored");
             return false;
         }
-        if (!IsReadKey(of, record.key)) {
+        if (!IsReadKey(of, record.key, record.range)) {
             to.Add(record.line, label, record.key, "key the program ignores");
             return false;
         }
@@ -775,7 +783,10 @@ private:
             const KeyLineRecord& record = records[at];
             if (!LayoutOfKey(found, kind, section, record))
                 continue;
-            if (KeyIs(record.key, "name")) {
+            if (record.range > 0) {
+                if (read)
+                    RangeLine(at);
+            } else if (KeyIs(record.key, "name")) {
                 if (!read)
                     found.Add(record.line, section, "name", "no name: the scene is not read");
             } else if (!read) {
@@ -788,8 +799,6 @@ private:
                 CheckToColumn(found, record.line, section, "to-column", record.value);
             } else if (KeyIs(record.key, "columns")) {
                 CheckColumns(found, record.line, section, "columns", record.value);
-            } else {
-                RangeLine(at);
             }
         }
     }
