@@ -86,7 +86,10 @@ bool LumidropApp::OnInit()
     else if (argc > 1)
         commandLineScenario = argv[1];
 
-    auto* frame = new LumidropFrame("Lumidrop configuration", size);
+    // The window is painted with the show's first page; its other pages
+    // follow once it is on the screen.
+    auto* frame =
+        new LumidropFrame("Lumidrop configuration", size, LumidropFrame::StartPages::FirstThenRest);
     GreetWhenOnScreen(frame);
     frame->Show(true);
     return true;

@@ -323,6 +323,10 @@ void LumidropFrame::BuildToolBar()
 void LumidropFrame::BuildClientArea()
 {
     notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_TOP);
+    // The notebook takes what the other rows leave: its best size, which
+    // asks every page (a grid of hundreds of rows) and measures every tab,
+    // would only be thrown away.
+    notebook->SetMinSize(wxSize(0, 0));
 
     auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
     timeRow->Add(new wxStaticText(this, wxID_ANY, "Fade time"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
