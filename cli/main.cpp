@@ -5,9 +5,11 @@
 #include "cli/bytes_command.h"
 #include "cli/check_command.h"
 #include "cli/cli_output.h"
+#include "cli/descriptor_output.h"
 #include "cli/run_command.h"
 #include "cli/show_command.h"
 #include "cli/simulate_command.h"
+#include "cli/stop_signals.h"
 #include "cli/tool_time.h"
 
 #include "lumidrop_version.h"
@@ -44,6 +46,8 @@ void AddPortOptions(CLI::App* command, PortOptions& options)
 
 int main(int argc, char** argv)
 {
+    IgnoreBrokenPipes();
+    const bool outputClosed = KeepStandardDescriptors();
     CLI::App app{"Check, show, send, program and run Lumidrop scenario files.", "lumidrop-cli"};
     app.set_version_flag("--version", LUMIDROP_VERSION);
     app.require_subcommand(1);
@@ -103,8 +107,10 @@ int main(int argc, char** argv)
 
     std::string runFile;
     int runFrom = 1;
-    CLI::App* run =
-        app.add_subcommand("run", "Run the show on the boards until stopped (SIGINT, SIGTERM)");
+    CLI::App* run = app.add_subcommand(
+        "run",
+        "Run the show on the boards until stopped (SIGINT, SIGTERM, SIGQUIT); SIGHUP reads the "
+        "show and the settings again");
     run->add_option("FILE", runFile, "Scenario file")->required();
     run->add_option("--from", runFrom, "Start at the scene at position N (1 is the first)");
     AddPortOptions(run, portOptions);
@@ -113,7 +119,8 @@ int main(int argc, char** argv)
     CLI::App* simulate = app.add_subcommand(
         "simulate",
         "A virtual chain of boards on a pseudo-terminal: prints the path to put in "
-        "the settings, then what the boards do, until stopped (SIGINT, SIGTERM)");
+        "the settings, then what the boards do, until stopped (SIGINT, SIGTERM, SIGQUIT, "
+        "SIGHUP)");
     simulate->add_option("--link", simulateLink,
                          "Also reach it through a symbolic link at PATH, removed at exit");
 
@@ -141,8 +148,10 @@ int main(int argc, char** argv)
     }
 
     SetUpToolTime();
+    // What these print is their result: a write that fails is an error.
+    DescriptorOutput out(STDOUT_FILENO, false);
     if (ports->parsed())
-        return RunPorts(std::cout);
+        return ExitAfterOutput(RunPorts(out), out, outputClosed, std::cerr);
     if (send->parsed())
         return RunBoardCommand(BoardCommand::SEND, sendFile, sendScene, portOptions, std::cout,
                                std::cerr);
@@ -155,16 +164,22 @@ int main(int argc, char** argv)
         return RunBoardCommand(BoardCommand::RESET, "", 0, portOptions, std::cout, std::cerr);
     if (simulate->parsed())
         return RunSimulate(simulateLink, isatty(STDOUT_FILENO) != 0, std::cout, std::cerr);
-    if (run->parsed())
-        return RunShowLoop(runFile, runFrom, portOptions, std::cerr);
+    if (run->parsed()) {
+        // The show goes on when its log cannot be written.
+        DescriptorOutput log(STDERR_FILENO, true);
+        return RunShowLoop(runFile, runFrom, portOptions, log);
+    }
     if (check->parsed())
-        return RunCheck(checkFiles, checkJson, std::cout, std::cerr);
+        return ExitAfterOutput(RunCheck(checkFiles, checkJson, out, std::cerr), out, outputClosed,
+                               std::cerr);
     if (show->parsed())
-        return RunShow(showFile, showJson, std::cout, std::cerr);
+        return ExitAfterOutput(RunShow(showFile, showJson, out, std::cerr), out, outputClosed,
+                               std::cerr);
     SceneChoice choice;
     if (*sceneOption)
         choice.position = scenePosition;
     if (*nameOption)
         choice.name = sceneName;
-    return RunBytes(bytesFile, choice, program, std::cout, std::cerr);
+    return ExitAfterOutput(RunBytes(bytesFile, choice, program, out, std::cerr), out, outputClosed,
+                           std::cerr);
 }

@@ -84,12 +84,30 @@ public:
     int Stop(int signal)
     {
         kill(pid, signal);
+        return Wait();
+    }
+
+    // Waits for the tool to end on its own; its exit code, or -1 when a
+    // signal ended it.
+    int Wait()
+    {
         while (ReadSome(-1)) {
         }
         int status = 0;
         waitpid(pid, &status, 0);
         exited = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void Signal(int signal) { kill(pid, signal); }
+
+    // Stops reading: the tool's next writes to the output fail, as when a
+    // reader such as `head` had enough.
+    void CloseOutput()
+    {
+        if (errFd >= 0)
+            close(errFd);
+        errFd = -1;
     }
 
     const std::vector<std::string>& Lines() const { return lines; }
@@ -106,6 +124,8 @@ private:
     // False at the end of the output or when nothing came within the time.
     bool ReadSome(int milliseconds)
     {
+        if (errFd < 0)
+            return false;
         pollfd ready = {errFd, POLLIN, 0};
         if (poll(&ready, 1, milliseconds) != 1)
             return false;
