@@ -12,7 +12,7 @@
 namespace {
 
 // A hang fails the case instead of the suite.
-const std::string BOUNDED = "timeout 20 ";
+const std::string BOUNDED = "timeout 10 ";
 
 std::string LinkTarget(const std::string& path)
 {

@@ -25,17 +25,18 @@ protected:
         return Flatten(SceneTransmission(scenario, scenario.scenes[position]));
     }
 
-    // Waits until `part` arrived on the tool's line after `from` bytes; the
-    // position after it, or npos.
+    // Waits (bounded) until `part` arrived on the tool's line after `from`
+    // bytes; the position after it, or npos.
     std::size_t WaitForPart(PseudoTerminal& line, const std::vector<unsigned char>& part,
                             std::size_t from = 0)
     {
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            const std::vector<unsigned char> all = line.WaitForBytes(from + part.size());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::vector<unsigned char> all = line.WaitForBytes(from + part.size());
+        while (std::chrono::steady_clock::now() < end) {
             const std::size_t at = Find(all, part, from);
             if (at != std::string::npos)
                 return at + part.size();
-            line.WaitForBytes(all.size() + 1, std::chrono::seconds(1));
+            all = line.WaitForBytes(all.size() + 1, std::chrono::seconds(1));
         }
         return std::string::npos;
     }
