@@ -67,6 +67,8 @@ wxString StoppedMessage(int stored, int count)
 
 } // namespace
 
+const char* const NO_PORT_STATUS = "No port is set: choose one in the settings (F2)";
+
 int BoardOperations::OpenPort(unsigned baud) const
 {
     const std::string name = port().name.utf8_string();
@@ -219,8 +221,13 @@ void BoardOperations::PortFailed()
 
 bool BoardOperations::SendScene(const Scenario& scenario, int position, bool quiet)
 {
-    if (port().name.empty() && quiet)
+    if (port().name.empty() && quiet) {
+        // Once: every edit comes here, and the status has other news too.
+        if (!missingPortTold)
+            reporter.Status(NO_PORT_STATUS);
+        missingPortTold = true;
         return false;
+    }
 
     BusyScope busy(reporter);
     if (!Open(OPENING_STATUS)) {

@@ -1,5 +1,8 @@
 #include "cli/cli_output.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 const char* const NOT_A_SCENARIO =
     "not a scenario: it has none of the sections [Scene1] to [Scene64], [Inputs] and [Palette]";
 
@@ -23,4 +26,13 @@ bool ReadScenarioForTool(const std::string& path, Scenario& scenario, std::ostre
 std::string Utf8(const wxString& text)
 {
     return text.utf8_string();
+}
+
+std::string HoldText(double seconds)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    if (std::strtod(text, nullptr) != seconds)
+        std::snprintf(text, sizeof text, "%.15g", seconds);
+    return text;
 }

@@ -7,14 +7,21 @@
 #include "cli/port_check.h"
 #include "cli/service_notifier.h"
 #include "cli/stop_signals.h"
+#include "cli/terminal_keys.h"
 #include "cli/tool_reporter.h"
 #include "cli/tool_time.h"
 #include "link/link.h"
 #include "scenario/file_monitor.h"
 #include "scenario/file_time.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +70,9 @@ public:
         scenario = loaded;
         view.shown = from;
         reporter.quietStatus = true;
+        keys.emplace(STDIN_FILENO);
+        if (keys->Active())
+            err << RUN_KEYS_HELP << "\n" << std::flush;
         int next = 0;
         bool started = false;
         while (!StopAsked()) {
@@ -89,7 +99,7 @@ public:
                     }
                     SayWaiting();
                     started = true;
-                    if (WaitOrStop(RealMilliseconds(RETRY_MS)))
+                    if (Wait(RealMilliseconds(RETRY_MS)))
                         break;
                     continue;
                 }
@@ -103,7 +113,7 @@ public:
                 SayScene();
                 next = schedule.Start();
             }
-            if (WaitOrStop(RealMilliseconds(next)))
+            if (Wait(RealMilliseconds(next)))
                 break;
             player.Tick(scenario);
             if (view.runEnded) {
@@ -122,6 +132,66 @@ public:
     }
 
 private:
+    // Waits `milliseconds` of real time, acting on the keys typed
+    // meanwhile; true when the run is to stop.
+    bool Wait(int milliseconds)
+    {
+        if (!keys || !keys->Active())
+            return WaitOrStop(milliseconds);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            std::vector<RunKeyPress> typed;
+            if (WaitForStopOrKeys(std::max(0, static_cast<int>(left.count())), *keys, typed))
+                return true;
+            if (typed.empty() && std::chrono::steady_clock::now() >= end)
+                return false;
+            for (const RunKeyPress& press : typed) {
+                if (press.key == RunKey::STOP)
+                    return true;
+                Act(press);
+            }
+        }
+    }
+
+    // A key does what the window's command or an input of that function
+    // does; without the port, the scene chosen is the one it starts with.
+    void Act(const RunKeyPress& press)
+    {
+        const int count = static_cast<int>(scenario.scenes.size());
+        switch (press.key) {
+        case RunKey::NEXT:
+        case RunKey::PREVIOUS:
+            player.Step(scenario, press.key == RunKey::NEXT ? 1 : -1);
+            break;
+        case RunKey::SCENE:
+            if (press.scene > count) {
+                err << "lumidrop-cli: no scene " << press.scene << ": the scenario has scenes 1 to "
+                    << count << "\n"
+                    << std::flush;
+                return;
+            }
+            view.shown = press.scene - 1;
+            if (player.running)
+                player.MoveTo(scenario, press.scene - 1);
+            break;
+        case RunKey::PAUSE:
+            if (!player.running)
+                return;
+            player.paused = !player.paused;
+            err << ClockTime() << (player.paused ? " paused" : " resumed") << "\n" << std::flush;
+            return;
+        case RunKey::STOP:
+            return;
+        }
+        if (view.runEnded) {
+            Lost();
+            return;
+        }
+        SayScene();
+    }
+
     // A change by another program is taken without a question; the active
     // scene goes out again as the file has it now.
     // The shown scene is the one to send again once the port is back.
@@ -238,10 +308,8 @@ private:
         if (active < 0 || active >= static_cast<int>(scenario.scenes.size()))
             return "running";
         const Scene& scene = scenario.scenes[active];
-        char hold[32];
-        std::snprintf(hold, sizeof hold, "%.1f", scene.hold);
         return "scene " + std::to_string(active + 1) + " \"" + Utf8(scene.name) + "\" hold " +
-               hold + " s";
+               HoldText(scene.hold) + " s";
     }
 
     // One line per scene change: `12:04:31 scene 3 "Finale" hold 5.0 s`.
@@ -271,11 +339,15 @@ private:
     bool saidAbsent = false;
     int64_t nextReminderNs = 0;
     ServiceNotifier notifier;
+    // Taken when the run starts; the terminal gets its settings back when
+    // the loop goes, however the run ended.
+    std::optional<TerminalKeys> keys;
 };
 
 } // namespace
 
-int RunShowLoop(const std::string& file, int from, const PortOptions& options, std::ostream& err)
+int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOptions& options,
+                std::ostream& err)
 {
     BoardPort port;
     if (!ResolvePort(options, port, err))
@@ -284,16 +356,13 @@ int RunShowLoop(const std::string& file, int from, const PortOptions& options, s
     Scenario scenario;
     if (!loop.Load(scenario))
         return EXIT_UNUSABLE;
-    const int count = static_cast<int>(scenario.scenes.size());
-    if (from < 1 || from > count) {
-        err << "lumidrop-cli: no scene " << from << ": the scenario has scenes 1 to " << count
-            << "\n";
+    std::size_t first = 0;
+    if (!FindChosenScene(scenario, from, first, err))
         return EXIT_UNUSABLE;
-    }
     // SIGHUP reads the show and the settings again, as a daemon does.
     if (!CatchStopSignals(HangUp::RELOADS)) {
         err << "lumidrop-cli: cannot catch the stop signals\n";
         return EXIT_UNUSABLE;
     }
-    return loop.Run(scenario, from - 1);
+    return loop.Run(scenario, static_cast<int>(first));
 }
