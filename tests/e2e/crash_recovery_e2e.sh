@@ -21,22 +21,8 @@ printf '[Settings]\ncom=\nbaud=0\nautorun=0\ntip=-1\n[Session]\nfile=%s\n' "$WOR
 start_program "$WORK/out.log"
 id=$(wait_for_window "^Lumidrop - show.cfg$") || fail "no window titled 'Lumidrop - show.cfg'"
 
-# Type a new From number into the first cell, then turn to the next scene.
-focus_window "$id"
-xdotool key --window "$id" 2 5 Return
-sleep 0.3
-xdotool key --window "$id" Next
-copy=""
-for _ in $(seq 100); do
-  # The record is written after the copy: with it, the copy is complete.
-  record=$(ls "$XDG_STATE_HOME"/lumidrop/show-*.info 2>/dev/null | head -n 1 || true)
-  [ -n "$record" ] && { copy=${record%.info}.cfg; break; }
-  sleep 0.1
-done
-[ -n "$copy" ] || fail "no recovery copy after an edit and a page change"
-grep -q "^range1=25:" "$copy" || fail "the copy lacks the edit: $(cat "$copy")"
-kill -9 $pid
-wait $pid 2>/dev/null || true
+crash_after_an_edit "$id"
+copy=$recovery_copy
 [ "$(cat "$WORK/show.cfg")" = "$original" ] || fail "the show's file changed before any save"
 
 start_program "$WORK/out2.log"

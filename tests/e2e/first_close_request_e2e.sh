@@ -64,20 +64,7 @@ printf '[Scene1]\nname=Intro\nrange1=3:3; 1; 0\n\n[Scene2]\nname=Finale\nrange1=
 settings="[Settings]\\ncom=\\nbaud=0\\nautorun=0\\ntip=-1\\n[Session]\\nfile=$WORK/show.cfg\\n"
 start_with "$settings"
 id=$(wait_for_window "^Lumidrop - show.cfg$") || fail "no window titled 'Lumidrop - show.cfg'"
-focus_window "$id"
-xdotool key --window "$id" 2 5 Return
-sleep 0.3
-xdotool key --window "$id" Next
-record=""
-for _ in $(seq 100); do
-  record=$(ls "$XDG_STATE_HOME"/lumidrop/show-*.info 2>/dev/null | head -n 1 || true)
-  [ -n "$record" ] && break
-  sleep 0.1
-done
-[ -n "$record" ] || fail "no recovery copy after an edit and a page change"
-kill -9 "$pid"
-wait "$pid" 2>/dev/null || true
-pid=""
+crash_after_an_edit "$id"
 
 start_with "$settings"
 question=$(wait_for_window "^Recover unsaved changes$") || fail "no recovery question"

@@ -105,6 +105,31 @@ focus_window() {
   sleep 0.3
 }
 
+# Types a new From number (25) into the first cell of the program's window
+# $1, turns to the next scene, which writes the recovery copy of the edit,
+# and kills the program as a crash would, once the copy is complete. Sets
+# `recovery_copy` to the copy's path.
+crash_after_an_edit() {
+  focus_window "$1"
+  xdotool key --window "$1" 2 5 Return
+  sleep 0.3
+  xdotool key --window "$1" Next
+  recovery_copy=""
+  local record
+  for _ in $(seq 100); do
+    # The record is written after the copy: with it, the copy is complete.
+    record=$(ls "$XDG_STATE_HOME"/lumidrop/show-*.info 2>/dev/null | head -n 1 || true)
+    [ -n "$record" ] && { recovery_copy=${record%.info}.cfg; break; }
+    sleep 0.1
+  done
+  [ -n "$recovery_copy" ] || fail "no recovery copy after an edit and a page change"
+  grep -q "^range1=25:" "$recovery_copy" ||
+    fail "the copy lacks the edit: $(cat "$recovery_copy")"
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
 # Waits up to $2 seconds for process $1 to end.
 wait_for_exit() {
   local waited=$1 seconds=${2:-20}
