@@ -9,6 +9,7 @@
 #include "link/link.h"
 #include "link/pseudo_terminal.h"
 #include "tests/scenario/ini_test_files.h"
+#include "ui/modal_dialogs.h"
 
 #include <ctime>
 #include <string>
@@ -246,6 +247,25 @@ TEST_F(StartUpDialogsTest, AWindowTooSmallForItsStatusBarIsGreetedAllTheSame)
     wxTEST_DIALOG(frame->onScreenFallback.Notify(),
                   ExpectStartDialog("Tip of the Day", wxID_CLOSE, frame, seen));
     EXPECT_FALSE(frame->onScreenFallback.IsRunning());
+}
+
+// A close settled before the window was drawn leaves the greeting out: its
+// paint (or the fallback) still comes, and a tip then would stand over no
+// window and keep the program from ending until it is dismissed.
+TEST_F(StartUpDialogsTest, ACloseBeforeTheGreetingLeavesItOut)
+{
+    App().tip = 0;
+    BuildWindow();
+    App().GreetWhenOnScreen(frame);
+    frame->Show();
+    ASSERT_TRUE(frame->Close());
+    // Any dialog now fails the test.
+    frame->onScreenFallback.Notify();
+    ProcessPendingEvents();
+    EXPECT_EQ(nullptr, InnermostModalDialog());
+    // The window goes at the next idle time.
+    frame = nullptr;
+    wxTheApp->ProcessIdle();
 }
 
 } // namespace
