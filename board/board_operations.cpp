@@ -296,6 +296,20 @@ BoardSequence BoardOperations::EraseSequence()
     return erase;
 }
 
+BoardSequence BoardOperations::SendSequence(const Scenario& scenario, int position)
+{
+    BoardSequence send;
+    send.Add(OpeningSteps(OPENING_STATUS, [this] { TransmissionFailed(); }));
+    BoardStep scene;
+    // The link is open now: SendScene sends at once.
+    scene.act = [this, &scenario, position](const BoardSequence&) {
+        return SendScene(scenario, position, false);
+    };
+    scene.scene = position;
+    send.Add(scene);
+    return send;
+}
+
 void BoardOperations::Reset()
 {
     BusyScope busy(reporter);

@@ -92,6 +92,9 @@ public:
     BoardSequence ResetSequence();
     BoardSequence EraseSequence();
     BoardSequence ProgramSequence(const Scenario& scenario);
+    // SendScene of the scene at `position` as a sequence: the opening of the
+    // link afresh, then the scene; it may be stopped before any step.
+    BoardSequence SendSequence(const Scenario& scenario, int position);
     // The byte that keeps the boards listening, when the link is open. A
     // port that does not take it is closed; during a run (`running`) that
     // is reported as a failed transmission.

@@ -1,11 +1,12 @@
 #include "cli/port_options.h"
 
 #include "cli/settings_check.h"
+#include "scenario/file_bytes.h"
 #include "scenario/ini_file_object.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <utility>
 
 #include <wx/stdpaths.h>
 
@@ -20,8 +21,16 @@ bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
 {
     const std::string path = options.config.empty() ? DefaultConfigPath() : options.config;
     // The window's own file may not exist yet; a file named on purpose must.
-    if (!options.config.empty() && !std::ifstream(path)) {
-        err << "lumidrop-cli: " << path << ": cannot be read: " << std::strerror(errno) << "\n";
+    // Only a regular file is read: opening a FIFO would wait for a writer.
+    std::string text;
+    const FileReadResult read = ReadFileBytes(path, &text);
+    const int reason = errno;
+    const bool absentDefault =
+        options.config.empty() && read == FileReadResult::CannotOpen && reason == ENOENT;
+    if (read != FileReadResult::Read && !absentDefault) {
+        err << "lumidrop-cli: " << path << ": cannot be read: "
+            << (read == FileReadResult::NotRegular ? "not a regular file" : std::strerror(reason))
+            << "\n";
         return false;
     }
     const IniFile ini(wxString::FromUTF8(path), "");
@@ -31,10 +40,8 @@ bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
         options.baud != 0 ? options.baud == 115200 : ini.ReadLong("Settings", "baud", 0) == 1;
     // A speed the settings do not name is read all the same, as the window
     // reads it; the person is told which one the line runs at.
-    ScenarioFindings findings;
-    std::string reason;
-    if (options.baud == 0 && CheckSettingsFile(path, &findings, &reason)) {
-        for (const ScenarioFinding& finding : findings)
+    if (options.baud == 0) {
+        for (const ScenarioFinding& finding : CheckSettingsText(std::move(text)))
             err << "lumidrop-cli: warning: " << path << ":" << finding.line << ": ["
                 << finding.section << "] " << finding.key << ": " << finding.what << "\n";
     }

@@ -2,8 +2,10 @@
 
 #include "board/player.h"
 #include "board/tick_schedule.h"
-#include "cli/check_command.h"
 #include "cli/cli_output.h"
+#include "cli/findings_summary.h"
+#include "cli/port_check.h"
+#include "cli/service_notifier.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_keys.h"
 #include "cli/tool_reporter.h"
@@ -13,31 +15,24 @@
 #include "scenario/file_time.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int RETRY_MS = 1000;
+// While the port stays away, why is said again this often (tool time).
+constexpr int64_t REMINDER_NS = 60LL * 1000 * 1000 * 1000;
 
 // Waits `milliseconds` of real time; true when a stop was asked.
 bool WaitOrStop(int milliseconds)
 {
-    if (StopAsked())
-        return true;
-    pollfd stop = {StopSignalFd(), POLLIN, 0};
-    while (poll(&stop, 1, milliseconds) < 0 && errno == EINTR && !StopAsked()) {
-    }
-    return StopAsked();
+    return WaitUnlessStopped(milliseconds);
 }
 
 std::string ClockTime()
@@ -53,8 +48,9 @@ std::string ClockTime()
 class ShowLoop
 {
 public:
-    ShowLoop(const std::string& showFile, const BoardPort& boardPort, std::ostream& errors)
-        : file(showFile), port(boardPort), err(errors)
+    ShowLoop(const std::string& showFile, const PortOptions& portOptions,
+             const BoardPort& boardPort, std::ostream& errors)
+        : file(showFile), options(portOptions), port(boardPort), err(errors)
     {
     }
 
@@ -64,7 +60,7 @@ public:
         ScenarioFindings findings;
         if (!ReadScenarioForTool(file, into, err, &findings, keepOnEmpty))
             return false;
-        PrintFindings(file, findings, err);
+        PrintFirstFindings(file, findings, err);
         monitor.Watch(wxString::FromUTF8(file), before);
         return true;
     }
@@ -78,7 +74,9 @@ public:
         if (keys->Active())
             err << RUN_KEYS_HELP << "\n" << std::flush;
         int next = 0;
+        bool started = false;
         while (!StopAsked()) {
+            notifier.Alive();
             Reload();
             if (!connected) {
                 // Every attempt fails the same way while the port is away;
@@ -87,15 +85,25 @@ public:
                 view.runEnded = false;
                 if (!player.Start(scenario)) {
                     player.Stop();
-                    if (!saidAbsent)
-                        err << "lumidrop-cli: " << Utf8(port.name)
-                            << ": waiting for the port, trying again every second\n"
+                    if (StopAsked())
+                        break;
+                    // Waiting is for a port that may come; the first
+                    // attempt has told why this one never will.
+                    std::string never;
+                    if (!started && PortCanNeverWork(Utf8(port.name), &never)) {
+                        link_close();
+                        err << "lumidrop-cli: " << Utf8(port.name) << ": " << never
+                            << ": it cannot carry the show\n"
                             << std::flush;
-                    saidAbsent = true;
+                        return EXIT_UNUSABLE;
+                    }
+                    SayWaiting();
+                    started = true;
                     if (Wait(RealMilliseconds(RETRY_MS)))
                         break;
                     continue;
                 }
+                started = true;
                 if (saidAbsent)
                     err << "lumidrop-cli: " << Utf8(port.name) << ": the port is back\n";
                 saidAbsent = false;
@@ -115,6 +123,7 @@ public:
             SayScene();
             next = schedule.Advance();
         }
+        notifier.Stopping();
         player.Stop();
         // Closing drains what is queued for the line.
         link_close();
@@ -194,17 +203,85 @@ private:
             << ": the port was lost, trying again every second\n"
             << std::flush;
         saidAbsent = true;
+        nextReminderNs = ToolClockNanoseconds() + REMINDER_NS;
+        notifier.Status(WaitingStatus());
+    }
+
+    std::string WaitingStatus() const
+    {
+        const std::string reason = link_error();
+        return "waiting for the port " + Utf8(port.name) + (reason.empty() ? "" : ": " + reason);
+    }
+
+    // The first failed attempt says why; while the port stays away, the
+    // reason is said again once a minute, for whoever reads the journal
+    // later.
+    void SayWaiting()
+    {
+        notifier.Ready(WaitingStatus());
+        if (!saidAbsent) {
+            err << "lumidrop-cli: " << Utf8(port.name)
+                << ": waiting for the port, trying again every second\n"
+                << std::flush;
+            saidAbsent = true;
+            nextReminderNs = ToolClockNanoseconds() + REMINDER_NS;
+            return;
+        }
+        if (ToolClockNanoseconds() < nextReminderNs)
+            return;
+        nextReminderNs = ToolClockNanoseconds() + REMINDER_NS;
+        err << "lumidrop-cli: " << Utf8(port.name) << ": still waiting for the port";
+        const std::string reason = link_error();
+        if (!reason.empty())
+            err << ": " << reason;
+        err << "\n" << std::flush;
+    }
+
+    // SIGHUP: the settings give the port again. A port that changed is
+    // opened afresh, with its opening sequence and the active scene.
+    void ReloadSettings()
+    {
+        err << "lumidrop-cli: reading the show and the settings again\n" << std::flush;
+        BoardPort fresh;
+        if (!ResolvePort(options, fresh, err)) {
+            err << "lumidrop-cli: the port stays " << Utf8(port.name) << "\n" << std::flush;
+            return;
+        }
+        if (fresh.name == port.name && fresh.highSpeed == port.highSpeed)
+            return;
+        port = fresh;
+        err << "lumidrop-cli: the port is now " << Utf8(port.name) << " at "
+            << (port.highSpeed ? "115200" : "9600") << " baud\n"
+            << std::flush;
+        player.Stop();
+        link_close();
+        connected = false;
+        saidAbsent = false;
     }
 
     void Reload()
     {
+        const bool asked = TakeReloadRequest();
+        if (asked) {
+            notifier.Reloading();
+            ReloadSettings();
+        }
         // A program caught between truncating the file and writing it is
         // not taken at its word: the change must hold still for a check.
-        if (!monitor.ChangedAndSettled())
+        const bool changed = monitor.ChangedAndSettled();
+        Reread(asked, changed);
+        if (asked)
+            notifier.Ready(connected ? SceneStatus() : WaitingStatus());
+    }
+
+    void Reread(bool asked, bool changed)
+    {
+        if (!asked && !changed)
             return;
         Scenario fresh;
         if (!Load(fresh, true)) {
-            monitor.Refuse();
+            if (changed)
+                monitor.Refuse();
             return;
         }
         scenario = fresh;
@@ -224,6 +301,17 @@ private:
         SayScene();
     }
 
+    // `scene 3 "Finale" hold 5.0 s`, for the active scene.
+    std::string SceneStatus() const
+    {
+        const int active = player.activeScene;
+        if (active < 0 || active >= static_cast<int>(scenario.scenes.size()))
+            return "running";
+        const Scene& scene = scenario.scenes[active];
+        return "scene " + std::to_string(active + 1) + " \"" + Utf8(scene.name) + "\" hold " +
+               HoldText(scene.hold) + " s";
+    }
+
     // One line per scene change: `12:04:31 scene 3 "Finale" hold 5.0 s`.
     void SayScene()
     {
@@ -231,13 +319,12 @@ private:
         if (active < 0 || active == lastScene || active >= static_cast<int>(scenario.scenes.size()))
             return;
         lastScene = active;
-        const Scene& scene = scenario.scenes[active];
-        err << ClockTime() << " scene " << active + 1 << " \"" << Utf8(scene.name) << "\" hold "
-            << HoldText(scene.hold) << " s\n"
-            << std::flush;
+        err << ClockTime() << " " << SceneStatus() << "\n" << std::flush;
+        notifier.Ready(SceneStatus());
     }
 
     std::string file;
+    PortOptions options;
     BoardPort port;
     std::ostream& err;
     Scenario scenario;
@@ -250,6 +337,8 @@ private:
     int lastScene = -1;
     bool connected = false;
     bool saidAbsent = false;
+    int64_t nextReminderNs = 0;
+    ServiceNotifier notifier;
     // Taken when the run starts; the terminal gets its settings back when
     // the loop goes, however the run ended.
     std::optional<TerminalKeys> keys;
@@ -263,14 +352,15 @@ int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOpti
     BoardPort port;
     if (!ResolvePort(options, port, err))
         return EXIT_UNUSABLE;
-    ShowLoop loop(file, port, err);
+    ShowLoop loop(file, options, port, err);
     Scenario scenario;
     if (!loop.Load(scenario))
         return EXIT_UNUSABLE;
     std::size_t first = 0;
     if (!FindChosenScene(scenario, from, first, err))
         return EXIT_UNUSABLE;
-    if (!CatchStopSignals()) {
+    // SIGHUP reads the show and the settings again, as a daemon does.
+    if (!CatchStopSignals(HangUp::RELOADS)) {
         err << "lumidrop-cli: cannot catch the stop signals\n";
         return EXIT_UNUSABLE;
     }

@@ -47,8 +47,16 @@ bool CheckSettingsFile(const std::string& path, ScenarioFindings* findings, std:
         *reason = std::strerror(errno);
         return false;
     }
+    ScenarioFindings found = CheckSettingsText(std::move(text));
+    findings->insert(findings->end(), found.begin(), found.end());
+    return true;
+}
+
+ScenarioFindings CheckSettingsText(std::string text)
+{
+    ScenarioFindings findings;
     IniSnapshot settings;
     settings.TakeText(std::move(text));
-    CheckBaud(settings, *findings);
-    return true;
+    CheckBaud(settings, findings);
+    return findings;
 }

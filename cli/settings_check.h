@@ -12,3 +12,6 @@
 // 9600, or as 115200 for a text that starts with 1 and goes on). False, with
 // the system's reason, when the file cannot be read.
 bool CheckSettingsFile(const std::string& path, ScenarioFindings* findings, std::string* reason);
+
+// The same for the text of a settings file already read.
+ScenarioFindings CheckSettingsText(std::string text);

@@ -41,6 +41,9 @@ void LumidropFrame::OfferRecovery()
         } else {
             recovery.Store().Remove(copy);
         }
+        // The window is to close: the other copies wait for the next start.
+        if (CloseRequestedDuringGreeting())
+            return;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "link/link.h"
 #include "link/pseudo_terminal.h"
 #include "tests/scenario/ini_test_files.h"
+#include "ui/modal_dialogs.h"
 
 #include <ctime>
 #include <string>
@@ -258,8 +259,9 @@ protected:
     {
         FrameTest::SetUp();
         DestroyFrame();
-        WriteTextFile(showPath, "[Scene1]\nname=A\nrange1=1:2; 5; 0\n[Scene2]\nname=B\n"
-                                "range1=3:3; 7; 0\n[Scene3]\nname=C\n");
+        WriteTextFile(showPath,
+                      "[Scene1]\nname=A\nrange1=1:2; 5; 0\n[Scene2]\nname=B\n"
+                      "range1=3:3; 7; 0\n[Scene3]\nname=C\n");
         App().file = wxString::FromUTF8(showPath);
         frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320),
                                   LumidropFrame::StartPages::FirstThenRest);
@@ -314,6 +316,25 @@ TEST_F(StartPagesTest, ACommandBeforeThemMakesThemFirst)
     frame->Show();
     ASSERT_TRUE(DispatchUntil([&onScreen] { return onScreen; }));
     EXPECT_EQ(3u, frame->notebook->GetPageCount());
+}
+
+// A close settled before the window was drawn leaves the greeting out: its
+// paint (or the fallback) still comes, and a tip then would stand over no
+// window and keep the program from ending until it is dismissed.
+TEST_F(StartUpDialogsTest, ACloseBeforeTheGreetingLeavesItOut)
+{
+    App().tip = 0;
+    BuildWindow();
+    App().GreetWhenOnScreen(frame);
+    frame->Show();
+    ASSERT_TRUE(frame->Close());
+    // Any dialog now fails the test.
+    frame->onScreenFallback.Notify();
+    ProcessPendingEvents();
+    EXPECT_EQ(nullptr, InnermostModalDialog());
+    // The window goes at the next idle time.
+    frame = nullptr;
+    wxTheApp->ProcessIdle();
 }
 
 } // namespace
