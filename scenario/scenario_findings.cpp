@@ -5,6 +5,7 @@
 #include "scenario/ini_syntax.h"
 #include "scenario/number_text.h"
 #include "scenario/range_value.h"
+#include "scenario/text_encoding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -267,7 +268,6 @@ struct RangeFieldTexts
 {
     static constexpr int COUNT = 4;
     std::string_view text[COUNT];
-    bool present[COUNT] = {};
 };
 
 RangeFieldTexts SplitRangeFields(std::string_view value)
@@ -279,7 +279,6 @@ RangeFieldTexts SplitRangeFields(std::string_view value)
         const std::size_t end = value.find(separators[field], start);
         fields.text[field] =
             value.substr(start, end == std::string_view::npos ? value.npos : end - start);
-        fields.present[field] = true;
         if (end == std::string_view::npos)
             break;
         start = end + 1;
@@ -420,12 +419,6 @@ void CheckRangeValues(FindingList& found, std::size_t line, std::string_view sec
 }
 
 // Numbers are ASCII; other bytes simply make a value no number.
-bool HasHighBytes(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 void CheckFade(FindingList& found, std::size_t line, std::string_view section, std::string_view key,
                std::string_view value)
 {
