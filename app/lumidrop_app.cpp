@@ -1,9 +1,9 @@
 #include "app/lumidrop_app.h"
 
-#include "app/directories.h"
 #include "app/tips.h"
 #include "scenario/file_name.h"
 #include "scenario/ini_file_object.h"
+#include "session/program_directories.h"
 #include "ui/modal_dialogs.h"
 #include "ui/main_frame.h"
 
@@ -113,12 +113,13 @@ void LumidropApp::GreetUser(LumidropFrame* frame)
 
 void LumidropApp::LoadSettings(wxSize& size)
 {
-    size = ReadSettings(*settingsFile, *this);
+    const FrameSize read = ReadSettings(*settingsFile, *this);
+    size = wxSize(read.width, read.height);
 }
 
 void LumidropApp::SaveSettings(const wxSize& size)
 {
-    WriteSettings(*settingsFile, *this, size);
+    WriteSettings(*settingsFile, *this, FrameSize{size.GetWidth(), size.GetHeight()});
 }
 
 void LumidropApp::ShowTips(wxWindow* parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings.h"
+#include "session/settings.h"
 
 #include <memory>
 

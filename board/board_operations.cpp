@@ -217,15 +217,15 @@ void BoardOperations::PortFailed()
     reporter.Message(PORT_FAILED_MESSAGE + PortFailureLine(), "Error", Reporter::Severity::ERROR);
 }
 
-bool BoardOperations::SendScene(const Scenario& scenario, int position, bool quiet)
+SendResult BoardOperations::SendScene(const Scenario& scenario, int position, bool quiet)
 {
     if (port().name.empty() && quiet)
-        return false;
+        return SendResult::NOTHING_SENT;
 
     BusyScope busy(reporter);
     if (!Open(OPENING_STATUS)) {
         TransmissionFailed();
-        return false;
+        return SendResult::PORT_UNUSABLE;
     }
 
     const int count = static_cast<int>(scenario.scenes.size());
@@ -237,17 +237,17 @@ bool BoardOperations::SendScene(const Scenario& scenario, int position, bool qui
     // A position that names no scene (or a scenario without scenes) has
     // nothing to send.
     if (position < 0 || position >= count)
-        return false;
+        return SendResult::NOTHING_SENT;
 
     for (const BoardBytes& write : SceneTransmission(scenario, scenario.scenes[position])) {
         if (!Send(write)) {
             LinkLost();
             TransmissionFailed();
-            return false;
+            return SendResult::LINK_LOST;
         }
     }
     view.SceneSent(scenario, position);
-    return true;
+    return SendResult::SENT;
 }
 
 bool BoardOperations::EraseRom()
@@ -364,7 +364,7 @@ BoardSequence BoardOperations::ProgramSequence(const Scenario& scenario)
         scene.act = [this, &scenario, position, sceneFailed](const BoardSequence&) {
             if (position > 0)
                 view.ShowScene(position);
-            return SendScene(scenario, position, false) || sceneFailed();
+            return SendScene(scenario, position, false) == SendResult::SENT || sceneFailed();
         };
         scene.pauseMs = PROGRAM_STEP_MS;
         scene.sent = sceneBytes;
@@ -385,7 +385,7 @@ BoardSequence BoardOperations::ProgramSequence(const Scenario& scenario)
             store.sent = sceneBytes;
         }
         store.act = [this, &scenario, position, stored, sceneFailed](const BoardSequence&) {
-            if (position == 0 && !SendScene(scenario, position, false))
+            if (position == 0 && SendScene(scenario, position, false) != SendResult::SENT)
                 return sceneFailed();
             reporter.Status(wxString::Format("Writing scene %d", position + 1));
             for (unsigned char byte : StoreMessage(scenario.scenes[position].hold, position + 1)) {

@@ -49,6 +49,18 @@ public:
     virtual void SceneSent(const Scenario& /*scenario*/, int /*position*/) { }
 };
 
+// How a scene's transmission ended.
+enum class SendResult
+{
+    SENT,
+    // Nothing to send: no such scene, or no port set for a quiet one.
+    NOTHING_SENT,
+    // The port could not be opened or did not take the opening bytes.
+    PORT_UNUSABLE,
+    // The port stopped taking bytes in the middle of the scene.
+    LINK_LOST,
+};
+
 class BoardOperations
 {
 public:
@@ -67,7 +79,7 @@ public:
     // Sends the scene at `position` (-1: the shown one, or the first when
     // that is none), opening the link first. A port that cannot be used is
     // reported, except that `quiet` skips a missing port setting silently.
-    bool SendScene(const Scenario& scenario, int position, bool quiet);
+    SendResult SendScene(const Scenario& scenario, int position, bool quiet);
 
     // Reset: the link is opened afresh with the whole opening sequence.
     void Reset();

@@ -66,7 +66,7 @@ bool Player::Transmit(const Scenario& scenario, int scene, bool quiet)
 {
     if (activeScene < 0)
         return false;
-    return board.SendScene(scenario, scene, quiet);
+    return board.SendScene(scenario, scene, quiet) == SendResult::SENT;
 }
 
 bool Player::AutoTransmit(const Scenario& scenario, int scene)

@@ -140,13 +140,13 @@ int RunBoardCommand(BoardCommand command, const std::string& file, int scene,
         // The window's Send: the link opened with its whole sequence, then the
         // scene.
         view.shown = scene - 1;
-        const bool sent = board.SendScene(scenario, scene - 1, false);
-        // A port lost during the scene says so in the status; one that did not
-        // open leaves the opening's.
-        result = sent                                               ? EXIT_CLEAN
-                 : reporter.status == "Connection to the port lost" ? EXIT_PROBLEMS
-                                                                    : EXIT_UNUSABLE;
-        if (sent)
+        const SendResult sent = board.SendScene(scenario, scene - 1, false);
+        // A port lost during the scene failed the operation; one that did not
+        // open was unusable.
+        result = sent == SendResult::SENT        ? EXIT_CLEAN
+                 : sent == SendResult::LINK_LOST ? EXIT_PROBLEMS
+                                                 : EXIT_UNUSABLE;
+        if (sent == SendResult::SENT)
             out << "Sent scene " << scene << " \"" << Utf8(scenario.scenes[scene - 1].name)
                 << "\"\n";
         break;

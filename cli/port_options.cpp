@@ -1,18 +1,16 @@
 #include "cli/port_options.h"
 
 #include "scenario/ini_file_object.h"
+#include "session/program_directories.h"
+#include "session/settings.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
-#include <wx/stdpaths.h>
-
 std::string DefaultConfigPath()
 {
-    wxStandardPaths& paths = wxStandardPaths::Get();
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    return (paths.GetUserConfigDir() + "/lumidrop/lumidrop.ini").utf8_string();
+    return UserSettingsPath().utf8_string();
 }
 
 bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
@@ -23,11 +21,13 @@ bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
         err << "lumidrop-cli: " << path << ": cannot be read: " << std::strerror(errno) << "\n";
         return false;
     }
-    const IniFile ini(wxString::FromUTF8(path), "");
-    port.name = options.port.empty() ? ini.ReadString("Settings", "com", "")
-                                     : wxString::FromUTF8(options.port);
-    port.highSpeed =
-        options.baud != 0 ? options.baud == 115200 : ini.ReadLong("Settings", "baud", 0) == 1;
+    Settings settings;
+    ReadSettings(IniFile(wxString::FromUTF8(path), ""), settings);
+    port = SettingsPort(settings);
+    if (!options.port.empty())
+        port.name = wxString::FromUTF8(options.port);
+    if (options.baud != 0)
+        port.highSpeed = options.baud == 115200;
     if (port.name.empty()) {
         err << "lumidrop-cli: no port: give --port or choose one in the settings of " << path
             << "\n";

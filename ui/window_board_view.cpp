@@ -5,12 +5,6 @@
 
 #include <ctime>
 
-namespace {
-
-constexpr long BAUD_SETTING_HIGH = 1;
-
-} // namespace
-
 int WindowBoardView::ShownScene()
 {
     return frame.FindCurrentScene();
@@ -54,5 +48,5 @@ void WindowBoardView::ShowCountdown(const wxString& text)
 
 BoardPort ConfiguredBoardPort()
 {
-    return BoardPort{App().com, App().baud == BAUD_SETTING_HIGH};
+    return SettingsPort(App());
 }

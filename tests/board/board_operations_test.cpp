@@ -100,13 +100,13 @@ TEST_P(OpeningSequenceTest, FirstTransmissionOpensTheLinkThenReusesIt)
     setting.highSpeed = GetParam();
     scenario.scenes = {MakeScene({Row("1", "20", 215, "0"), Row("300", "", 0, "3")}, 10, 0.0)};
 
-    EXPECT_TRUE(board.SendScene(scenario, -1, true));
+    EXPECT_EQ(SendResult::SENT, board.SendScene(scenario, -1, true));
     EXPECT_EQ(Opening(OPENING, setting.highSpeed) + " | " + EXAMPLE_BYTES, line.Take());
     EXPECT_EQ(OPENING, reporter.status);
 
     // On the open link: no keep-alive, no break, no pause, status untouched.
     reporter.status = "Edited";
-    EXPECT_TRUE(board.SendScene(scenario, -1, false));
+    EXPECT_EQ(SendResult::SENT, board.SendScene(scenario, -1, false));
     EXPECT_EQ(EXAMPLE_BYTES, line.Take());
     EXPECT_EQ("Edited", reporter.status);
     EXPECT_EQ(0, reporter.busyDepth);
@@ -140,7 +140,7 @@ TEST_F(BoardOperationsTest, SendsTheSceneAskedFor)
     };
     for (const auto& c : cases) {
         view.shown = c.shown;
-        EXPECT_EQ(c.sent, board.SendScene(scenario, c.scene, true)) << c.scene;
+        EXPECT_EQ(c.sent, board.SendScene(scenario, c.scene, true) == SendResult::SENT) << c.scene;
         EXPECT_EQ(c.bytes, line.Take()) << c.scene;
     }
     EXPECT_TRUE(reporter.messages.empty());
@@ -312,7 +312,7 @@ TEST_F(BoardOperationsTest, PortThatCannotBeOpenedStopsTheTransmission)
         reporter.status = "Edited";
         reporter.messages.clear();
 
-        EXPECT_FALSE(board.SendScene(scenario, -1, c.quiet));
+        EXPECT_NE(SendResult::SENT, board.SendScene(scenario, -1, c.quiet));
         if (c.message) {
             const std::string note = c.autoTransfer ? AUTO_OFF_NOTE : "";
             EXPECT_EQ(std::vector<std::string>{Error(c.message + note + c.portLine)},
@@ -570,7 +570,7 @@ TEST_P(KeepAliveLostTest, KeepAliveClosesTheLinkAndReportsOnlyDuringARun)
     // The next transmission opens the port again.
     UseTheFreshPort();
     scenario.scenes = {MakeScene({Row("5", "", 0, "")}, 0, 0.0)};
-    EXPECT_TRUE(board.SendScene(scenario, 0, true));
+    EXPECT_EQ(SendResult::SENT, board.SendScene(scenario, 0, true));
     // Between runs the status changed again before anything was noted.
     EXPECT_EQ((running ? "status \"" + std::string(LINK_LOST) + "\" | box Error | " : "") +
                   Opening(OPENING, false) + " | " + SceneBytes(5),

@@ -1,4 +1,4 @@
-#include "app/directories.h"
+#include "session/program_directories.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -29,6 +29,11 @@ wxString UserDataDirectory()
     wxStandardPaths& paths = wxStandardPaths::Get();
     paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
     return paths.GetUserConfigDir() + "/lumidrop";
+}
+
+wxString UserSettingsPath()
+{
+    return UserDataDirectory() + "/lumidrop.ini";
 }
 
 wxString RecoveryDirectory()
