@@ -1,6 +1,6 @@
 #include "scenario/scenario_reader.h"
 
-#include "board/line_decoder.h"
+#include "scenario/board_values.h"
 #include "scenario/file_bytes.h"
 #include "scenario/ini_snapshot.h"
 #include "scenario/ini_syntax.h"
@@ -82,11 +82,6 @@ struct FindingTarget
         Add(file.KeyLine(section, key), sectionName, key, std::move(what));
     }
 };
-
-bool IsBoardCommandByte(unsigned char byte)
-{
-    return byte >= COMMAND_COLOUR;
-}
 
 // What the boards make of a data byte sent for a value they were not meant
 // to get.
