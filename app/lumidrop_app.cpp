@@ -1,6 +1,5 @@
 #include "app/lumidrop_app.h"
 
-#include "app/tips.h"
 #include "scenario/file_name.h"
 #include "scenario/ini_file_object.h"
 #include "session/program_directories.h"
@@ -86,7 +85,7 @@ bool LumidropApp::OnInit()
     else if (argc > 1)
         commandLineScenario = argv[1];
 
-    auto* frame = new LumidropFrame("Lumidrop configuration", size);
+    auto* frame = new LumidropFrame("Lumidrop configuration", size, ForWindow());
     GreetWhenOnScreen(frame);
     frame->Show(true);
     return true;
@@ -107,7 +106,7 @@ void LumidropApp::GreetUser(LumidropFrame* frame)
     frame->ShowDeferredMessages();
     if (ordinaryStart && tip >= 0) {
         frame->Update();
-        ShowTips(frame);
+        frame->ShowTips();
     }
 }
 
@@ -122,7 +121,8 @@ void LumidropApp::SaveSettings(const wxSize& size)
     WriteSettings(*settingsFile, *this, FrameSize{size.GetWidth(), size.GetHeight()});
 }
 
-void LumidropApp::ShowTips(wxWindow* parent)
+WindowStart LumidropApp::ForWindow()
 {
-    tip = ShowTipOfTheDay(parent, documentationDirectory + "/lumidrop.tips", tip);
+    return WindowStart{*this, documentationDirectory, recoveryDirectory, commandLineScenario,
+                       [this](const wxSize& size) { SaveSettings(size); }};
 }

@@ -124,8 +124,8 @@ void BM_EditToFirstByte(benchmark::State& state)
     app.tip = -1;
     app.file = g_showFile;
     app.commandLineScenario.clear();
-    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320));
-    frame->timer.Stop();
+    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320), App().ForWindow());
+    frame->Timer().Stop();
     frame->Show();
     wxYield();
     wxGrid* grid = frame->SelectedGrid();
@@ -136,7 +136,8 @@ void BM_EditToFirstByte(benchmark::State& state)
     }
     const std::size_t sceneBytes = [&] {
         std::size_t total = 0;
-        for (const BoardBytes& write : SceneTransmission(frame->scenario, frame->SceneAt(0)))
+        for (const BoardBytes& write :
+             SceneTransmission(frame->Session().Show().scenario, frame->SceneAt(0)))
             total += write.size();
         return total;
     }();
@@ -163,7 +164,7 @@ void BM_EditToFirstByte(benchmark::State& state)
         state.counters["median_us"] = latencies[latencies.size() / 2];
         state.counters["p90_us"] = latencies[latencies.size() * 9 / 10];
     }
-    frame->timer.Stop();
+    frame->Timer().Stop();
     frame->Destroy();
     wxTheApp->ProcessIdle();
     link_close();

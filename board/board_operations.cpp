@@ -192,7 +192,7 @@ bool BoardOperations::Open(const wxString& statusText)
 
 void BoardOperations::LinkLost()
 {
-    view.EndRun();
+    view.PortFailed(false);
     link_close();
     reporter.Status(LINK_LOST_STATUS);
 }
@@ -201,18 +201,17 @@ void BoardOperations::TransmissionFailed()
 {
     // Whatever used the port has ended: a run would otherwise fail again at
     // its next step, and a message per step is no use to anybody.
-    view.EndRun();
+    const bool autoTransferWentOff = view.PortFailed(true);
     link_close();
     wxString message = PORT_FAILED_MESSAGE;
-    if (view.IsAutoTransferOn()) {
+    if (autoTransferWentOff)
         message += AUTO_TRANSFER_OFF_NOTE;
-        view.SetAutoTransfer(false);
-    }
     reporter.Message(message + PortFailureLine(), "Error", Reporter::Severity::ERROR);
 }
 
 void BoardOperations::PortFailed()
 {
+    view.PortFailed(false);
     link_close();
     reporter.Message(PORT_FAILED_MESSAGE + PortFailureLine(), "Error", Reporter::Severity::ERROR);
 }
@@ -229,11 +228,6 @@ SendResult BoardOperations::SendScene(const Scenario& scenario, int position, bo
     }
 
     const int count = static_cast<int>(scenario.scenes.size());
-    if (position == -1) {
-        position = view.ShownScene();
-        if (position >= count)
-            position = 0;
-    }
     // A position that names no scene (or a scenario without scenes) has
     // nothing to send.
     if (position < 0 || position >= count)

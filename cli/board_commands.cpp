@@ -139,7 +139,6 @@ int RunBoardCommand(BoardCommand command, const std::string& file, int scene,
     case BoardCommand::SEND: {
         // The window's Send: the link opened with its whole sequence, then the
         // scene.
-        view.shown = scene - 1;
         const SendResult sent = board.SendScene(scenario, scene - 1, false);
         // A port lost during the scene failed the operation; one that did not
         // open was unusable.

@@ -1,39 +1,22 @@
 #include "cli/run_command.h"
 
-#include "board/player.h"
 #include "board/tick_schedule.h"
 #include "cli/check_command.h"
 #include "cli/cli_output.h"
 #include "cli/stop_signals.h"
+#include "cli/tool_loop.h"
 #include "cli/tool_reporter.h"
 #include "cli/tool_time.h"
 #include "link/link.h"
-#include "scenario/file_monitor.h"
-#include "scenario/file_time.h"
+#include "scenario/file_name.h"
+#include "session/show_session.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int RETRY_MS = 1000;
-
-// Waits `milliseconds` of real time; true when a stop was asked.
-bool WaitOrStop(int milliseconds)
-{
-    if (StopAsked())
-        return true;
-    pollfd stop = {StopSignalFd(), POLLIN, 0};
-    while (poll(&stop, 1, milliseconds) < 0 && errno == EINTR && !StopAsked()) {
-    }
-    return StopAsked();
-}
 
 std::string ClockTime()
 {
@@ -45,145 +28,160 @@ std::string ClockTime()
     return text;
 }
 
-class ShowLoop
+// The show on its loop: the session's run and its tick, the port tried again
+// every second while it is away, and a line per scene on standard error.
+class ShowLoop : private SessionFrontEnd, private SessionObserver
 {
 public:
     ShowLoop(const std::string& showFile, const BoardPort& boardPort, std::ostream& errors)
-        : file(showFile), port(boardPort), err(errors)
+        : file(showFile), err(errors), session(reporter, *this, settings, LoopOptions())
     {
+        settings.com = boardPort.name;
+        settings.baud = boardPort.highSpeed ? BAUD_SETTING_HIGH : 0;
+        session.AddObserver(*this);
     }
+    ~ShowLoop() override { session.RemoveObserver(*this); }
 
-    bool Load(Scenario& into, bool keepOnEmpty = false)
+    bool Load()
     {
-        const int64_t before = FileModificationTime(wxString::FromUTF8(file));
         ScenarioFindings findings;
-        if (!ReadScenarioForTool(file, into, err, &findings, keepOnEmpty))
+        const ScenarioReadResult read = session.Load(FileNameFromBytes(file), false, &findings);
+        if (!TellRead(file, read, err))
             return false;
         PrintFindings(file, findings, err);
-        monitor.Watch(wxString::FromUTF8(file), before);
         return true;
     }
 
-    int Run(Scenario& loaded, int from)
+    int SceneCount() const { return static_cast<int>(session.Scenes().scenes.size()); }
+
+    int Run(int from)
     {
-        scenario = loaded;
-        view.shown = from;
+        ToolLoop loop(session);
+        if (!loop.Ok()) {
+            err << "lumidrop-cli: cannot make the loop's wake-up\n";
+            return EXIT_UNUSABLE;
+        }
+        session.Select(from);
         reporter.quietStatus = true;
         int next = 0;
-        while (!StopAsked()) {
-            Reload();
+        while (!StopAsked() && !sceneGone) {
             if (!connected) {
                 // Every attempt fails the same way while the port is away;
                 // once said is enough.
                 reporter.quietMessages = saidAbsent;
-                view.runEnded = false;
-                if (!player.Start(scenario)) {
-                    player.Stop();
+                if (!session.Apply(RunCommand::Start()).Done()) {
+                    session.StopRun();
                     if (!saidAbsent)
-                        err << "lumidrop-cli: " << Utf8(port.name)
+                        err << "lumidrop-cli: " << Utf8(settings.com)
                             << ": waiting for the port, trying again every second\n"
                             << std::flush;
                     saidAbsent = true;
-                    if (WaitOrStop(RealMilliseconds(RETRY_MS)))
+                    if (loop.WaitOrStop(RealMilliseconds(RETRY_MS)))
                         break;
                     continue;
                 }
                 if (saidAbsent)
-                    err << "lumidrop-cli: " << Utf8(port.name) << ": the port is back\n";
+                    err << "lumidrop-cli: " << Utf8(settings.com) << ": the port is back\n";
                 saidAbsent = false;
                 reporter.quietMessages = false;
                 connected = true;
-                lastScene = -1;
-                SayScene();
+                SayScene(session.State(), true);
                 next = schedule.Start();
             }
-            if (WaitOrStop(RealMilliseconds(next)))
+            if (loop.WaitOrStop(RealMilliseconds(next)))
                 break;
-            player.Tick(scenario);
-            if (view.runEnded) {
+            session.Tick();
+            if (sceneGone)
+                break;
+            if (!session.State().running) {
                 Lost();
                 continue;
             }
-            SayScene();
             next = schedule.Advance();
         }
-        player.Stop();
+        session.StopRun();
         // Closing drains what is queued for the line.
         link_close();
+        if (sceneGone)
+            return EXIT_UNUSABLE;
         err << "lumidrop-cli: stopped\n" << std::flush;
         return EXIT_CLEAN;
     }
 
 private:
-    // A change by another program is taken without a question; the active
-    // scene goes out again as the file has it now.
-    // The shown scene is the one to send again once the port is back.
+    static ShowSession::Options LoopOptions()
+    {
+        ShowSession::Options options;
+        // The file is looked at every tick, and a change that held still is
+        // taken without a question.
+        options.fileCheckTicks = 1;
+        options.reloadWithoutAsking = true;
+        options.collectFindings = true;
+        return options;
+    }
+
+    // The port stopped taking bytes: the selected scene, which a run keeps on
+    // the active one, goes out again once the port is back.
     void Lost()
     {
-        player.Stop();
         connected = false;
-        err << "lumidrop-cli: " << Utf8(port.name)
+        err << "lumidrop-cli: " << Utf8(settings.com)
             << ": the port was lost, trying again every second\n"
             << std::flush;
         saidAbsent = true;
     }
 
-    void Reload()
+    // SessionFrontEnd: nobody is there to ask, and what happens is said on
+    // standard error.
+    bool TakeOutsideChange() override { return true; }
+    void Reloaded(const ScenarioReadResult&, const ScenarioFindings& findings) override
     {
-        // A program caught between truncating the file and writing it is
-        // not taken at its word: the change must hold still for a check.
-        if (!monitor.ChangedAndSettled())
-            return;
-        Scenario fresh;
-        if (!Load(fresh, true)) {
-            monitor.Refuse();
-            return;
-        }
-        scenario = fresh;
+        PrintFindings(file, findings, err);
         err << "lumidrop-cli: " << file << ": read again\n" << std::flush;
-        const int count = static_cast<int>(scenario.scenes.size());
-        if (view.shown >= count)
-            view.shown = count - 1;
-        if (!connected)
-            return;
-        view.runEnded = false;
-        player.MoveTo(scenario, view.shown);
-        lastScene = -1;
-        if (view.runEnded || !player.running) {
-            Lost();
-            return;
-        }
-        SayScene();
+    }
+    void ReloadRefused(const wxString&, const ScenarioReadResult& read) override
+    {
+        TellRead(file, read, err, true);
+    }
+    void ActiveSceneGone(int number) override
+    {
+        err << "lumidrop-cli: " << file << ": scene " << number
+            << " is gone from the file read again; the run stopped\n"
+            << std::flush;
+        sceneGone = true;
     }
 
-    // One line per scene change: `12:04:31 scene 3 "Finale" hold 5.0 s`.
-    void SayScene()
+    // SessionObserver: a line for each scene that becomes active, and again
+    // when a file read again changed its name or hold.
+    void SessionChanged(const SessionState& state) override { SayScene(state, false); }
+
+    // `12:04:31 scene 3 "Finale" hold 5.0 s`.
+    void SayScene(const SessionState& state, bool again)
     {
-        const int active = player.activeScene;
-        if (active < 0 || active == lastScene || active >= static_cast<int>(scenario.scenes.size()))
+        if (!state.running || state.active < 0 ||
+            state.active >= static_cast<int>(state.scenes.size()))
             return;
-        lastScene = active;
-        const Scene& scene = scenario.scenes[active];
+        const SceneSummary& scene = state.scenes[state.active];
         char hold[32];
         std::snprintf(hold, sizeof hold, "%.1f", scene.hold);
-        err << ClockTime() << " scene " << active + 1 << " \"" << Utf8(scene.name) << "\" hold "
-            << hold << " s\n"
-            << std::flush;
+        const std::string line = "scene " + std::to_string(scene.number) + " \"" +
+                                 Utf8(scene.name) + "\" hold " + hold + " s";
+        if (line == lastLine && !again)
+            return;
+        lastLine = line;
+        err << ClockTime() << " " << line << "\n" << std::flush;
     }
 
     std::string file;
-    BoardPort port;
     std::ostream& err;
-    Scenario scenario;
-    FileMonitor monitor;
+    Settings settings;
     ToolReporter reporter{err};
-    ToolView view;
-    BoardOperations board{reporter, view, [this] { return port; }};
-    Player player{reporter, view, board};
-    TickSchedule schedule{Player::TICK_MS, ToolClockNanoseconds};
-    int lastScene = -1;
+    ShowSession session;
+    TickSchedule schedule{ShowSession::TICK_MS, ToolClockNanoseconds};
+    std::string lastLine;
     bool connected = false;
     bool saidAbsent = false;
+    bool sceneGone = false;
 };
 
 } // namespace
@@ -194,10 +192,9 @@ int RunShowLoop(const std::string& file, int from, const PortOptions& options, s
     if (!ResolvePort(options, port, err))
         return EXIT_UNUSABLE;
     ShowLoop loop(file, port, err);
-    Scenario scenario;
-    if (!loop.Load(scenario))
+    if (!loop.Load())
         return EXIT_UNUSABLE;
-    const int count = static_cast<int>(scenario.scenes.size());
+    const int count = loop.SceneCount();
     if (from < 1 || from > count) {
         err << "lumidrop-cli: no scene " << from << ": the scenario has scenes 1 to " << count
             << "\n";
@@ -207,5 +204,5 @@ int RunShowLoop(const std::string& file, int from, const PortOptions& options, s
         err << "lumidrop-cli: cannot catch the stop signals\n";
         return EXIT_UNUSABLE;
     }
-    return loop.Run(scenario, from - 1);
+    return loop.Run(from - 1);
 }

@@ -2,6 +2,7 @@
 
 #include "scenario/board_values.h"
 #include "scenario/file_bytes.h"
+#include "scenario/file_monitor.h"
 #include "scenario/ini_snapshot.h"
 #include "scenario/ini_syntax.h"
 #include "scenario/number_text.h"
@@ -573,10 +574,12 @@ ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
         return refused;
     }
     const bool empty = text.empty();
+    const std::size_t digest = FileDigest(text);
     IniSnapshot file;
     file.TakeText(std::move(text));
     ScenarioReadResult result = ReadSnapshot(file, empty, scenario, findings);
     result.emptyFile = empty;
+    result.digest = digest;
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "scenario/reporter.h"
 #include "scenario/scenario_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -277,7 +278,8 @@ Show::Undone Show::Undo()
     return undone;
 }
 
-ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepOnEmpty)
+ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepOnEmpty,
+                              ScenarioFindings* findings)
 {
     // The reader tells a missing file from a special one, which it never
     // opens.
@@ -286,16 +288,32 @@ ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepO
     const int64_t time = FileModificationTime(path);
     loaded.customColours = scenario.customColours;
     loaded.defaultBackground = scenario.defaultBackground;
-    ScenarioReadResult read = ReadScenarioFile(FileSystemPath(path), loaded);
+    ScenarioReadResult read = ReadScenarioFile(FileSystemPath(path), loaded, nullptr, findings);
     if (read && keepOnEmpty && read.emptyFile)
         read.outcome = ScenarioRead::Unreadable;
     if (!read)
         return read;
     file = path;
-    monitor.Watch(path, time);
+    monitor.Watch(path, time, read.digest);
     // The scenario is now as the file has it; undo entries kept from before
     // the load would lead away from that.
     changedBeyondUndo = !undoList.IsEmpty();
+    return read;
+}
+
+ScenarioReadResult Show::Load(const wxString& path, bool keepOnEmpty, ScenarioFindings* findings)
+{
+    Scenario loaded;
+    const ScenarioReadResult read = Read(path, loaded, keepOnEmpty, findings);
+    if (!read)
+        return read;
+    // The reader gives only widths from 0 to MAX_COLUMN_WIDTH; the views
+    // are kept safe from any other all the same.
+    for (Scene& scene : loaded.scenes)
+        for (int& width : scene.widths)
+            width = std::clamp(width, 0, MAX_COLUMN_WIDTH);
+    scenario = std::move(loaded);
+    NotifyScenes({SceneChange::Kind::SCENARIO_REPLACED});
     return read;
 }
 

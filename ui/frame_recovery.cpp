@@ -25,7 +25,7 @@ wxString CopyTime(std::time_t time)
 
 void LumidropFrame::OfferRecovery()
 {
-    for (const RecoveryCopy& copy : recovery.Store().Offered()) {
+    for (const RecoveryCopy& copy : session.Recovery()->Store().Offered()) {
         const wxString showName = copy.showPath.empty()
                                       ? wxString("an untitled scenario")
                                       : wxFileName(FileSystemText(copy.showPath)).GetFullName();
@@ -39,7 +39,7 @@ void LumidropFrame::OfferRecovery()
             if (RecoverShow(copy))
                 return;
         } else {
-            recovery.Store().Remove(copy);
+            session.Recovery()->Store().Remove(copy);
         }
     }
 }
@@ -49,7 +49,7 @@ bool LumidropFrame::RecoverShow(const RecoveryCopy& copy)
     StopRun();
     if (!LoadScenario(FileSystemText(copy.copyPath))) {
         // Set aside, so that the next start does not ask about it again.
-        recovery.Store().SetAside(copy);
+        session.Recovery()->Store().SetAside(copy);
         ShowMessage(wxString::Format(
                         "The recovery copy\n%s\ncannot be read. It was set aside as\n%s",
                         FileSystemText(copy.copyPath), FileSystemText(copy.copyPath + ".broken")),
@@ -68,7 +68,7 @@ bool LumidropFrame::RecoverShow(const RecoveryCopy& copy)
     ClearUndoHistory();
     UpdateTitle();
     SetModified(true);
-    recovery.Adopt(copy);
+    session.Recovery()->Adopt(copy);
     SetStatusText("Recovered unsaved changes", 0);
     AutoTransmit(-1);
     return true;
@@ -76,5 +76,5 @@ bool LumidropFrame::RecoverShow(const RecoveryCopy& copy)
 
 void LumidropFrame::KeepRecoveryCopy()
 {
-    recovery.Keep(reporter);
+    session.Recovery()->Keep(reporter);
 }

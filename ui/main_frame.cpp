@@ -1,10 +1,11 @@
 #include "ui/main_frame.h"
 
-#include "app/lumidrop_app.h"
 #include "res/images.h"
 #include "ui/board_preview_pane.h"
 #include "ui/command_ids.h"
 #include "ui/report_printing.h"
+
+#include "scenario/file_name.h"
 
 #include <algorithm>
 #include <array>
@@ -86,15 +87,19 @@ wxMenuItem* ItemWithImage(wxMenu* menu, int id, const wxString& label, const wxS
 
 } // namespace
 
-LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
+LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size,
+                             const WindowStart& windowStart)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame"),
-      recovery(show, RecoveryStore(std::string(App().recoveryDirectory.fn_str())))
+      start(windowStart), session(reporter, *this, start.settings), show(session.Show()),
+      scenario(show.scenario)
 {
     // The scenario and run state start as declared: no scenes, fade and hold
     // 0, inputs 0 to 3, no custom colours, nothing active.
+    session.KeepRecoveryCopies(RecoveryStore(FileNameBytes(start.recoveryDirectory)));
     SetIcon(WindowIcon());
     live.changed = [this] { PreviewMayHaveChanged(); };
     link_set_tap(&live);
+    session.SetLiveBoards(&live);
 
     CreateStatusBar(3);
     SetStatusWidths(3, StatusFieldWidths(GetStatusBar()).data());
@@ -110,17 +115,22 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
     BuildClientArea();
 
     CreateSceneGrid(0, wxString(), false);
-    if (App().preview)
+    Settings& settings = session.ProgramSettings();
+    if (settings.preview)
         ShowBoardPreview(true);
     Layout();
 
     notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &LumidropFrame::OnPageChanged, this);
 
     show.AddView(*this);
+    session.AddObserver(*this);
+    SessionChanged(session.State());
+    // Commands from other threads run in this window's event loop.
+    session.SetWaker([this] { CallAfter([this] { session.ServePosted(); }); });
     // The show holds the file's name from here on; the setting takes it
     // back at exit.
-    LumidropApp& app = App();
-    const wxString file = app.commandLineScenario.empty() ? app.file : app.commandLineScenario;
+    const wxString& commandLine = start.commandLineScenario;
+    const wxString file = commandLine.empty() ? settings.file : commandLine;
     if (!file.empty()) {
         if (LoadScenario(file))
             SetStatusText("Loaded recent scenario", 0);
@@ -138,10 +148,8 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
     timer.SetOwner(this, ID_TIMER);
     Bind(wxEVT_TIMER, &LumidropFrame::OnTimer, this, ID_TIMER);
     timer.StartTicks();
-    player.paused = false;
-    player.keepAliveTicks = 0;
 
-    if (!app.commandLineScenario.empty()) {
+    if (!commandLine.empty()) {
         wxCommandEvent run(wxEVT_MENU, ID_TRANSFER_RUN);
         OnTransferRun(run);
     } else {
@@ -156,6 +164,9 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size)
 LumidropFrame::~LumidropFrame()
 {
     timer.Stop();
+    session.SetWaker(nullptr);
+    session.RemoveObserver(*this);
+    session.SetLiveBoards(nullptr);
     if (link_tap() == &live)
         link_set_tap(nullptr);
     delete printing;
@@ -295,8 +306,9 @@ void LumidropFrame::BuildToolBar()
                           "Automatically transfer changes",
                           "Transfer the current scene after every change, but "
                           "ignore \"hold\" times (i.e. do not switch scenes)");
-    toolBar->ToggleTool(ID_AUTO_TRANSFER, App().autorun);
+    toolBar->ToggleTool(ID_AUTO_TRANSFER, session.ProgramSettings().autorun);
     toolBar->Realize();
+    session.SetAutoTransfer(session.ProgramSettings().autorun);
 }
 
 void LumidropFrame::BuildClientArea()
@@ -349,8 +361,13 @@ bool LumidropFrame::IsAutoTransferOn() const
 
 void LumidropFrame::SetAutoTransfer(bool on)
 {
-    if (GetToolBar())
-        GetToolBar()->ToggleTool(ID_AUTO_TRANSFER, on);
+    session.SetAutoTransfer(on);
+}
+
+void LumidropFrame::TargetRowMenu(wxGrid* grid, int row)
+{
+    menuGrid = grid;
+    menuRow = row;
 }
 
 void LumidropFrame::ShowMessage(const wxString& message, const wxString& caption, long icon)

@@ -1,6 +1,5 @@
 #include "ui/settings_dialog.h"
 
-#include "app/lumidrop_app.h"
 #include "ui/dialog_buttons.h"
 
 #include <wx/button.h>
@@ -78,10 +77,10 @@ SettingsDlg::~SettingsDlg()
     portChoice->Unbind(wxEVT_CHOICE, &SettingsDlg::OnPortChosen, this);
 }
 
-LumidropSettingsDlg::LumidropSettingsDlg(wxWindow* parent)
-    : SettingsDlg(parent, wxID_ANY, "Settings")
+LumidropSettingsDlg::LumidropSettingsDlg(wxWindow* parent, Settings& programSettings)
+    : SettingsDlg(parent, wxID_ANY, "Settings"), settings(programSettings)
 {
-    const LumidropApp& app = App();
+    const Settings& app = settings;
     // A stored index the list does not have shows no speed; OK then keeps it.
     const bool knownSpeed = app.baud >= 0 && app.baud < static_cast<long>(baudChoice->GetCount());
     baudChoice->SetSelection(knownSpeed ? static_cast<int>(app.baud) : wxNOT_FOUND);
@@ -98,7 +97,7 @@ void LumidropSettingsDlg::RescanPorts()
     if (selected != wxNOT_FOUND)
         ShowPorts(ScanPorts(), chosen, false);
     else
-        ShowPorts(ScanPorts(), App().com, true);
+        ShowPorts(ScanPorts(), settings.com, true);
 }
 
 void LumidropSettingsDlg::ShowPorts(const PortScan& scan, const wxString& wanted, bool ignoreCase)
@@ -135,7 +134,7 @@ void LumidropSettingsDlg::ShowPortDescription()
     // No port chosen: OK keeps the stored one, which the scan did not find
     // (a pseudo-terminal, a link under /dev/serial, an adapter unplugged for
     // now). Say so, rather than leave the user to guess why none is shown.
-    const wxString& stored = App().com;
+    const wxString& stored = settings.com;
     portDescription->SetLabelText(stored.empty() ? wxString() : stored + ": not present");
 }
 
@@ -162,7 +161,7 @@ void LumidropSettingsDlg::OnCancel(wxCommandEvent&)
 
 void LumidropSettingsDlg::OnOK(wxCommandEvent&)
 {
-    LumidropApp& app = App();
+    Settings& app = settings;
     const int speed = baudChoice->GetSelection();
     if (speed != wxNOT_FOUND)
         app.baud = speed;

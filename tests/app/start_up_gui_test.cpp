@@ -72,15 +72,16 @@ protected:
     void LeaveRecoveryCopy()
     {
         CreateFrame();
-        frame->recovery.Store().Write("", frame->scenario, std::time(nullptr));
+        frame->Session().Recovery()->Store().Write("", frame->Session().Show().scenario,
+                                                   std::time(nullptr));
         DestroyFrame();
     }
 
     // Builds the window as the start does, without showing it.
     void BuildWindow(const wxSize& size = wxSize(480, 320))
     {
-        frame = new LumidropFrame("Lumidrop configuration", size);
-        frame->timer.Stop();
+        frame = new LumidropFrame("Lumidrop configuration", size, App().ForWindow());
+        frame->Timer().Stop();
     }
 
     TempDirectory directory;
@@ -157,12 +158,12 @@ TEST_F(StartUpDialogsTest, AWindowTooSmallForItsStatusBarIsGreetedAllTheSame)
     App().GreetWhenOnScreen(frame);
     frame->Show();
     ProcessPendingEvents();
-    ASSERT_TRUE(frame->onScreenFallback.IsRunning());
+    ASSERT_TRUE(frame->OnScreenFallback().IsRunning());
 
     std::vector<std::string> seen;
-    wxTEST_DIALOG(frame->onScreenFallback.Notify(),
+    wxTEST_DIALOG(frame->OnScreenFallback().Notify(),
                   ExpectStartDialog("Tip of the Day", wxID_CLOSE, frame, seen));
-    EXPECT_FALSE(frame->onScreenFallback.IsRunning());
+    EXPECT_FALSE(frame->OnScreenFallback().IsRunning());
 }
 
 } // namespace

@@ -9,7 +9,7 @@ set(LAYER_ALLOWS_board board scenario link)
 set(LAYER_ALLOWS_session session board scenario link)
 set(LAYER_ALLOWS_remote remote session board scenario link)
 set(LAYER_ALLOWS_res res)
-set(LAYER_ALLOWS_ui ui res remote session board scenario link app)
+set(LAYER_ALLOWS_ui ui res remote session board scenario link)
 set(LAYER_ALLOWS_app app ui res remote session board scenario link)
 set(LAYER_ALLOWS_cli cli remote session board scenario link)
 

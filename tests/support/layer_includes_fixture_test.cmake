@@ -13,6 +13,7 @@ set(breaking_cases
   "session/view.cpp|ui/main_frame.h"
   "session/remote.cpp|remote/commands.h"
   "remote/window.cpp|app/lumidrop_app.h"
+  "ui/settings.cpp|app/lumidrop_app.h"
   "ui/tool.cpp|cli/run_command.h"
   "cli/window.cpp|ui/main_frame.h"
   "cli/entry.cpp|app/lumidrop_app.h")
