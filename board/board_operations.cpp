@@ -5,6 +5,7 @@
 #include "link/link.h"
 #include "link/port_scan.h"
 #include "link/wait.h"
+#include "scenario/file_name.h"
 
 #include <array>
 #include <cstddef>
@@ -69,7 +70,7 @@ wxString StoppedMessage(int stored, int count)
 
 int BoardOperations::OpenPort(unsigned baud) const
 {
-    const std::string name = port().name.utf8_string();
+    const std::string name = FileNameBytes(port().name);
     return link_open(name.c_str(), baud);
 }
 

@@ -1,5 +1,6 @@
 #include "cli/port_options.h"
 
+#include "scenario/file_name.h"
 #include "scenario/ini_file_object.h"
 #include "session/program_directories.h"
 #include "session/settings.h"
@@ -10,7 +11,7 @@
 
 std::string DefaultConfigPath()
 {
-    return UserSettingsPath().utf8_string();
+    return FileNameBytes(UserSettingsPath());
 }
 
 bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
@@ -22,10 +23,10 @@ bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
         return false;
     }
     Settings settings;
-    ReadSettings(IniFile(wxString::FromUTF8(path), ""), settings);
+    ReadSettings(IniFile(FileNameFromBytes(path), ""), settings);
     port = SettingsPort(settings);
     if (!options.port.empty())
-        port.name = wxString::FromUTF8(options.port);
+        port.name = FileNameFromBytes(options.port);
     if (options.baud != 0)
         port.highSpeed = options.baud == 115200;
     if (port.name.empty()) {

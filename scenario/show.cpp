@@ -14,15 +14,6 @@
 
 #include <wx/filename.h>
 
-namespace {
-
-std::string FileSystemPath(const wxString& file)
-{
-    return FileNameBytes(file);
-}
-
-} // namespace
-
 wxString NotRegularFileMessage(const wxString& path)
 {
     return wxString::Format("The file\n%s\nis not a regular file.", path);
@@ -288,7 +279,7 @@ ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepO
     const int64_t time = FileModificationTime(path);
     loaded.customColours = scenario.customColours;
     loaded.defaultBackground = scenario.defaultBackground;
-    ScenarioReadResult read = ReadScenarioFile(FileSystemPath(path), loaded, nullptr, findings);
+    ScenarioReadResult read = ReadScenarioFile(FileNameBytes(path), loaded, nullptr, findings);
     if (read && keepOnEmpty && read.emptyFile)
         read.outcome = ScenarioRead::Unreadable;
     if (!read)
@@ -341,7 +332,7 @@ bool Show::MayWriteOver(const wxString& target, Reporter& reporter) const
     // replacing it.
     if (file.empty() || !wxFileName(target).SameAs(wxFileName(file)))
         return true;
-    const std::string path = FileSystemPath(target);
+    const std::string path = FileNameBytes(target);
     if (path.empty())
         return true;
     const ScenarioReadResult onDisk = JudgeScenarioFile(path);
@@ -360,7 +351,7 @@ bool Show::MayWriteOver(const wxString& target, Reporter& reporter) const
 
 bool Show::RefuseSpecialFile(const wxString& path, Reporter& reporter) const
 {
-    if (!IsSpecialFile(FileSystemPath(path)))
+    if (!IsSpecialFile(FileNameBytes(path)))
         return false;
     reporter.Message(NotRegularFileMessage(path), "Error", Reporter::Severity::ERROR);
     return true;
@@ -373,7 +364,7 @@ bool Show::WriteTo(const wxString& path, Reporter& reporter)
     std::string reason;
     // A slow disk can hold the flush for seconds.
     std::optional<BusyScope> busy(std::in_place, reporter);
-    const bool written = WriteScenarioFile(FileSystemPath(path), scenario, &reason);
+    const bool written = WriteScenarioFile(FileNameBytes(path), scenario, &reason);
     busy.reset();
     if (!written) {
         reporter.Message(wxString::Format("The scenario could not be saved to the file\n%s\n\n%s",

@@ -1,5 +1,9 @@
 #include "session/program_directories.h"
 
+#include "scenario/file_name.h"
+
+#include <cstdlib>
+
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
@@ -38,10 +42,14 @@ wxString UserSettingsPath()
 
 wxString RecoveryDirectory()
 {
-    wxString state;
-    if (!wxGetEnv("XDG_STATE_HOME", &state) || state.empty())
-        state = wxGetHomeDir() + "/.local/state";
-    return state + "/lumidrop";
+    // The variables' bytes, as a file name is read from the system.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && *state != '\0')
+        return FileNameFromBytes(state) + "/lumidrop";
+    const char* home = std::getenv("HOME");
+    const wxString homeDirectory =
+        home != nullptr && *home != '\0' ? FileNameFromBytes(home) : wxGetHomeDir();
+    return homeDirectory + "/.local/state/lumidrop";
 }
 
 bool EnsureDirectory(const wxString& directory)

@@ -1,6 +1,7 @@
 // The File commands, the save step and the window title.
 #include "ui/main_frame.h"
 
+#include "scenario/file_name.h"
 #include "ui/file_dialog.h"
 
 #include <wx/event.h>
@@ -40,7 +41,7 @@ bool MayReplace(wxWindow* parent, const wxString& chosen, const wxFileName& path
 {
     wxFileName asChosen(chosen);
     asChosen.MakeAbsolute();
-    if (path.GetFullPath() == asChosen.GetFullPath() || !path.Exists())
+    if (path.GetFullPath() == asChosen.GetFullPath() || !FileNameExists(path.GetFullPath()))
         return true;
     return wxMessageBox(wxString::Format("The file %s already exists.\nDo you want to "
                                          "replace it?",
@@ -188,7 +189,7 @@ void LumidropFrame::OnRevert(wxCommandEvent&)
     StopRun();
     const wxString file = show.File();
     if (!file.empty()) {
-        if (!wxFileName::Exists(file)) {
+        if (!FileNameExists(file)) {
             wxMessageBox("The file does not exist. It cannot be reverted to.", "File not found",
                          wxOK | wxICON_ERROR, this);
             return;

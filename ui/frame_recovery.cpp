@@ -1,6 +1,8 @@
 // Recovery copies of unsaved changes, offered at start.
 #include "ui/main_frame.h"
 
+#include "scenario/file_name.h"
+
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -9,7 +11,7 @@ namespace {
 
 wxString FileSystemText(const std::string& path)
 {
-    return wxString(path.c_str(), *wxConvFileName);
+    return FileNameFromBytes(path);
 }
 
 // "21:04" for a copy of today, with the date for an older one.
@@ -62,7 +64,7 @@ bool LumidropFrame::RecoverShow(const RecoveryCopy& copy)
     show.StartUntitled();
     if (!showPath.empty()) {
         show.SetFile(showPath);
-        if (wxFileName::FileExists(showPath))
+        if (RegularFileExists(showPath))
             show.monitor.Watch(showPath);
     }
     ClearUndoHistory();
