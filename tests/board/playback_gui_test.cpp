@@ -1,7 +1,7 @@
 // Running the scenario from the PC on the window, driven tick by tick: the
 // pages, status fields and toggle it shows, the outside-change check and what
-// the window shows of the auxiliary inputs. The player's own logic is tested
-// without a window in player_test.cpp and player_inputs_test.cpp.
+// the window shows of the auxiliary inputs. The run's own logic (the
+// keep-alive among it) is tested without a window in tests/session.
 #include "board/board_fixture.h"
 #include "board/fake_adapter.h"
 #include "support/hex.h"
@@ -155,24 +155,6 @@ TEST_F(PlaybackTest, SteppingWithoutARunOnlyMovesThePage)
     Command(&LumidropFrame::OnNextScene);
     EXPECT_EQ(0, frame->Notebook()->GetSelection());
     EXPECT_EQ("", TakeScenes());
-}
-
-TEST_F(PlaybackTest, KeepAliveGoesOutEveryTenthTickWhileTheLinkIsOpen)
-{
-    Ticks(30);
-    EXPECT_EQ("", line.Take());
-
-    OpenLinkAndForget();
-    Ticks(9);
-    EXPECT_EQ("", line.Take());
-    Ticks(1);
-    EXPECT_EQ("F8", line.Take());
-    Ticks(20);
-    EXPECT_EQ("F8 F8", line.Take());
-
-    link_close();
-    Ticks(20);
-    EXPECT_EQ("", line.Take());
 }
 
 TEST_F(PlaybackTest, StopEndsTheRun)

@@ -194,6 +194,26 @@ TEST_F(CliRunTest, AFileEmptiedWhileRunningIsNotTaken)
     EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
 }
 
+// The active scene gone from the file read again: the run stops and says
+// why, and the tool ends as with a file it cannot use.
+TEST_F(CliRunTest, AnActiveSceneGoneFromTheFileEndsTheRun)
+{
+    const std::string show = Write("gone.cfg",
+                                   "[Scene1]\nname=Intro\nhold=0\nrange1=1:10; 180; 0\n"
+                                   "[Scene2]\nname=Finale\nhold=0\nrange1=3:3; 1; 0\n");
+    RunningTool tool({"run", show, "--from", "2", "--port", toolLine.SlaveName()}, Environment());
+    const int second = tool.WaitForLine("scene 2 \"Finale\"");
+    ASSERT_GE(second, 0) << tool.Text();
+    Write("gone.cfg.new", "[Scene1]\nname=Intro\nhold=0\nrange1=1:10; 180; 0\n");
+    ASSERT_EQ(0, rename((show + ".new").c_str(), show.c_str()));
+    ASSERT_GT(tool.WaitForLine(show + ": scene 2 is gone from the file read again; the run stopped",
+                               second + 1),
+              second)
+        << tool.Text();
+    // It ends by itself: no signal is sent.
+    EXPECT_EQ(2, tool.Stop(0)) << tool.Text();
+}
+
 // Touched every second (the same bytes, a new time): the run goes on through
 // its holds, and nothing is read again.
 TEST_F(CliRunTest, AFileTouchedEverySecondDoesNotHoldTheRun)
