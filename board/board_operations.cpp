@@ -68,6 +68,8 @@ wxString StoppedMessage(int stored, int count)
 
 } // namespace
 
+const char* const NO_PORT_STATUS = "No port is set: choose one in the settings (F2)";
+
 int BoardOperations::OpenPort(unsigned baud) const
 {
     const std::string name = FileNameBytes(port().name);
@@ -219,8 +221,13 @@ void BoardOperations::PortFailed()
 
 SendResult BoardOperations::SendScene(const Scenario& scenario, int position, bool quiet)
 {
-    if (port().name.empty() && quiet)
+    if (port().name.empty() && quiet) {
+        // Once: every edit comes here, and the status has other news too.
+        if (!missingPortTold)
+            reporter.Status(NO_PORT_STATUS);
+        missingPortTold = true;
         return SendResult::NOTHING_SENT;
+    }
 
     BusyScope busy(reporter);
     if (!Open(OPENING_STATUS)) {

@@ -23,6 +23,9 @@
 constexpr std::size_t MESSAGE_NAME_LIMIT = 120;
 wxString ShortenedForMessage(const wxString& text);
 
+// The status after the first automatic transfer that had no port to go to.
+extern const char* const NO_PORT_STATUS;
+
 // The port setting as it is when a command starts.
 struct BoardPort
 {
@@ -78,8 +81,11 @@ public:
 
     // Sends the scene at `position`, opening the link first; a position
     // that names no scene sends nothing. A port that cannot be used is
-    // reported, except that `quiet` skips a missing port setting silently.
+    // reported, except that `quiet` skips a missing port setting with no
+    // message: the status says so the first time only (NO_PORT_STATUS).
     SendResult SendScene(const Scenario& scenario, int position, bool quiet);
+    // The quiet skip of a missing port has been told (true keeps it untold).
+    bool missingPortTold = false;
 
     // Reset: the link is opened afresh with the whole opening sequence.
     void Reset();

@@ -94,7 +94,8 @@ std::string HexByte(unsigned char byte)
 std::string HalfSeconds(int halfSeconds)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%d%s", halfSeconds / 2, halfSeconds % 2 ? ".5" : "");
+    // One decimal, as the file and every hold the tool prints give it.
+    std::snprintf(text, sizeof text, "%d.%d", halfSeconds / 2, halfSeconds % 2 * 5);
     return text;
 }
 
@@ -171,7 +172,7 @@ std::string DescribeBoardMessage(const BoardMessage& message)
             return "line speed 115200 baud";
         return "line speed code " + std::to_string(message.value) + " (unknown)";
     case BoardMessageKind::Store:
-        return "store scene " + std::to_string(message.sceneNumber) + ", hold " +
+        return "store scene " + std::to_string(message.sceneNumber) + " hold " +
                HalfSeconds(message.value) + " s";
     case BoardMessageKind::Erase:
         return "erase the stored scenario";

@@ -113,19 +113,17 @@ int RunPorts(std::ostream& out)
     return EXIT_CLEAN;
 }
 
-int RunBoardCommand(BoardCommand command, const std::string& file, int scene,
+int RunBoardCommand(BoardCommand command, const std::string& file, const SceneChoice& choice,
                     const PortOptions& options, std::ostream& out, std::ostream& err)
 {
     Scenario scenario;
     const bool needsFile = command == BoardCommand::SEND || command == BoardCommand::PROGRAM;
     if (needsFile && !ReadScenarioForTool(file, scenario, err))
         return EXIT_UNUSABLE;
-    const int count = static_cast<int>(scenario.scenes.size());
-    if (command == BoardCommand::SEND && (scene < 1 || scene > count)) {
-        err << "lumidrop-cli: no scene " << scene << ": the scenario has scenes 1 to " << count
-            << "\n";
+    std::size_t chosen = 0;
+    if (command == BoardCommand::SEND && !FindChosenScene(scenario, choice, chosen, err))
         return EXIT_UNUSABLE;
-    }
+    const int scene = static_cast<int>(chosen) + 1;
     BoardPort port;
     if (!ResolvePort(options, port, err))
         return EXIT_UNUSABLE;

@@ -85,32 +85,6 @@ void PrintProgram(const Scenario& scenario, std::ostream& out)
     }
 }
 
-bool FindScene(const Scenario& scenario, const SceneChoice& choice, std::size_t* position,
-               std::ostream& err)
-{
-    const std::size_t count = scenario.scenes.size();
-    if (choice.name) {
-        const wxString name = wxString::FromUTF8(*choice.name);
-        for (std::size_t p = 0; p < count; ++p) {
-            // Scene names compare as the editor compares them for duplicates.
-            if (scenario.scenes[p].name.IsSameAs(name, false)) {
-                *position = p;
-                return true;
-            }
-        }
-        err << "lumidrop-cli: no scene is named \"" << *choice.name << "\"\n";
-        return false;
-    }
-    const int wanted = choice.position.value_or(0);
-    if (wanted < 1 || static_cast<std::size_t>(wanted) > count) {
-        err << "lumidrop-cli: no scene " << wanted << ": the scenario has scenes 1 to " << count
-            << "\n";
-        return false;
-    }
-    *position = static_cast<std::size_t>(wanted - 1);
-    return true;
-}
-
 } // namespace
 
 int RunBytes(const std::string& file, const SceneChoice& choice, bool program, std::ostream& out,
@@ -124,7 +98,7 @@ int RunBytes(const std::string& file, const SceneChoice& choice, bool program, s
         return EXIT_CLEAN;
     }
     std::size_t position = 0;
-    if (!FindScene(scenario, choice, &position, err))
+    if (!FindChosenScene(scenario, choice, position, err))
         return EXIT_UNUSABLE;
     PrintScene(scenario, position, out);
     return EXIT_CLEAN;

@@ -1,15 +1,9 @@
 #pragma once
 
-#include <optional>
+#include "cli/scene_choice.h"
+
 #include <ostream>
 #include <string>
-
-// Which scene `bytes` shows: a position from 1, or a name.
-struct SceneChoice
-{
-    std::optional<int> position;
-    std::optional<std::string> name;
-};
 
 // `bytes FILE --scene N`: what the program sends for the scene, one board
 // message a line in hex with its meaning; with program, the whole Program

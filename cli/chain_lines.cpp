@@ -8,7 +8,6 @@ namespace {
 
 // Characters per board in the strip.
 constexpr int CELL_WIDTH = 3;
-constexpr int LINE_SPEED_CODE_HIGH = LINE_SPEED_MESSAGE[1];
 
 std::string Format(const char* format, long a, long b = 0, long c = 0, long d = 0)
 {
@@ -45,39 +44,24 @@ std::string ChainLines::Describe(const BoardMessage& message) const
 {
     switch (message.kind) {
     case BoardMessageKind::Select: {
+        // What the boards took, in the words bytes uses for the message:
+        // a range past the chain's last ID ends there.
+        if (message.boards.all)
+            return DescribeBoardMessage(message);
         const BoardIdRange& selected = chain.Selection();
         if (selected.last < selected.first)
-            return "select none";
+            return "select no board";
         if (selected.last == selected.first)
-            return Format("select %ld", selected.first);
-        return Format("select %ld-%ld", selected.first, selected.last);
+            return Format("select board %ld", selected.first);
+        return Format("select boards %ld-%ld", selected.first, selected.last);
     }
-    case BoardMessageKind::Colour: {
-        const Rgb rgb = CubeColour(message.value);
-        return Format("colour %ld (%ld,%ld,%ld)", message.value, rgb.red, rgb.green, rgb.blue);
-    }
-    case BoardMessageKind::Fade:
-        return Format("fade %ld", message.value);
-    case BoardMessageKind::Blink:
-        return Format("blink %ld", message.value);
-    case BoardMessageKind::Store: {
-        // The hold byte counts half seconds.
-        const long half = message.value;
-        return Format("store scene %ld hold %ld.%ld s", message.sceneNumber, half / 2,
-                      half % 2 * 5);
-    }
-    case BoardMessageKind::Erase:
-        return "erase";
-    case BoardMessageKind::LineSpeed:
-        if (message.value == LINE_SPEED_CODE_HIGH)
-            return "line speed 115200";
-        return Format("line speed code %ld", message.value);
     case BoardMessageKind::KeepAlive:
         return "";
     case BoardMessageKind::Stray:
         return "dropped " + DescribeBoardMessage(message);
+    default:
+        return DescribeBoardMessage(message);
     }
-    return "";
 }
 
 std::string ChainLines::Strip(int width) const

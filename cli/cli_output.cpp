@@ -1,5 +1,8 @@
 #include "cli/cli_output.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 const char* const NOT_A_SCENARIO =
     "not a scenario: it has none of the sections [Scene1] to [Scene64], [Inputs] and [Palette]";
 
@@ -30,4 +33,13 @@ bool TellRead(const std::string& path, const ScenarioReadResult& read, std::ostr
 std::string Utf8(const wxString& text)
 {
     return text.utf8_string();
+}
+
+std::string HoldText(double seconds)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    if (std::strtod(text, nullptr) != seconds)
+        std::snprintf(text, sizeof text, "%.15g", seconds);
+    return text;
 }

@@ -27,5 +27,9 @@ bool TellRead(const std::string& path, const ScenarioReadResult& read, std::ostr
 // Why a file is no scenario, as one sentence.
 extern const char* const NOT_A_SCENARIO;
 
+// A hold time as every subcommand prints it: "5.0", "0.5", and a value the
+// file gives more finely ("0.25") as it is.
+std::string HoldText(double seconds);
+
 // A scene's name or a finding's text as UTF-8.
 std::string Utf8(const wxString& text);

@@ -21,6 +21,17 @@
 
 namespace {
 
+const char* const SCENE_HELP =
+    "The scene: its position N (1 is the first), or its name (the first scene of that name)";
+
+// The exit codes of a board command; `unusable` is what gives 2 besides a
+// wrong command line.
+std::string BoardExitStatus(const char* unusable)
+{
+    return std::string("Exit status: 0 done; 1 the port failed during the operation; 2 ") +
+           unusable + " cannot be used, or the command line is wrong.";
+}
+
 // The help of the subcommand the person was typing, or of the tool.
 std::string HelpFor(const CLI::App& app)
 {
@@ -48,31 +59,40 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", LUMIDROP_VERSION);
     app.require_subcommand(1);
     app.footer(
-        "Exit status: 0 all is well, 1 check found problems or a board operation failed, 2 a "
-        "file or the port cannot be used or the command line is wrong.");
+        "Exit status: 0 all is well; 1 check found problems or a board operation failed; 2 a "
+        "file or the port cannot be used or the command line is wrong. Each subcommand's help "
+        "gives its own.");
 
     std::vector<std::string> checkFiles;
     bool checkJson = false;
     CLI::App* check = app.add_subcommand(
         "check", "List every problem of each file as FILE:LINE: [Section] key: what");
+    check->footer(
+        "Exit status: 0 no problem in any file; 1 problems found; 2 a file cannot be read or is no "
+        "scenario, or the command line is wrong.");
     check->add_option("FILE", checkFiles, "Scenario files")->required();
     check->add_flag("--json", checkJson, "One JSON object per problem per line");
 
     std::string showFile;
     bool showJson = false;
     CLI::App* show = app.add_subcommand("show", "Print the scenes and the inputs as a table");
+    show->footer(
+        "Exit status: 0 printed; 2 the file cannot be read or is no scenario, or the command line "
+        "is wrong.");
     show->add_option("FILE", showFile, "Scenario file")->required();
     show->add_flag("--json", showJson, "The whole scenario as one JSON document");
 
     std::string bytesFile;
-    int scenePosition = 0;
+    std::string sceneText;
     std::string sceneName;
     bool program = false;
     CLI::App* bytes = app.add_subcommand(
         "bytes", "Print what the program sends for a scene, one board message per line");
+    bytes->footer(
+        "Exit status: 0 printed; 2 the file cannot be read or is no scenario, it has no such "
+        "scene, or the command line is wrong.");
     bytes->add_option("FILE", bytesFile, "Scenario file")->required();
-    CLI::Option* sceneOption =
-        bytes->add_option("--scene", scenePosition, "The scene at position N (1 is the first)");
+    CLI::Option* sceneOption = bytes->add_option("--scene", sceneText, SCENE_HELP);
     CLI::Option* nameOption =
         bytes->add_option("--scene-name", sceneName, "The first scene with this name");
     CLI::Option* programOption =
@@ -82,31 +102,42 @@ int main(int argc, char** argv)
 
     PortOptions portOptions;
     CLI::App* ports = app.add_subcommand("ports", "List the ports as the settings offer them");
+    ports->footer("Exit status: 0 listed; 2 the command line is wrong.");
 
     std::string sendFile;
-    int sendScene = 0;
+    std::string sendScene;
     CLI::App* send = app.add_subcommand("send", "Send one scene to the boards");
+    send->footer(BoardExitStatus("the file, the scene, the settings file or the port"));
     send->add_option("FILE", sendFile, "Scenario file")->required();
-    send->add_option("--scene", sendScene, "The scene at position N (1 is the first)")->required();
+    send->add_option("--scene", sendScene, SCENE_HELP)->required();
     AddPortOptions(send, portOptions);
 
     std::string programFile;
     CLI::App* programBoards =
         app.add_subcommand("program", "Store every scene of the file in the boards");
+    programBoards->footer(BoardExitStatus("the file, the settings file or the port"));
     programBoards->add_option("FILE", programFile, "Scenario file")->required();
     AddPortOptions(programBoards, portOptions);
 
     CLI::App* erase = app.add_subcommand("erase", "Reset the boards and erase their scenario");
+    erase->footer(BoardExitStatus("the settings file or the port"));
     AddPortOptions(erase, portOptions);
     CLI::App* reset = app.add_subcommand("reset", "Reset the boards");
+    reset->footer(BoardExitStatus("the settings file or the port"));
     AddPortOptions(reset, portOptions);
 
     std::string runFile;
-    int runFrom = 1;
-    CLI::App* run =
-        app.add_subcommand("run", "Run the show on the boards until stopped (SIGINT, SIGTERM)");
+    std::string runFrom = "1";
+    CLI::App* run = app.add_subcommand(
+        "run",
+        "Run the show on the boards until stopped (SIGINT, SIGTERM, or q on a terminal, "
+        "where n, p, Space and 1 to 9 steer it)");
+    run->footer(
+        "Exit status: 0 stopped by SIGINT, SIGTERM or q; 2 the file, the scene or the port setting "
+        "cannot be used, or the command line is wrong.");
     run->add_option("FILE", runFile, "Scenario file")->required();
-    run->add_option("--from", runFrom, "Start at the scene at position N (1 is the first)");
+    run->add_option("--from", runFrom,
+                    "Start at this scene: its position N (1 is the first) or its name");
     AddPortOptions(run, portOptions);
 
     std::string simulateLink;
@@ -114,6 +145,9 @@ int main(int argc, char** argv)
         "simulate",
         "A virtual chain of boards on a pseudo-terminal: prints the path to put in "
         "the settings, then what the boards do, until stopped (SIGINT, SIGTERM)");
+    simulate->footer(
+        "Exit status: 0 stopped by SIGINT or SIGTERM; 2 no pseudo-terminal or link can be made, or "
+        "the command line is wrong.");
     simulate->add_option("--link", simulateLink,
                          "Also reach it through a symbolic link at PATH, removed at exit");
 
@@ -144,26 +178,26 @@ int main(int argc, char** argv)
     if (ports->parsed())
         return RunPorts(std::cout);
     if (send->parsed())
-        return RunBoardCommand(BoardCommand::SEND, sendFile, sendScene, portOptions, std::cout,
-                               std::cerr);
+        return RunBoardCommand(BoardCommand::SEND, sendFile, SceneChoiceFromText(sendScene),
+                               portOptions, std::cout, std::cerr);
     if (programBoards->parsed())
-        return RunBoardCommand(BoardCommand::PROGRAM, programFile, 0, portOptions, std::cout,
+        return RunBoardCommand(BoardCommand::PROGRAM, programFile, {}, portOptions, std::cout,
                                std::cerr);
     if (erase->parsed())
-        return RunBoardCommand(BoardCommand::ERASE, "", 0, portOptions, std::cout, std::cerr);
+        return RunBoardCommand(BoardCommand::ERASE, "", {}, portOptions, std::cout, std::cerr);
     if (reset->parsed())
-        return RunBoardCommand(BoardCommand::RESET, "", 0, portOptions, std::cout, std::cerr);
+        return RunBoardCommand(BoardCommand::RESET, "", {}, portOptions, std::cout, std::cerr);
     if (simulate->parsed())
         return RunSimulate(simulateLink, isatty(STDOUT_FILENO) != 0, std::cout, std::cerr);
     if (run->parsed())
-        return RunShowLoop(runFile, runFrom, portOptions, std::cerr);
+        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, std::cerr);
     if (check->parsed())
         return RunCheck(checkFiles, checkJson, std::cout, std::cerr);
     if (show->parsed())
         return RunShow(showFile, showJson, std::cout, std::cerr);
     SceneChoice choice;
     if (*sceneOption)
-        choice.position = scenePosition;
+        choice = SceneChoiceFromText(sceneText);
     if (*nameOption)
         choice.name = sceneName;
     return RunBytes(bytesFile, choice, program, std::cout, std::cerr);

@@ -13,6 +13,10 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +57,7 @@ public:
     }
 
     int SceneCount() const { return static_cast<int>(session.Scenes().scenes.size()); }
+    const Scenario& Scenes() const { return session.Scenes(); }
 
     int Run(int from)
     {
@@ -63,6 +68,10 @@ public:
         }
         session.Select(from);
         reporter.quietStatus = true;
+        keys.emplace(STDIN_FILENO);
+        if (keys->Active())
+            err << RUN_KEYS_HELP << "\n" << std::flush;
+        loop.TakeKeys(&*keys, [this](const RunKeyPress& press) { Act(press); });
         int next = 0;
         while (!StopAsked() && !sceneGone) {
             if (!connected) {
@@ -120,6 +129,46 @@ private:
         return options;
     }
 
+    // A key does what the window's command or an input of that function
+    // does; without the port, the scene chosen is the one it starts with.
+    void Act(const RunKeyPress& press)
+    {
+        const int count = SceneCount();
+        const bool running = session.State().running;
+        switch (press.key) {
+        case RunKey::NEXT:
+            session.Apply(RunCommand::Next());
+            break;
+        case RunKey::PREVIOUS:
+            session.Apply(RunCommand::Previous());
+            break;
+        case RunKey::SCENE:
+            if (press.scene > count) {
+                err << "lumidrop-cli: no scene " << press.scene << ": the scenario has scenes 1 to "
+                    << count << "\n"
+                    << std::flush;
+                return;
+            }
+            if (running)
+                session.Apply(RunCommand::GoTo(press.scene - 1));
+            else
+                session.Select(press.scene - 1);
+            break;
+        case RunKey::PAUSE: {
+            if (!running)
+                return;
+            const bool paused = !session.State().paused;
+            session.Apply(paused ? RunCommand::Pause() : RunCommand::Resume());
+            err << ClockTime() << (paused ? " paused" : " resumed") << "\n" << std::flush;
+            return;
+        }
+        case RunKey::STOP:
+            return;
+        }
+        if (connected && !session.State().running)
+            Lost();
+    }
+
     // The port stopped taking bytes: the selected scene, which a run keeps on
     // the active one, goes out again once the port is back.
     void Lost()
@@ -162,10 +211,8 @@ private:
             state.active >= static_cast<int>(state.scenes.size()))
             return;
         const SceneSummary& scene = state.scenes[state.active];
-        char hold[32];
-        std::snprintf(hold, sizeof hold, "%.1f", scene.hold);
         const std::string line = "scene " + std::to_string(scene.number) + " \"" +
-                                 Utf8(scene.name) + "\" hold " + hold + " s";
+                                 Utf8(scene.name) + "\" hold " + HoldText(scene.hold) + " s";
         if (line == lastLine && !again)
             return;
         lastLine = line;
@@ -182,11 +229,15 @@ private:
     bool connected = false;
     bool saidAbsent = false;
     bool sceneGone = false;
+    // Taken when the run starts; the terminal gets its settings back when
+    // the loop goes, however the run ended.
+    std::optional<TerminalKeys> keys;
 };
 
 } // namespace
 
-int RunShowLoop(const std::string& file, int from, const PortOptions& options, std::ostream& err)
+int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOptions& options,
+                std::ostream& err)
 {
     BoardPort port;
     if (!ResolvePort(options, port, err))
@@ -194,15 +245,12 @@ int RunShowLoop(const std::string& file, int from, const PortOptions& options, s
     ShowLoop loop(file, port, err);
     if (!loop.Load())
         return EXIT_UNUSABLE;
-    const int count = loop.SceneCount();
-    if (from < 1 || from > count) {
-        err << "lumidrop-cli: no scene " << from << ": the scenario has scenes 1 to " << count
-            << "\n";
+    std::size_t first = 0;
+    if (!FindChosenScene(loop.Scenes(), from, first, err))
         return EXIT_UNUSABLE;
-    }
     if (!CatchStopSignals()) {
         err << "lumidrop-cli: cannot catch the stop signals\n";
         return EXIT_UNUSABLE;
     }
-    return loop.Run(from - 1);
+    return loop.Run(static_cast<int>(first));
 }

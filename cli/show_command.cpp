@@ -61,7 +61,7 @@ void PrintTable(const Scenario& scenario, std::ostream& out)
     for (std::size_t p = 0; p < scenario.scenes.size(); ++p) {
         const Scene& scene = scenario.scenes[p];
         out << "Scene " << p + 1 << ": " << Utf8(scene.name) << "  fade " << scene.fade << "  hold "
-            << Utf8(FormatSeconds(scene.hold)) << " s\n";
+            << HoldText(scene.hold) << " s\n";
         const std::vector<ShownRow> rows = RowsOf(scenario, scene);
         if (rows.empty()) {
             out << "  (no rows)\n";

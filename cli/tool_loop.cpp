@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -34,6 +35,12 @@ ToolLoop::~ToolLoop()
         close(wake);
 }
 
+void ToolLoop::TakeKeys(TerminalKeys* terminal, KeyAction action)
+{
+    keys = terminal;
+    act = std::move(action);
+}
+
 bool ToolLoop::WaitOrStop(int milliseconds)
 {
     using Clock = std::chrono::steady_clock;
@@ -47,18 +54,33 @@ bool ToolLoop::WaitOrStop(int milliseconds)
         // Rounded up, so that no tick comes before its deadline.
         const int timeout =
             static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-        pollfd fds[2] = {{StopSignalFd(), POLLIN, 0}, {wake, POLLIN, 0}};
-        const int ready = poll(fds, wake >= 0 ? 2 : 1, timeout);
+        const int keyFd = keys && keys->Active() ? keys->ReadableFd() : -1;
+        pollfd fds[3] = {{StopSignalFd(), POLLIN, 0}, {wake, POLLIN, 0}, {keyFd, POLLIN, 0}};
+        const int ready = poll(fds, keyFd >= 0 ? 3 : 2, timeout);
         if (ready < 0 && errno != EINTR)
             return StopAsked();
         if (StopAsked())
             return true;
-        if (ready > 0 && (fds[1].revents & POLLIN)) {
+        if (ready <= 0)
+            continue;
+        if (fds[1].revents & POLLIN) {
             uint64_t count = 0;
             if (read(wake, &count, sizeof count) < 0) {
                 // Another read took it; the commands are served all the same.
             }
             session.ServePosted();
+        }
+        if (keyFd >= 0 && fds[2].revents != 0) {
+            const std::vector<RunKeyPress> typed = keys->Read();
+            // A terminal that hung up reads as nothing for ever: no more keys.
+            if (typed.empty() && (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)))
+                keys->Lose();
+            for (const RunKeyPress& press : typed) {
+                if (press.key == RunKey::STOP)
+                    return true;
+                if (act)
+                    act(press);
+            }
         }
     }
 }

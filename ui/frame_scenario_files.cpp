@@ -60,6 +60,23 @@ void LumidropFrame::ShowNotScenario(const wxString& file, const wxString& conseq
                 "Error", wxICON_ERROR);
 }
 
+void LumidropFrame::ShowLoadFailure(const wxString& file, const ScenarioReadResult& read,
+                                    const wxString& consequence)
+{
+    if (read.outcome == ScenarioRead::NotScenario) {
+        ShowNotScenario(file, consequence);
+        return;
+    }
+    if (read.outcome == ScenarioRead::NotRegularFile) {
+        ShowMessage(NotRegularFileMessage(file) + " " + consequence, "Error", wxICON_ERROR);
+        return;
+    }
+    ShowMessage(
+        wxString::Format("The scenario file\n%s\ndoes not exist or cannot be read. %s\n\n%s", file,
+                         consequence, SystemReasonText(read.reason)),
+        "Error", wxICON_ERROR);
+}
+
 bool LumidropFrame::WriteScenario()
 {
     return WriteScenario(show.File());

@@ -1,6 +1,7 @@
 #include "ui/main_frame.h"
 
 #include "res/images.h"
+#include "scenario/scenario_reader.h"
 #include "ui/board_preview_pane.h"
 #include "ui/command_ids.h"
 #include "ui/report_printing.h"
@@ -130,12 +131,20 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size,
     // The show holds the file's name from here on; the setting takes it
     // back at exit.
     const wxString& commandLine = start.commandLineScenario;
-    const wxString file = commandLine.empty() ? settings.file : commandLine;
+    const bool fromCommandLine = !commandLine.empty();
+    const wxString file = fromCommandLine ? commandLine : settings.file;
+    bool loaded = false;
     if (!file.empty()) {
-        if (LoadScenario(file))
+        ScenarioReadResult read;
+        loaded = LoadScenario(file, &read);
+        if (loaded)
             SetStatusText("Loaded recent scenario", 0);
         else
             SetStatusText("Failed to load recent scenario", 0);
+        // The show asked for by name was not there to run: said in a box,
+        // since the status line alone goes unseen.
+        if (!loaded && fromCommandLine)
+            ShowLoadFailure(file, read, "It was not run.");
     }
 
     UpdateTitle();
@@ -149,11 +158,19 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size,
     Bind(wxEVT_TIMER, &LumidropFrame::OnTimer, this, ID_TIMER);
     timer.StartTicks();
 
-    if (!commandLine.empty()) {
-        wxCommandEvent run(wxEVT_MENU, ID_TRANSFER_RUN);
-        OnTransferRun(run);
+    if (fromCommandLine) {
+        // A show that could not be read is not run: the empty scene in its
+        // place would black out every board and say "Running".
+        if (loaded) {
+            wxCommandEvent run(wxEVT_MENU, ID_TRANSFER_RUN);
+            OnTransferRun(run);
+        }
     } else {
+        // The start's own send is no edit: a missing port is told after
+        // the first edit, where the status has nothing else to say.
+        session.Board().missingPortTold = true;
         AutoTransmit(-1);
+        session.Board().missingPortTold = false;
     }
 
     // Boxes raised while the window was built wait until it is on the

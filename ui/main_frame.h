@@ -162,6 +162,10 @@ public:
     void KeepRecoveryCopy();
     // The error about a file that holds no scenario, and what follows.
     void ShowNotScenario(const wxString& file, const wxString& consequence);
+    // Why a file could not be read (missing, unreadable, not a regular
+    // file, no scenario) and what follows, in an error box.
+    void ShowLoadFailure(const wxString& file, const ScenarioReadResult& read,
+                         const wxString& consequence);
 
     // --- Board protocol and playback ----------------------------------------
     bool OpenBoardLink(const wxString& statusText);
@@ -186,6 +190,9 @@ public:
     // Shows or hides the pane and ticks its menu item; once shown, the
     // setting is kept.
     void ShowBoardPreview(bool show);
+    // A window too small for the scenes and the pane grows to fit both,
+    // within the screen.
+    void MakeRoomForBoardPreview();
     // The shown scene, or what it holds, may have changed.
     void PreviewMayHaveChanged();
     // The scene the pane shows: the active one during a run, else the

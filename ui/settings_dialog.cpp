@@ -1,5 +1,7 @@
 #include "ui/settings_dialog.h"
 
+#include "link/port_presence.h"
+#include "scenario/file_name.h"
 #include "ui/dialog_buttons.h"
 
 #include <wx/button.h>
@@ -133,9 +135,24 @@ void LumidropSettingsDlg::ShowPortDescription()
     }
     // No port chosen: OK keeps the stored one, which the scan did not find
     // (a pseudo-terminal, a link under /dev/serial, an adapter unplugged for
-    // now). Say so, rather than leave the user to guess why none is shown.
+    // now). Say which, rather than leave the user to guess why none is shown.
     const wxString& stored = settings.com;
-    portDescription->SetLabelText(stored.empty() ? wxString() : stored + ": not present");
+    if (stored.empty()) {
+        portDescription->SetLabelText(wxString());
+        return;
+    }
+    const char* why = ": not present";
+    switch (UnlistedPortPresence(FileNameBytes(stored))) {
+    case PortPresence::Absent:
+        break;
+    case PortPresence::NotListed:
+        why = ": not in the list";
+        break;
+    case PortPresence::NotSerial:
+        why = ": not a serial port";
+        break;
+    }
+    portDescription->SetLabelText(stored + why);
 }
 
 void LumidropSettingsDlg::ShowPermissionAdvice(int adaptersDenied)

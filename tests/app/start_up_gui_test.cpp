@@ -6,11 +6,15 @@
 #include "support/frame_fixture.h"
 
 #include "board/board_messages.h"
+#include "link/link.h"
+#include "link/pseudo_terminal.h"
 #include "tests/scenario/ini_test_files.h"
 
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -146,6 +150,85 @@ TEST_F(StartUpDialogsTest, AShowOnTheCommandLineGetsOnlyTheMessages)
             DispatchUntil([&] { return seen.size() == 1; });
         },
         ExpectStartDialog("Error", wxID_OK, frame, seen));
+    app.commandLineScenario.clear();
+}
+
+// An error box of the start, owned by the shown window: notes its text.
+class ExpectStartError : public wxExpectModalBase<wxMessageDialog, ExpectStartError>
+{
+public:
+    ExpectStartError(wxWindow* expectedOwner, std::string& seenMessage)
+        : owner(expectedOwner), seen(&seenMessage)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override
+    {
+        *seen = Utf8(box->GetMessage());
+        EXPECT_EQ("Error", Utf8(box->GetTitle()));
+        EXPECT_EQ(owner, box->GetParent());
+        EXPECT_TRUE(owner->IsShownOnScreen());
+        return wxID_OK;
+    }
+
+    wxString GetDefaultDescription() const override { return "the start's error box"; }
+
+private:
+    wxWindow* owner;
+    std::string* seen;
+};
+
+// A show named on the command line that cannot be read: the window opens
+// with its empty scene and says in a box which file and why; nothing runs
+// and nothing goes to the boards.
+TEST_F(StartUpDialogsTest, AShowOnTheCommandLineThatCannotBeReadIsToldAndNotRun)
+{
+    PseudoTerminal boards;
+    ASSERT_TRUE(boards.Ok());
+    const std::string folder = directory.File("folder.cfg");
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    const std::string notShow = directory.File("notes.cfg");
+    WriteTextFile(notShow, "shopping list\n");
+    const std::string missing = directory.File("missing.cfg");
+    const struct
+    {
+        std::string file;
+        std::vector<std::string> inMessage;
+    } cases[] = {
+        {missing,
+         {missing, "does not exist or cannot be read. It was not run.",
+          "No such file or directory"}},
+        {folder, {folder, "It was not run.", "Is a directory"}},
+        {notShow, {notShow, "is not a Lumidrop scenario. It was not run."}},
+    };
+    LumidropApp& app = App();
+    app.com = wxString::FromUTF8(boards.SlaveName());
+    app.autorun = true;
+    app.tip = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        app.commandLineScenario = wxString::FromUTF8(c.file);
+        BuildWindow();
+        app.GreetWhenOnScreen(frame);
+        std::string message;
+        wxTEST_DIALOG(
+            {
+                frame->Show();
+                DispatchUntil([&] { return !message.empty(); });
+            },
+            ExpectStartError(frame, message));
+        for (const std::string& part : c.inMessage)
+            EXPECT_NE(std::string::npos, message.find(part)) << message;
+        EXPECT_FALSE(frame->Session().State().running);
+        EXPECT_EQ("", Utf8(frame->GetStatusBar()->GetStatusText(1)));
+        EXPECT_EQ("Failed to load recent scenario", Utf8(frame->GetStatusBar()->GetStatusText(0)));
+        EXPECT_TRUE(frame->GetTitle().EndsWith("[Untitled]")) << Utf8(frame->GetTitle());
+        EXPECT_EQ(1, frame->SceneCount());
+        EXPECT_FALSE(link_isopen());
+        EXPECT_TRUE(boards.Received().empty());
+        DestroyFrame();
+    }
     app.commandLineScenario.clear();
 }
 

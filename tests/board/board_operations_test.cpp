@@ -291,7 +291,7 @@ TEST_F(BoardOperationsTest, PortThatCannotBeOpenedStopsTheTransmission)
         const char* port;
         bool autoTransfer;
         bool quiet;
-        const char* message; // nullptr: nothing is shown
+        const char* message; // nullptr: no box
         std::string portLine;
     } cases[] = {
         {MISSING_PORT, true, true, PORT_FAILED, MISSING_PORT_LINE},
@@ -320,8 +320,13 @@ TEST_F(BoardOperationsTest, PortThatCannotBeOpenedStopsTheTransmission)
             EXPECT_FALSE(view.autoTransfer);
             EXPECT_EQ(1, view.runsEnded);
         } else {
+            // No box, and the status says why, once: the next edit leaves
+            // it alone.
             EXPECT_TRUE(reporter.messages.empty());
             EXPECT_EQ("", line.Take());
+            EXPECT_EQ(NO_PORT_STATUS, reporter.status);
+            reporter.status = "Edited";
+            EXPECT_NE(SendResult::SENT, board.SendScene(scenario, 0, c.quiet));
             EXPECT_EQ("Edited", reporter.status);
             EXPECT_EQ(c.autoTransfer, view.autoTransfer);
             EXPECT_EQ(0, view.runsEnded);

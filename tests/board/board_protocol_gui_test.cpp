@@ -132,7 +132,7 @@ TEST_F(BoardProtocolTest, PortThatCannotBeOpenedStopsTheTransmission)
         const char* port;
         bool autoTransfer;
         bool quiet;
-        const char* message; // nullptr: nothing is shown
+        const char* message; // nullptr: no box
         std::string portLine;
     } cases[] = {
         {MISSING_PORT, true, true, PORT_FAILED_AUTO_OFF, MISSING_PORT_LINE},
@@ -162,9 +162,10 @@ TEST_F(BoardProtocolTest, PortThatCannotBeOpenedStopsTheTransmission)
             EXPECT_EQ("status \"Opening COM port\" | box Error", line.Take());
             EXPECT_FALSE(frame->IsAutoTransferOn());
         } else {
+            // No box; the status says why.
             EXPECT_FALSE(frame->TransmitScene(-1, c.quiet));
             EXPECT_EQ("", line.Take());
-            EXPECT_EQ("Edited", Utf8(Status(0)));
+            EXPECT_EQ(NO_PORT_STATUS, Utf8(Status(0)));
             EXPECT_EQ(c.autoTransfer, frame->IsAutoTransferOn());
         }
         EXPECT_FALSE(link_isopen());

@@ -38,7 +38,7 @@ const LineCase LINE_CASES[] = {
      "F5 00 00 04 00  select boards 1-4\n"
      "F1 B4  colour 180 (255,40,40)\n"
      "F3 03  blink 3\n"
-     "F7 05 01  store scene 1, hold 2.5 s\n"
+     "F7 05 01  store scene 1 hold 2.5 s\n"
      "F7 00 DF  erase the stored scenario\n"},
     {"select of one board and of none",
      {0xF5, 0x2B, 0x02, 0x01, 0x00, 0xF5, 0x00, 0x00, 0x00, 0x00},
@@ -71,7 +71,7 @@ const LineCase LINE_CASES[] = {
      {0xF1, 0xE0, 0xF6, 0x05, 0xF7, 0xF0, 0x40},
      "F1 E0  colour 224 (outside the cube)\n"
      "F6 05  line speed code 5 (unknown)\n"
-     "F7 F0 40  store scene 64, hold 120 s\n"},
+     "F7 F0 40  store scene 64 hold 120.0 s\n"},
 };
 
 class LineDecoderTest : public ::testing::TestWithParam<LineCase>

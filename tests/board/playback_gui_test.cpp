@@ -264,6 +264,28 @@ TEST_F(PlaybackTest, NoPortConfiguredMakesAutomaticTransferQuiet)
     EXPECT_FALSE(link_isopen());
 }
 
+// A first start: Auto transfer on and no port. The first edit says why
+// nothing went out and where to mend it, once; the start itself leaves the
+// status to its own news.
+TEST_F(PlaybackTest, FirstEditWithoutAPortSaysOnceWhereToSetOne)
+{
+    App().com.clear();
+    App().autorun = true;
+    CreateFrame();
+    ASSERT_TRUE(frame->IsAutoTransferOn());
+    EXPECT_EQ("", Utf8(Status(0)));
+
+    TypeKeysIntoCell(0, COLUMN_FROM, "5");
+    EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_EQ(NO_PORT_STATUS, Utf8(Status(0)));
+    EXPECT_EQ("No port is set: choose one in the settings (F2)", Utf8(Status(0)));
+
+    TypeKeysIntoCell(1, COLUMN_FROM, "6");
+    EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
+    EXPECT_TRUE(frame->IsAutoTransferOn());
+    EXPECT_FALSE(link_isopen());
+}
+
 // --- The scenario file changed by another program --------------------------
 
 class OutsideChangeTest : public PlaybackTest

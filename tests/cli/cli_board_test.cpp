@@ -2,7 +2,10 @@
 // reset put on a pseudo-terminal against what the window's board commands
 // put there, where the port and speed come from, and what is unusable.
 #include "cli/cli_board_fixture.h"
+#include "cli/running_tool.h"
 #include "link/port_scan.h"
+
+#include <csignal>
 
 #include <sstream>
 
@@ -149,6 +152,53 @@ TEST_F(CliBoardTest, UnusablePortFileOrSceneExitsWithTwo)
         const Result result = Run(c.arguments, environment);
         EXPECT_EQ(2, result.exitCode) << c.arguments << "\n" << result.err;
         EXPECT_NE(std::string::npos, result.err.find(c.error)) << c.arguments << "\n" << result.err;
+    }
+}
+
+// bytes, send and run take a scene by its position or by its name; a name
+// that is a number is taken as the position, and a name no scene has lists
+// the scenes there are.
+TEST_F(CliBoardTest, ScenesAreChosenByPositionOrByNameInBytesSendAndRun)
+{
+    const std::string named = Write("named.cfg",
+                                    "[Scene1]\nname=3\nhold=0\nrange1=1:1; 1; 0\n"
+                                    "[Scene2]\nname=Intro\nhold=0\nrange1=2:2; 2; 0\n"
+                                    "[Scene3]\nname=Finale\nhold=0\nrange1=3:3; 3; 0\n");
+    Scenario scenario;
+    ASSERT_TRUE(ReadScenarioFile(named, scenario));
+    const std::string finale = Hex(Flatten(SceneTransmission(scenario, scenario.scenes[2])));
+
+    const Result byNumber = Run("bytes '" + named + "' --scene 3");
+    ASSERT_EQ(0, byNumber.exitCode) << byNumber.err;
+    EXPECT_NE(std::string::npos, byNumber.out.find("select board 3")) << byNumber.out;
+    for (const char* name : {"finale", "Finale"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(byNumber.out, Run("bytes '" + named + "' --scene " + name).out);
+        EXPECT_EQ(byNumber.out, Run("bytes '" + named + "' --scene-name " + name).out);
+        std::string bytes, pauses;
+        const Result sent = RunOnPort("send '" + named + "' --scene " + name, bytes, pauses);
+        EXPECT_EQ(0, sent.exitCode) << sent.err;
+        EXPECT_EQ("Sent scene 3 \"Finale\"\n", sent.out);
+        EXPECT_NE(std::string::npos, bytes.find(finale)) << bytes;
+    }
+
+    RunningTool run({"run", named, "--from", "finale", "--port", toolLine.SlaveName()},
+                    {"LUMIDROP_CLI_TIME_SCALE=100", "XDG_CONFIG_HOME=" + dir + "/config"});
+    ASSERT_GE(run.WaitForLine("scene 3 \"Finale\" hold 0.0 s"), 0) << run.Text();
+    EXPECT_EQ(0, run.Stop(SIGTERM)) << run.Text();
+    EXPECT_EQ(std::string::npos, run.Text().find("scene 1 ")) << run.Text();
+
+    const std::string list =
+        "lumidrop-cli: no scene is named \"Chase\"\nThe scenes are:\n"
+        "  1 \"3\"\n  2 \"Intro\"\n  3 \"Finale\"\n";
+    for (const std::string& arguments :
+         {"bytes '" + named + "' --scene Chase", "send '" + named + "' --scene Chase --port x",
+          "run '" + named + "' --from Chase --port x"}) {
+        SCOPED_TRACE(arguments);
+        const Result unknown = Run(arguments, environment);
+        EXPECT_EQ(2, unknown.exitCode);
+        EXPECT_EQ(list, unknown.err);
+        EXPECT_EQ("", unknown.out);
     }
 }
 

@@ -5,11 +5,13 @@
 #include "cli/running_tool.h"
 
 #include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -275,6 +277,125 @@ TEST_F(CliRunTest, AFileWrittenInTwoPartsIsTakenOnceWhole)
     // The half that was on disk for 300 ms never went out: its bytes are
     // only the start of the whole scene's.
     EXPECT_EQ(1u, Count(line, FirstSceneOf(after.substr(0, half)))) << Hex(line);
+}
+
+// --- Keys on a terminal ------------------------------------------------------
+
+// Three scenes that wait for a command, but the second holds a second.
+const char* const KEYS_SHOW =
+    "[Scene1]\nname=Intro\nhold=0\nrange1=1:1; 180; 0\n"
+    "[Scene2]\nname=Chase\nhold=1\nrange1=2:2; 35; 4\n"
+    "[Scene3]\nname=Finale\nhold=0\nrange1=3:3; 215; 0\n";
+
+// The settings of a terminal a person types on.
+bool KeyByKeyWithoutEcho(int fd)
+{
+    termios now = {};
+    tcgetattr(fd, &now);
+    return !(now.c_lflag & ICANON) && !(now.c_lflag & ECHO);
+}
+
+class CliRunKeysTest : public CliRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CliRunTest::SetUp();
+        ASSERT_TRUE(terminal.Ok());
+        ASSERT_FALSE(KeyByKeyWithoutEcho(terminal.SlaveFd()));
+        show = Write("keys.cfg", KEYS_SHOW);
+    }
+
+    void Type(const std::string& keys)
+    {
+        ASSERT_EQ(static_cast<ssize_t>(keys.size()),
+                  write(terminal.MasterFd(), keys.data(), keys.size()));
+    }
+
+    // The person's terminal: the tool's standard input; nobody reads what
+    // it would show.
+    PseudoTerminal terminal{PseudoTerminal::Reading::Hold};
+    std::string show;
+};
+
+// n, Page Down, p, Page Up and a digit move the run as the window's
+// commands do; Space pauses the hold and resumes it; q stops. The keys are
+// said once at the start, and the terminal is given back as it was.
+TEST_F(CliRunKeysTest, KeysStepJumpPauseAndStopTheRunAndTheTerminalIsGivenBack)
+{
+    RunningTool tool({"run", show, "--port", toolLine.SlaveName()}, Environment(), STDERR_FILENO,
+                     terminal.SlaveName());
+    ASSERT_TRUE(tool.Started());
+    const int keys = tool.WaitForLine("Keys: n or Page Down next scene");
+    ASSERT_GE(keys, 0) << tool.Text();
+    int at = tool.WaitForLine("scene 1 \"Intro\" hold 0.0 s", keys);
+    ASSERT_GT(at, keys) << tool.Text();
+    EXPECT_TRUE(KeyByKeyWithoutEcho(terminal.SlaveFd()));
+
+    // Each line typed at once, and what the tool says to it, in order.
+    // Chase's hold is short: the pause comes in the same keystrokes.
+    const struct
+    {
+        const char* typed;
+        std::vector<const char*> said;
+    } steps[] = {
+        {"\x1b[6~ ", {"scene 2 \"Chase\"", " paused"}}, // Page Down, Space
+        {"x", {}},                                      // no key: nothing
+        {" ", {" resumed", "scene 3 \"Finale\""}},      // Chase's hold ends
+        {"p ", {"scene 2 \"Chase\"", " paused"}},
+        {"\x1b[5~", {"scene 1 \"Intro\""}}, // Page Up
+        {"n", {"scene 2 \"Chase\""}},       // still paused: Chase stays
+        {"9", {"no scene 9: the scenario has scenes 1 to 3"}},
+        {"3", {"scene 3 \"Finale\""}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        Type(step.typed);
+        for (const char* said : step.said) {
+            const int line = tool.WaitForLine(said, at + 1);
+            ASSERT_GT(line, at) << said << "\n" << tool.Text();
+            at = line;
+        }
+    }
+    // Paused, Chase held on: no line came between it and the 9.
+    const std::vector<std::string>& lines = tool.Lines();
+    const auto chase = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+        return line.find("scene 2 \"Chase\"") != std::string::npos;
+    });
+    ASSERT_NE(lines.rend(), chase);
+    EXPECT_NE(std::string::npos, (chase - 1)->find("no scene 9")) << tool.Text();
+
+    Type("q");
+    EXPECT_EQ(0, tool.WaitForExit()) << tool.Text();
+    EXPECT_EQ("lumidrop-cli: stopped", tool.Lines().back());
+    EXPECT_FALSE(KeyByKeyWithoutEcho(terminal.SlaveFd()));
+    // The scene last chosen went out.
+    const std::vector<unsigned char> line = Settled(toolLine);
+    Scenario scenario;
+    ASSERT_TRUE(ReadScenarioFile(show, scenario));
+    const std::vector<unsigned char> finale =
+        Flatten(SceneTransmission(scenario, scenario.scenes[2]));
+    EXPECT_NE(std::string::npos, Find(line, finale)) << Hex(line);
+}
+
+// A stop by a signal gives the terminal back too; without a terminal there
+// are no keys and nothing is said of them.
+TEST_F(CliRunKeysTest, TheTerminalIsGivenBackOnAStopBySignalAndWithoutOneNoKeysAreSaid)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        RunningTool tool({"run", show, "--port", toolLine.SlaveName()}, Environment(),
+                         STDERR_FILENO, terminal.SlaveName());
+        ASSERT_GE(tool.WaitForLine("scene 1 \"Intro\""), 0) << tool.Text();
+        EXPECT_TRUE(KeyByKeyWithoutEcho(terminal.SlaveFd()));
+        EXPECT_EQ(0, tool.Stop(signal)) << tool.Text();
+        EXPECT_FALSE(KeyByKeyWithoutEcho(terminal.SlaveFd()));
+    }
+
+    RunningTool tool({"run", show, "--port", toolLine.SlaveName()}, Environment());
+    ASSERT_GE(tool.WaitForLine("scene 1 \"Intro\""), 0) << tool.Text();
+    EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
+    EXPECT_EQ(std::string::npos, tool.Text().find("Keys:")) << tool.Text();
 }
 
 } // namespace

@@ -300,6 +300,20 @@ TEST_F(CliBytesTest, ProgramListsTheCoresSequenceWithItsPauses)
     EXPECT_EQ(recorded, sequence);
 }
 
+// show gives a hold as run gives it, with one decimal, and a hold the file
+// gives more finely as it is.
+TEST_F(CliTest, ShowGivesHoldsAsRunDoes)
+{
+    const std::string file = Write("holds.cfg",
+                                   "[Scene1]\nname=A\nhold=5\n[Scene2]\nname=B\n"
+                                   "hold=0.5\n[Scene3]\nname=C\nhold=0.25\n");
+    const Result result = Run("show '" + file + "'");
+    EXPECT_EQ(0, result.exitCode);
+    for (const char* line : {"Scene 1: A  fade 0  hold 5.0 s\n", "Scene 2: B  fade 0  hold 0.5 s\n",
+                             "Scene 3: C  fade 0  hold 0.25 s\n"})
+        EXPECT_NE(std::string::npos, result.out.find(line)) << line << result.out;
+}
+
 TEST_F(CliTest, BadUsagePrintsHelpAndExitsWithTwo)
 {
     const std::string file = "'" + Write("clean.cfg", CLEAN_FILE) + "'";
@@ -316,7 +330,6 @@ TEST_F(CliTest, BadUsagePrintsHelpAndExitsWithTwo)
         {"show " + file + " --scene 1", "--json"},
         {"bytes " + file, "--scene-name"},
         {"bytes " + file + " --scene 1 --program", "--scene-name"},
-        {"bytes " + file + " --scene one", "--scene-name"},
         {"bytes --scene 1", "--scene-name"},
     };
     for (const auto& c : cases) {
@@ -343,6 +356,43 @@ TEST_F(CliTest, HelpAndVersion)
     const Result version = Run("--version");
     EXPECT_EQ(0, version.exitCode);
     EXPECT_EQ(std::string(LUMIDROP_VERSION) + "\n", version.out);
+}
+
+// The codes of "Exit status: 0 ...; 1 ...; 2 ..." in a help text.
+std::string ExitCodesOf(const std::string& help)
+{
+    const std::size_t start = help.find("Exit status: ");
+    if (start == std::string::npos)
+        return "none";
+    std::string codes;
+    std::istringstream parts(help.substr(start + 13, help.find('\n', start) - start - 13));
+    for (std::string part; std::getline(parts, part, ';');) {
+        part.erase(0, part.find_first_not_of(' '));
+        codes += (codes.empty() ? "" : " ") + part.substr(0, part.find(' '));
+    }
+    return codes;
+}
+
+// Each subcommand's help gives the exit codes that subcommand can give, and
+// no other.
+TEST_F(CliTest, EachSubcommandsHelpListsItsOwnExitCodes)
+{
+    const struct
+    {
+        const char* subcommand;
+        const char* codes;
+    } cases[] = {
+        {"check", "0 1 2"}, {"show", "0 2"},      {"bytes", "0 2"},   {"ports", "0 2"},
+        {"send", "0 1 2"},  {"program", "0 1 2"}, {"erase", "0 1 2"}, {"reset", "0 1 2"},
+        {"run", "0 2"},     {"simulate", "0 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subcommand);
+        const Result help = Run(std::string(c.subcommand) + " --help");
+        EXPECT_EQ(0, help.exitCode);
+        EXPECT_EQ(c.codes, ExitCodesOf(help.out)) << help.out;
+    }
+    EXPECT_EQ("0 1 2", ExitCodesOf(Run("--help").out));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +20,12 @@ public:
     // `environment` holds "NAME=value" entries added to the test's own;
     // `captured` is the output read (standard error unless told), the
     // other goes to /dev/null.
+    // With `terminal` (the slave of a pseudo-terminal) as its standard
+    // input, the tool runs as from a shell on that terminal: in a session
+    // of its own whose controlling terminal it is, in its foreground.
     RunningTool(const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment, int captured = STDERR_FILENO)
+                const std::vector<std::string>& environment, int captured = STDERR_FILENO,
+                const std::string& terminal = std::string())
     {
         int pipeFds[2];
         if (pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -29,6 +34,13 @@ public:
         if (pid == 0) {
             const int devNull = open("/dev/null", O_RDWR);
             dup2(devNull, STDIN_FILENO);
+            if (!terminal.empty()) {
+                setsid();
+                const int input = open(terminal.c_str(), O_RDWR);
+                if (input < 0 || ioctl(input, TIOCSCTTY, 0) != 0)
+                    _exit(126);
+                dup2(input, STDIN_FILENO);
+            }
             dup2(devNull, captured == STDERR_FILENO ? STDOUT_FILENO : STDERR_FILENO);
             dup2(pipeFds[1], captured);
             for (const std::string& entry : environment)
@@ -84,6 +96,18 @@ public:
     int Stop(int signal)
     {
         kill(pid, signal);
+        while (ReadSome(-1)) {
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        exited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Waits (bounded by the test's own timeout) for the tool to end by
+    // itself; its exit code, or -1 when it ended otherwise.
+    int WaitForExit()
+    {
         while (ReadSome(-1)) {
         }
         int status = 0;

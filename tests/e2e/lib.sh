@@ -40,3 +40,14 @@ wait_for_exit() {
   done
   return 1
 }
+
+# The boards: a pseudo-terminal whose bytes go to $WORK/line.bin. Sets
+# `port` (its name, the port to put in the settings) and `capture` (the pid
+# to kill at the end).
+start_boards() {
+  "$PTY_CAPTURE" "$WORK/line.bin" > "$WORK/pty.txt" &
+  capture=$!
+  for _ in $(seq 50); do [ -s "$WORK/pty.txt" ] && break; sleep 0.1; done
+  port=$(head -n 1 "$WORK/pty.txt")
+  [ -n "$port" ] || fail "no pseudo-terminal"
+}

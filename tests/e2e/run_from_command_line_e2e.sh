@@ -4,11 +4,7 @@
 # opening sequence, the first scene, and after its hold the second scene.
 source "$(dirname "$0")/lib.sh"
 
-"$PTY_CAPTURE" "$WORK/line.bin" > "$WORK/pty.txt" &
-capture=$!
-for _ in $(seq 50); do [ -s "$WORK/pty.txt" ] && break; sleep 0.1; done
-port=$(head -n 1 "$WORK/pty.txt")
-[ -n "$port" ] || fail "no pseudo-terminal"
+start_boards
 
 mkdir -p "$XDG_CONFIG_HOME/lumidrop"
 printf '[Settings]\ncom=%s\nbaud=0\nautorun=0\n' "$port" > "$XDG_CONFIG_HOME/lumidrop/lumidrop.ini"

@@ -38,10 +38,10 @@ sleep 0.5
 xdotool key --window "$id" F5
 
 # Scene 1, then after its hold scene 2, in the simulator's words.
-expected="select 1-4|colour 180 (255,40,40)|blink 0|select 5-8|colour 30 (40,255,40)|blink 3"
+expected="select boards 1-4|colour 180 (255,40,40)|blink 0|select boards 5-8|colour 30 (40,255,40)|blink 3"
 seen=""
 for _ in $(seq 150); do
-  seen=$(grep -E '^(select [0-9]+-[0-9]+|colour|blink)' "$WORK/boards.txt" | grep -v '^select 1-16384$' |
+  seen=$(grep -E '^(select boards [0-9]+-[0-9]+|colour|blink)' "$WORK/boards.txt" |
          paste -sd '|' || true)
   case "$seen" in *"$expected"*) break ;; esac
   sleep 0.1

@@ -33,7 +33,9 @@ contents=$(dpkg-deb --contents "$DEB" | awk '{ print $6 }')
 for file in \
   ./usr/bin/lumidrop \
   ./usr/bin/lumidrop-cli \
+  ./usr/share/man/man1/lumidrop.1 \
   ./usr/share/man/man1/lumidrop-cli.1 \
+  ./usr/share/man/man5/lumidrop-scenario.5 \
   ./usr/share/lumidrop/doc/lumidrop.tips \
   ./usr/share/lumidrop/doc/lumidrop_userguide.pdf \
   ./usr/share/applications/example.lumidrop.Lumidrop.desktop \

@@ -30,7 +30,9 @@ ID=example.lumidrop.Lumidrop
 for file in \
   bin/lumidrop \
   bin/lumidrop-cli \
+  share/man/man1/lumidrop.1 \
   share/man/man1/lumidrop-cli.1 \
+  share/man/man5/lumidrop-scenario.5 \
   share/lumidrop/doc/lumidrop.tips \
   share/lumidrop/doc/lumidrop_userguide.pdf \
   share/applications/$ID.desktop \
@@ -65,16 +67,38 @@ VERSION=$(sed -n 's/^project(lumidrop VERSION \([0-9.]*\).*/\1/p' \
   "$(dirname "$0")/../../CMakeLists.txt")
 [ "$("$PREFIX/bin/lumidrop-cli" --version)" = "$VERSION" ] ||
   fail "the installed lumidrop-cli does not say version $VERSION"
-page=$PREFIX/share/man/man1/lumidrop-cli.1
-MANWIDTH=80 man --warnings -l "$page" > "$WORK/man.txt" 2> "$WORK/man.err" ||
-  { cat "$WORK/man.err"; fail "man -l cannot render the manual page"; }
-[ ! -s "$WORK/man.err" ] || { cat "$WORK/man.err"; fail "man -l warns about the manual page"; }
-# Justified lines spread words apart.
-tr -s ' ' < "$WORK/man.txt" > "$WORK/man.flat"
-for text in "lumidrop-cli - check, show and list the bytes" "EXIT STATUS" "check FILE..." \
-  "show FILE" "bytes FILE" "--json" "--scene N" "--scene-name NAME" "--program" "--version" \
-  "Lumidrop $VERSION"; do
-  grep -qF -- "$text" "$WORK/man.flat" || fail "the rendered manual page lacks '$text'"
+# Renders a manual page as man shows it, flattened (justified lines spread
+# words apart), failing on any complaint of man or groff, and checks it holds
+# each of the texts after it.
+check_manual_page() {
+  local page=$PREFIX/share/man/$1
+  shift
+  MANWIDTH=80 man --warnings -l "$page" > "$WORK/man.txt" 2> "$WORK/man.err" ||
+    { cat "$WORK/man.err"; fail "man -l cannot render $page"; }
+  [ ! -s "$WORK/man.err" ] || { cat "$WORK/man.err"; fail "man -l warns about $page"; }
+  tr -s ' ' < "$WORK/man.txt" > "$WORK/man.flat"
+  if grep -qE "@[A-Z_]+@" "$WORK/man.flat"; then
+    fail "$page holds a template's name: $(grep -E "@[A-Z_]+@" "$WORK/man.flat")"
+  fi
+  for text in "$@"; do
+    grep -qF -- "$text" "$WORK/man.flat" || fail "the rendered $page lacks '$text'"
+  done
+  return 0
+}
+check_manual_page man1/lumidrop-cli.1 "lumidrop-cli - check, show and list the bytes" \
+  "EXIT STATUS" "check FILE..." "show FILE" "bytes FILE" "--json" "--scene SCENE" \
+  "--scene-name NAME" "--program" "--from SCENE" "Page Down" "--version" "lumidrop-scenario(5)" \
+  "Lumidrop $VERSION"
+check_manual_page man5/lumidrop-scenario.5 "lumidrop-scenario - the show file" \
+  "rangeN=From:To; colour; blink; description" "R + 6" "40 83 126 169 212 255" \
+  "lumidrop-cli check show.cfg" "[Scene1] to [Scene64]" "input1=0" "colour1=255 40 40" \
+  "Lumidrop $VERSION"
+check_manual_page man1/lumidrop.1 "lumidrop - compose, send, run and store shows" \
+  "lumidrop [FILE]" "nothing runs and nothing is sent to the boards" "/usr/share/lumidrop/doc/" "Lumidrop $VERSION"
+# man finds the pages by name in the prefix.
+for name in lumidrop lumidrop-cli "5 lumidrop-scenario"; do
+  # shellcheck disable=SC2086
+  MANPATH=$PREFIX/share/man man -w $name > /dev/null || fail "man does not find $name"
 done
 
 # The installed program with a fresh configuration, started from its bin/.

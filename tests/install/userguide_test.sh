@@ -24,4 +24,14 @@ done
 shots=$(find doc/userguide/screenshots -name '*.png' | wc -l)
 count=$(grep -c . <<<"$images")
 [ "$count" -ge "$shots" ] || fail "$count images in the PDF for $shots screenshots"
+# The chapters a new user looks for: the show file written by hand, the
+# command-line tool and its keys; and the menus' own words.
+text=$(pdftotext -layout "$PDF" - | tr -s ' ')
+for wanted in "The show file by hand" "rangeN=From:To; colour; blink; description" \
+  "36 × R + 6 × G + B" "lumidrop-cli check show.cfg" "The command-line tool" \
+  "build/lumidrop-cli" "Page Down" "No port is set: choose one in the settings (F2)" \
+  "not in the list" "It was not run."; do
+  grep -qF -- "$wanted" <<<"$text" || fail "the guide does not say '$wanted'"
+done
+grep -q "Quit: saves a modified show" <<<"$text" || fail "the guide's File menu has no Quit"
 echo "user guide: ok ($pages pages, $count images)"

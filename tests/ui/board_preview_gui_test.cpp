@@ -12,6 +12,8 @@
 #include <string>
 
 #include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -234,4 +236,43 @@ TEST_F(BoardPreviewTest, AStoredSettingShowsThePaneAtStart)
     EXPECT_TRUE(frame->Preview()->IsShown());
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_BOARD_PREVIEW));
     EXPECT_EQ("Scene 1: fade 0, no board selected", Utf8(frame->Preview()->Caption()));
+}
+
+// At the window's first size (480 x 320) the pane and the scenes do not both
+// fit: turned on, by the menu or by the setting at start, the pane makes the
+// window grow, so that the scene's table keeps its header and a few rows.
+TEST_F(BoardPreviewTest, AWindowTooSmallForThePaneAndTheScenesGrowsToFitBoth)
+{
+    const auto tableShowsRows = [this](int rows) {
+        wxGrid* grid = Grid();
+        const int table = grid->GetClientSize().y;
+        EXPECT_GE(table, grid->GetColLabelSize() + rows * grid->GetDefaultRowSize())
+            << "table " << table << " in a window of " << frame->GetSize().y;
+    };
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "at start" : "from the menu");
+        App().preview = atStart;
+        CreateFrame();
+        if (!atStart) {
+            ASSERT_EQ(320, frame->GetSize().y);
+            TickMenuItem(true);
+        }
+        ProcessPendingEvents();
+        wxYield();
+        EXPECT_TRUE(frame->Preview()->IsShown());
+        EXPECT_GT(frame->GetSize().y, 320);
+        EXPECT_LE(frame->GetSize().y, wxDisplay(frame).GetClientArea().height);
+        tableShowsRows(3);
+        EXPECT_GT(frame->Preview()->GetSize().y, 0);
+    }
+}
+
+// A window tall enough for both keeps its size.
+TEST_F(BoardPreviewTest, AWindowTallEnoughForThePaneKeepsItsSize)
+{
+    frame->SetSize(wxSize(480, 700));
+    wxYield();
+    TickMenuItem(true);
+    wxYield();
+    EXPECT_EQ(wxSize(480, 700), frame->GetSize());
 }

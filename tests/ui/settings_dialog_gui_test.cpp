@@ -3,7 +3,9 @@
 #include "board/board_fixture.h"
 #include "board/fake_adapter.h"
 #include "link/fake_sysfs.h"
+#include "link/pseudo_terminal.h"
 #include "support/frame_fixture.h"
+#include "tests/scenario/ini_test_files.h"
 #include "ui/dialog_controls.h"
 
 #include "link/link.h"
@@ -15,6 +17,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -166,17 +170,18 @@ TEST_F(SettingsDialogTest, PortNotPresentShowsNoneSaysSoAndOkKeepsTheNameButStor
 
 TEST_F(SettingsDialogTest, NoPortsAtAllMeansOkAlwaysShowsTheError)
 {
-    App().com = "/dev/ttyS0";
+    // A name that no device of this machine has.
+    App().com = "/dev/ttyS97";
     wxWindow* dialogShown = nullptr;
     wxTEST_DIALOG(OpenSettings(),
                   ExpectSettings(wxID_OK,
                                  [&](LumidropSettingsDlg& dialog) {
                                      dialogShown = &dialog;
                                      EXPECT_TRUE(Entries(dialog.portChoice).empty());
-                                     EXPECT_EQ("/dev/ttyS0: not present", Description(dialog));
+                                     EXPECT_EQ("/dev/ttyS97: not present", Description(dialog));
                                  }),
                   ExpectErrorBox(INVALID_PORT, &dialogShown));
-    EXPECT_EQ("/dev/ttyS0", Utf8(App().com));
+    EXPECT_EQ("/dev/ttyS97", Utf8(App().com));
     EXPECT_EQ("Settings changed", Utf8(Status(0)));
 }
 
@@ -231,23 +236,36 @@ TEST_F(SettingsDialogTest, LineUnderThePortSaysWhatTheChosenPortIs)
                   }));
 }
 
-TEST_F(SettingsDialogTest, StoredPortTheScanDidNotFindIsNamedAsNotPresentAndStaysStored)
+// The line under the list tells a stored port that works but is not listed
+// (the virtual chain's link to a pseudo-terminal) from one that is gone and
+// from one that is no port at all.
+TEST_F(SettingsDialogTest, StoredPortTheScanDidNotFindIsNamedForWhatItIsAndStaysStored)
 {
     ports.Typical();
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.Ok());
+    TempDirectory directory;
+    const std::string link = directory.File("lumidrop-boards");
+    ASSERT_EQ(0, symlink(terminal.SlaveName().c_str(), link.c_str()));
+    const std::string file = directory.File("show.cfg");
+    WriteTextFile(file, "[Scene1]\nname=A\n");
+    const std::string gone = directory.File("ttyUSB9");
     const struct
     {
-        const char* stored;
-        const char* description;
+        std::string stored;
+        std::string description;
     } cases[] = {
-        {"/dev/pts/3", "/dev/pts/3: not present"},
-        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0",
-         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0: not present"},
+        {terminal.SlaveName(), terminal.SlaveName() + ": not in the list"},
+        {link, link + ": not in the list"},
+        {gone, gone + ": not present"},
+        {file, file + ": not a serial port"},
+        {"/dev/null", "/dev/null: not a serial port"},
         {"Lumidrop USB (3)", "Lumidrop USB (3): not present"},
         {"", ""}, // nothing stored: nothing to say
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        App().com = c.stored;
+        App().com = wxString::FromUTF8(c.stored);
         wxTEST_DIALOG(OpenSettings(), ExpectSettings(wxID_CANCEL, [&](LumidropSettingsDlg& dialog) {
                           EXPECT_EQ("", Shown(dialog.portChoice));
                           EXPECT_EQ(c.description, Description(dialog));
