@@ -469,13 +469,11 @@ CommandResult ShowSession::Run(const RunCommand& command)
 
 void ShowSession::Post(const RunCommand& command, Reply reply)
 {
-    std::function<void()> wake;
     bool taken = false;
     {
         std::lock_guard<std::mutex> lock(postedMutex);
         if (posted.size() < POSTED_LIMIT) {
             posted.push_back({command, std::move(reply)});
-            wake = waker;
             taken = true;
         }
     }
@@ -483,14 +481,16 @@ void ShowSession::Post(const RunCommand& command, Reply reply)
         reply(CommandResult::Refused(ResultCode::QUEUE_FULL, QUEUE_FULL));
         return;
     }
-    // The loop is woken to serve it.
-    if (wake)
-        wake();
+    // The loop is woken to serve it; a loop that is going away waits for
+    // the wake-up under way before it goes.
+    std::lock_guard<std::mutex> lock(wakerMutex);
+    if (waker)
+        waker();
 }
 
 void ShowSession::SetWaker(std::function<void()> wake)
 {
-    std::lock_guard<std::mutex> lock(postedMutex);
+    std::lock_guard<std::mutex> lock(wakerMutex);
     waker = std::move(wake);
 }
 

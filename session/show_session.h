@@ -259,6 +259,7 @@ private:
 
     std::mutex postedMutex;
     std::deque<Posted> posted;
+    std::mutex wakerMutex;
     std::function<void()> waker;
 
     std::vector<SessionObserver*> observers;

@@ -10,8 +10,12 @@
 #include "ui/command_ids.h"
 #include "ui/input_config_dialog.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -154,6 +158,54 @@ TEST_F(PlaybackTest, SteppingWithoutARunOnlyMovesThePage)
     EXPECT_EQ(1, frame->Notebook()->GetSelection());
     Command(&LumidropFrame::OnNextScene);
     EXPECT_EQ(0, frame->Notebook()->GetSelection());
+    EXPECT_EQ("", TakeScenes());
+}
+
+// Commands posted from another thread (as a remote control's) run in the
+// window's own event loop, which shows them as its buttons' would be shown;
+// while a box waits for an answer they are refused, saying why.
+TEST_F(PlaybackTest, CommandsPostedFromAnotherThreadRunInTheWindowsLoop)
+{
+    MakeScenes({0.0, 0.0});
+    OpenLinkAndForget();
+    std::mutex mutex;
+    std::vector<CommandResult> replies;
+    const auto post = [&](std::vector<RunCommand> commands) {
+        std::thread remote([&, commands] {
+            for (const RunCommand& command : commands)
+                frame->Session().Post(command, [&](const CommandResult& result) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    replies.push_back(result);
+                });
+        });
+        remote.join();
+    };
+    const auto replied = [&](std::size_t count) {
+        return DispatchUntil([&] {
+            wxTheApp->ProcessPendingEvents();
+            std::lock_guard<std::mutex> lock(mutex);
+            return replies.size() >= count;
+        });
+    };
+
+    post({RunCommand::Start(), RunCommand::Next()});
+    ASSERT_TRUE(replied(2));
+    EXPECT_TRUE(replies[0].Done());
+    EXPECT_TRUE(replies[1].Done());
+    EXPECT_EQ(SceneBytes(1) + " " + SceneBytes(2), TakeScenes());
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
+    EXPECT_EQ("Running", Utf8(Status(1)));
+
+    frame->FadeField()->ChangeValue("300");
+    wxTEST_DIALOG(frame->ApplyTimeFields(),
+                  ExpectMessage("Value for the fade interval is out of range (max = 216).", wxOK)
+                      .WhileOpen([&] {
+                          post({RunCommand::Previous()});
+                          EXPECT_TRUE(replied(3));
+                      }));
+    ASSERT_EQ(3u, replies.size());
+    EXPECT_EQ(ResultCode::BUSY, replies[2].code);
+    EXPECT_EQ("The program waits for an answer in a dialog.", Utf8(replies[2].reason));
     EXPECT_EQ("", TakeScenes());
 }
 
