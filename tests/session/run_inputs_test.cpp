@@ -2,11 +2,10 @@
 // switch lines of a Lumidrop FTDI adapter, read from the fake adapter on every
 // tick, with the debounce's pauses recorded through the wait seam. What the
 // inputs send to the boards is what the adapter was given to write.
-#include "board/board_recorders.h"
+#include "session/session_fixture.h"
+
 #include "board/fake_adapter.h"
-#include "link/link.h"
 #include "link/wait_recorder.h"
-#include "session/show_session.h"
 #include "support/hex.h"
 
 #include <deque>
@@ -18,13 +17,14 @@
 
 namespace {
 
-class PlayerInputTest : public ::testing::Test
+class PlayerInputTest : public SessionTest
 {
 protected:
     // Four scenes with no hold; the run stands on the second when a test
     // starts, with nothing written yet.
     void SetUp() override
     {
+        SessionTest::SetUp();
         settings.com = "Lumidrop USB (1)";
         for (int id = 1; id <= 4; ++id) {
             const std::string text = std::to_string(id);
@@ -37,34 +37,15 @@ protected:
         FakeAdapter().written.clear();
     }
 
-    void TearDown() override { link_close(); }
-
     void Start()
     {
-        ASSERT_TRUE(session.Apply(RunCommand::Start()).Done());
-        ASSERT_TRUE(session.State().running);
+        SessionTest::Start();
         ASSERT_EQ("Transferred the scene to the serial port", reporter.status);
     }
 
     // Input n (1 to 4) pressed (its line pulled low) and held.
     void Press(int input) { FakeAdapter().pins &= ~(1u << (input - 1)); }
     void Release(int input) { FakeAdapter().pins |= 1u << (input - 1); }
-
-    void Ticks(int count)
-    {
-        for (int tick = 0; tick < count; ++tick)
-            session.Tick();
-    }
-    int TicksToAdvance(int limit)
-    {
-        const int start = session.State().active;
-        for (int tick = 1; tick <= limit; ++tick) {
-            session.Tick();
-            if (session.State().active != start)
-                return tick;
-        }
-        return -1;
-    }
 
     // What the adapter was given to write since the last call.
     std::string TakeWritten()
@@ -78,16 +59,6 @@ protected:
     // slept.
     WaitRecorder anyWaits;
     FakeAdapterInstalled adapter;
-    Settings settings;
-    RecordingReporter reporter;
-    class : public SessionFrontEnd
-    {
-        bool TakeOutsideChange() override { return false; }
-        void Reloaded(const ScenarioReadResult&, const ScenarioFindings&) override { }
-        void ReloadRefused(const wxString&, const ScenarioReadResult&) override { }
-        void ActiveSceneGone(int) override { }
-    } frontEnd;
-    ShowSession session{reporter, frontEnd, settings};
     Scenario& scenario = session.Show().scenario;
 };
 
