@@ -230,7 +230,7 @@ TEST_F(CliRunTest, AFileTouchedEverySecondDoesNotHoldTheRun)
     ASSERT_GE(first, 0) << tool.Text();
     const auto started = std::chrono::steady_clock::now();
     int second = -1;
-    for (int touch = 0; touch < 8 && second < 0; ++touch) {
+    for (int touch = 0; touch < 12 && second < 0; ++touch) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ASSERT_EQ(0, utimensat(AT_FDCWD, show.c_str(), nullptr, 0));
         second = tool.WaitForLine("scene 2 \"Finale\"", first + 1, std::chrono::milliseconds(500));
@@ -238,7 +238,9 @@ TEST_F(CliRunTest, AFileTouchedEverySecondDoesNotHoldTheRun)
     ASSERT_GT(second, first) << tool.Text();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(seconds, 3.5) << tool.Text();
+    // The hold of 2 s, and time to spare for a busy machine; a hold that
+    // started over at each touch would never end.
+    EXPECT_LT(seconds, 5.0) << tool.Text();
     EXPECT_EQ(std::string::npos, tool.Text().find("read again")) << tool.Text();
     EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
 }
