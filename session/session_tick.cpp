@@ -191,8 +191,10 @@ void ShowSession::TakeChange(bool wasRunning)
     frontEnd.Reloaded(read, findings);
     if (active >= 0)
         RunGoesOnAfterReload(active, sentBefore);
-    else
-        selected = 0;
+    else if (selected >= SceneCount())
+        // The scene to start from (a tool's, while its port is away) is
+        // gone: the last one there is stands for it.
+        selected = SceneCount() - 1;
     Publish();
 }
 
@@ -208,7 +210,7 @@ void ShowSession::RunGoesOnAfterReload(int active, const BoardWrites& sentBefore
         return;
     }
     // The page shows what the boards show; the hold goes on where it was.
-    SelectQuietly(active);
+    Select(active);
     if (!running)
         return;
     const BoardWrites sentNow = SceneTransmission(show.scenario, show.scenario.scenes[active]);

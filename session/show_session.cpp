@@ -116,7 +116,7 @@ void ShowSession::Telling::Message(const wxString& message, const wxString& capt
 
 void ShowSession::BoardListener::ShowScene(int position)
 {
-    session.SelectQuietly(position);
+    session.Select(position);
 }
 
 void ShowSession::BoardListener::SceneSent(const Scenario& scenario, int position)
@@ -240,12 +240,6 @@ void ShowSession::Select(int position)
     Publish();
 }
 
-void ShowSession::SelectQuietly(int position)
-{
-    selected = position;
-    Publish();
-}
-
 void ShowSession::SetAutoTransfer(bool on)
 {
     autoTransfer = on;
@@ -303,7 +297,7 @@ void ShowSession::SetCountdown(const wxString& text, long long tenths)
 void ShowSession::MoveTo(int target)
 {
     activeScene = target;
-    SelectQuietly(target);
+    Select(target);
     if (!Transmit(-1, false))
         StopRun();
     holdElapsed = 0.0;
@@ -326,7 +320,7 @@ CommandResult ShowSession::StartRun(int scene)
     if (scene < -1 || scene >= count)
         return CommandResult::Refused(ResultCode::NO_SUCH_SCENE, NoSuchScene(scene, count));
     if (scene >= 0)
-        SelectQuietly(scene);
+        Select(scene);
     // A run goes from what the file holds: unsaved changes are saved first,
     // as Transfer / run does.
     if (show.IsModified()) {
@@ -353,7 +347,7 @@ CommandResult ShowSession::Step(int direction)
     if (count == 0)
         return CommandResult::Refused(ResultCode::NO_SHOW, NO_SHOW);
     const int target = (count + selected + direction) % count;
-    SelectQuietly(target);
+    Select(target);
     if (running)
         MoveTo(target);
     return CommandResult::Success();
@@ -366,7 +360,7 @@ CommandResult ShowSession::GoTo(int scene)
         return CommandResult::Refused(count == 0 ? ResultCode::NO_SHOW : ResultCode::NO_SUCH_SCENE,
                                       NoSuchScene(scene, count));
     if (running) {
-        SelectQuietly(scene);
+        Select(scene);
         // What the view did at the selection may have ended the run (a value
         // typed in a field, taken over as an edit); then the scene goes out
         // as without a run.
@@ -385,7 +379,7 @@ CommandResult ShowSession::SendScene(int scene)
         return CommandResult::Refused(count == 0 ? ResultCode::NO_SHOW : ResultCode::NO_SUCH_SCENE,
                                       NoSuchScene(scene, count));
     StopRun();
-    SelectQuietly(scene);
+    Select(scene);
     activeScene = scene;
     if (Transmit(scene, false))
         return CommandResult::Success();

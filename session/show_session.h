@@ -201,8 +201,6 @@ private:
     CommandResult NotSent() const;
     // Makes a scene of a run active: selects it and sends it.
     void MoveTo(int target);
-    // Selected by the program itself: a run goes on.
-    void SelectQuietly(int position);
     // The function of input `line` on the run.
     void InputActive(int line);
     void SetCountdown(const wxString& text, long long tenths);
