@@ -5,6 +5,7 @@
 #include "scenario/show_recovery.h"
 
 #include <algorithm>
+#include <optional>
 #include <ctime>
 #include <utility>
 
@@ -141,26 +142,41 @@ bool ShowSession::BoardListener::PortFailed(bool transmission)
 
 // --- State ---------------------------------------------------------------------
 
+namespace {
+
+std::optional<Rgb> FirstColour(const Scenario& scenario, const Scene& scene)
+{
+    if (scene.rows.empty() || scene.rows[0].cells[COLUMN_COLOUR].empty())
+        return std::nullopt;
+    return scenario.Background(scene.rows[0]);
+}
+
+} // namespace
+
 SessionState ShowSession::State() const
+{
+    SessionState state = StateBesideScenes();
+    state.scenes.reserve(show.scenario.scenes.size());
+    for (int position = 0; position < SceneCount(); ++position) {
+        const Scene& scene = show.scenario.scenes[position];
+        SceneSummary summary;
+        summary.number = position + 1;
+        summary.name = scene.name;
+        summary.hold = scene.hold;
+        summary.firstColour = FirstColour(show.scenario, scene);
+        state.scenes.push_back(std::move(summary));
+    }
+    return state;
+}
+
+SessionState ShowSession::StateBesideScenes() const
 {
     SessionState state;
     state.file = show.File();
     state.title =
         state.file.empty() ? wxString("[Untitled]") : wxFileName(state.file).GetFullName();
     state.modified = show.IsModified();
-    const int count = SceneCount();
-    state.scenes.reserve(show.scenario.scenes.size());
-    for (int position = 0; position < count; ++position) {
-        const Scene& scene = show.scenario.scenes[position];
-        SceneSummary summary;
-        summary.number = position + 1;
-        summary.name = scene.name;
-        summary.hold = scene.hold;
-        if (!scene.rows.empty() && !scene.rows[0].cells[COLUMN_COLOUR].empty())
-            summary.firstColour = show.scenario.Background(scene.rows[0]);
-        state.scenes.push_back(std::move(summary));
-    }
-    state.selected = selected >= 0 && selected < count ? selected : -1;
+    state.selected = SelectedScene();
     state.active = activeScene;
     state.running = running;
     state.paused = paused;
@@ -168,9 +184,7 @@ SessionState ShowSession::State() const
     state.countdown = countdown;
     state.autoTransfer = autoTransfer;
     state.inputLines = inputState;
-    state.link = link_isopen() ? LinkState::OPEN
-                 : linkFailed  ? LinkState::FAILED
-                               : LinkState::CLOSED;
+    state.link = Link();
     state.port = settings.com;
     state.lastMessage = lastMessage;
     return state;
@@ -186,14 +200,60 @@ void ShowSession::RemoveObserver(SessionObserver& observer)
     observers.erase(std::remove(observers.begin(), observers.end(), &observer), observers.end());
 }
 
+int ShowSession::SelectedScene() const
+{
+    return selected >= 0 && selected < SceneCount() ? selected : -1;
+}
+
+LinkState ShowSession::Link() const
+{
+    return link_isopen() ? LinkState::OPEN : linkFailed ? LinkState::FAILED : LinkState::CLOSED;
+}
+
+bool ShowSession::PublishedBesideScenesIsCurrent() const
+{
+    const SessionState& told = published;
+    return told.file == show.File() && told.modified == show.IsModified() &&
+           told.selected == SelectedScene() && told.active == activeScene &&
+           told.running == running && told.paused == paused &&
+           told.remainingTenths == remainingTenths && told.countdown == countdown &&
+           told.autoTransfer == autoTransfer && told.inputLines == inputState &&
+           told.link == Link() && told.port == settings.com && told.lastMessage == lastMessage;
+}
+
+bool ShowSession::PublishedScenesAreCurrent() const
+{
+    const SessionState& told = published;
+    const std::vector<Scene>& scenes = show.scenario.scenes;
+    if (told.scenes.size() != scenes.size())
+        return false;
+    for (std::size_t position = 0; position < scenes.size(); ++position) {
+        const SceneSummary& summary = told.scenes[position];
+        if (summary.name != scenes[position].name || summary.hold != scenes[position].hold ||
+            summary.firstColour != FirstColour(show.scenario, scenes[position]))
+            return false;
+    }
+    return true;
+}
+
 void ShowSession::Publish()
 {
     if (link_isopen())
         linkFailed = false;
-    SessionState state = State();
-    if (state == published)
+    // Compared where the values live, so that a state that did not change
+    // (most ticks, most edits) costs no copy, and scenes that stayed as they
+    // were are not copied again: an edit waits for this before its scene
+    // goes out.
+    const bool scenesCurrent = PublishedScenesAreCurrent();
+    if (scenesCurrent && PublishedBesideScenesIsCurrent())
         return;
-    published = std::move(state);
+    if (scenesCurrent) {
+        SessionState state = StateBesideScenes();
+        state.scenes = std::move(published.scenes);
+        published = std::move(state);
+    } else {
+        published = State();
+    }
     const unsigned long publication = ++publications;
     // A copy of the list: an observer may come or go while it is told.
     const std::vector<SessionObserver*> told = observers;

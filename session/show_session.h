@@ -220,6 +220,11 @@ private:
     // Tells the observers the state when it changed since they were last
     // told.
     void Publish();
+    bool PublishedBesideScenesIsCurrent() const;
+    bool PublishedScenesAreCurrent() const;
+    SessionState StateBesideScenes() const;
+    int SelectedScene() const;
+    LinkState Link() const;
 
     ::Show show;
     Telling telling;
