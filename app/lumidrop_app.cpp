@@ -98,16 +98,22 @@ void LumidropApp::GreetWhenOnScreen(LumidropFrame* frame)
 
 void LumidropApp::GreetUser(LumidropFrame* frame)
 {
+    // A close requested on the way ends the greeting where it is, and the
+    // window closes after it.
+    frame->BeginGreeting();
     // A show given on the command line runs as given, with no question in
     // its way; recovery copies wait for the next ordinary start.
     const bool ordinaryStart = commandLineScenario.empty();
     if (ordinaryStart)
         frame->OfferRecovery();
-    frame->ShowDeferredMessages();
-    if (ordinaryStart && tip >= 0) {
+    if (!frame->CloseRequestedDuringGreeting())
+        frame->ShowDeferredMessages();
+    if (ordinaryStart && tip >= 0 && !frame->CloseRequestedDuringGreeting()) {
         frame->Update();
+        frame->ShowingGreetingTip(true);
         frame->ShowTips();
     }
+    frame->EndGreeting();
 }
 
 void LumidropApp::LoadSettings(wxSize& size)

@@ -278,6 +278,24 @@ BoardSequence BoardOperations::EraseSequence()
     return erase;
 }
 
+BoardSequence BoardOperations::SendSequence(const Scenario& scenario, int position,
+                                            SendResult* outcome)
+{
+    BoardSequence send;
+    send.Add(OpeningSteps(OPENING_STATUS, [this] { TransmissionFailed(); }));
+    BoardStep scene;
+    // The link is open now: SendScene sends at once.
+    scene.act = [this, &scenario, position, outcome](const BoardSequence&) {
+        const SendResult sent = SendScene(scenario, position, false);
+        if (outcome)
+            *outcome = sent;
+        return sent == SendResult::SENT;
+    };
+    scene.scene = position;
+    send.Add(scene);
+    return send;
+}
+
 void BoardOperations::Reset()
 {
     BusyScope busy(reporter);

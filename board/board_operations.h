@@ -104,6 +104,12 @@ public:
     BoardSequence ResetSequence();
     BoardSequence EraseSequence();
     BoardSequence ProgramSequence(const Scenario& scenario);
+    // SendScene of the scene at `position` as a sequence: the opening of the
+    // link afresh, then the scene; it may be stopped before any step.
+    // `outcome` (when given, and living as long as the sequence runs) gets
+    // the scene's result once it was tried.
+    BoardSequence SendSequence(const Scenario& scenario, int position,
+                               SendResult* outcome = nullptr);
     // The byte that keeps the boards listening, when the link is open. A
     // port that does not take it is closed; during a run (`running`) that
     // is reported as a failed transmission.

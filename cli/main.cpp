@@ -5,9 +5,11 @@
 #include "cli/bytes_command.h"
 #include "cli/check_command.h"
 #include "cli/cli_output.h"
+#include "cli/descriptor_output.h"
 #include "cli/run_command.h"
 #include "cli/show_command.h"
 #include "cli/simulate_command.h"
+#include "cli/stop_signals.h"
 #include "cli/tool_time.h"
 
 #include "lumidrop_version.h"
@@ -28,7 +30,9 @@ const char* const SCENE_HELP =
 // wrong command line.
 std::string BoardExitStatus(const char* unusable)
 {
-    return std::string("Exit status: 0 done; 1 the port failed during the operation; 2 ") +
+    return std::string(
+               "Exit status: 0 done; 1 the port failed during the operation, or a "
+               "signal stopped it (SIGINT, SIGTERM, SIGQUIT, SIGHUP); 2 ") +
            unusable + " cannot be used, or the command line is wrong.";
 }
 
@@ -55,21 +59,23 @@ void AddPortOptions(CLI::App* command, PortOptions& options)
 
 int main(int argc, char** argv)
 {
+    IgnoreBrokenPipes();
+    const bool outputClosed = KeepStandardDescriptors();
     CLI::App app{"Check, show, send, program and run Lumidrop scenario files.", "lumidrop-cli"};
     app.set_version_flag("--version", LUMIDROP_VERSION);
     app.require_subcommand(1);
     app.footer(
-        "Exit status: 0 all is well; 1 check found problems or a board operation failed; 2 a "
-        "file or the port cannot be used or the command line is wrong. Each subcommand's help "
-        "gives its own.");
+        "Exit status: 0 all is well; 1 check found problems, a board operation failed or was "
+        "stopped, or the output cannot be written; 2 a file or the port cannot be used or the "
+        "command line is wrong. Each subcommand's help gives its own.");
 
     std::vector<std::string> checkFiles;
     bool checkJson = false;
     CLI::App* check = app.add_subcommand(
         "check", "List every problem of each file as FILE:LINE: [Section] key: what");
     check->footer(
-        "Exit status: 0 no problem in any file; 1 problems found; 2 a file cannot be read or is no "
-        "scenario, or the command line is wrong.");
+        "Exit status: 0 no problem in any file; 1 problems found, or the output cannot be "
+        "written; 2 a file cannot be read or is no scenario, or the command line is wrong.");
     check->add_option("FILE", checkFiles, "Scenario files")->required();
     check->add_flag("--json", checkJson, "One JSON object per problem per line");
 
@@ -77,8 +83,8 @@ int main(int argc, char** argv)
     bool showJson = false;
     CLI::App* show = app.add_subcommand("show", "Print the scenes and the inputs as a table");
     show->footer(
-        "Exit status: 0 printed; 2 the file cannot be read or is no scenario, or the command line "
-        "is wrong.");
+        "Exit status: 0 printed; 1 the output cannot be written; 2 the file cannot be read or is "
+        "no scenario, or the command line is wrong.");
     show->add_option("FILE", showFile, "Scenario file")->required();
     show->add_flag("--json", showJson, "The whole scenario as one JSON document");
 
@@ -89,8 +95,8 @@ int main(int argc, char** argv)
     CLI::App* bytes = app.add_subcommand(
         "bytes", "Print what the program sends for a scene, one board message per line");
     bytes->footer(
-        "Exit status: 0 printed; 2 the file cannot be read or is no scenario, it has no such "
-        "scene, or the command line is wrong.");
+        "Exit status: 0 printed; 1 the output cannot be written; 2 the file cannot be read or is "
+        "no scenario, it has no such scene, or the command line is wrong.");
     bytes->add_option("FILE", bytesFile, "Scenario file")->required();
     CLI::Option* sceneOption = bytes->add_option("--scene", sceneText, SCENE_HELP);
     CLI::Option* nameOption =
@@ -102,7 +108,9 @@ int main(int argc, char** argv)
 
     PortOptions portOptions;
     CLI::App* ports = app.add_subcommand("ports", "List the ports as the settings offer them");
-    ports->footer("Exit status: 0 listed; 2 the command line is wrong.");
+    ports->footer(
+        "Exit status: 0 listed; 1 the output cannot be written; 2 the command line is "
+        "wrong.");
 
     std::string sendFile;
     std::string sendScene;
@@ -130,11 +138,12 @@ int main(int argc, char** argv)
     std::string runFrom = "1";
     CLI::App* run = app.add_subcommand(
         "run",
-        "Run the show on the boards until stopped (SIGINT, SIGTERM, or q on a terminal, "
-        "where n, p, Space and 1 to 9 steer it)");
+        "Run the show on the boards until stopped (SIGINT, SIGTERM, SIGQUIT, or q on a terminal, "
+        "where n, p, Space and 1 to 9 steer it); SIGHUP reads the show and the settings again");
     run->footer(
-        "Exit status: 0 stopped by SIGINT, SIGTERM or q; 2 the file, the scene or the port setting "
-        "cannot be used, or the command line is wrong.");
+        "Exit status: 0 stopped by SIGINT, SIGTERM, SIGQUIT or q; 2 the file, the scene or the "
+        "port setting cannot be used, the port can never work (no serial port), or the command "
+        "line is wrong.");
     run->add_option("FILE", runFile, "Scenario file")->required();
     run->add_option("--from", runFrom,
                     "Start at this scene: its position N (1 is the first) or its name");
@@ -144,10 +153,12 @@ int main(int argc, char** argv)
     CLI::App* simulate = app.add_subcommand(
         "simulate",
         "A virtual chain of boards on a pseudo-terminal: prints the path to put in "
-        "the settings, then what the boards do, until stopped (SIGINT, SIGTERM)");
+        "the settings, then what the boards do, until stopped (SIGINT, SIGTERM, SIGQUIT, "
+        "SIGHUP)");
     simulate->footer(
-        "Exit status: 0 stopped by SIGINT or SIGTERM; 2 no pseudo-terminal or link can be made, or "
-        "the command line is wrong.");
+        "Exit status: 0 stopped by SIGINT, SIGTERM, SIGQUIT or SIGHUP; 2 no pseudo-terminal or "
+        "link can be made (a file that is no stale link of a simulator is in the way), or the "
+        "command line is wrong.");
     simulate->add_option("--link", simulateLink,
                          "Also reach it through a symbolic link at PATH, removed at exit");
 
@@ -175,8 +186,10 @@ int main(int argc, char** argv)
     }
 
     SetUpToolTime();
+    // What these print is their result: a write that fails is an error.
+    DescriptorOutput out(STDOUT_FILENO, false);
     if (ports->parsed())
-        return RunPorts(std::cout);
+        return ExitAfterOutput(RunPorts(out), out, outputClosed, std::cerr);
     if (send->parsed())
         return RunBoardCommand(BoardCommand::SEND, sendFile, SceneChoiceFromText(sendScene),
                                portOptions, std::cout, std::cerr);
@@ -189,16 +202,22 @@ int main(int argc, char** argv)
         return RunBoardCommand(BoardCommand::RESET, "", {}, portOptions, std::cout, std::cerr);
     if (simulate->parsed())
         return RunSimulate(simulateLink, isatty(STDOUT_FILENO) != 0, std::cout, std::cerr);
-    if (run->parsed())
-        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, std::cerr);
+    if (run->parsed()) {
+        // The show goes on when its log cannot be written.
+        DescriptorOutput log(STDERR_FILENO, true);
+        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, log);
+    }
     if (check->parsed())
-        return RunCheck(checkFiles, checkJson, std::cout, std::cerr);
+        return ExitAfterOutput(RunCheck(checkFiles, checkJson, out, std::cerr), out, outputClosed,
+                               std::cerr);
     if (show->parsed())
-        return RunShow(showFile, showJson, std::cout, std::cerr);
+        return ExitAfterOutput(RunShow(showFile, showJson, out, std::cerr), out, outputClosed,
+                               std::cerr);
     SceneChoice choice;
     if (*sceneOption)
         choice = SceneChoiceFromText(sceneText);
     if (*nameOption)
         choice.name = sceneName;
-    return RunBytes(bytesFile, choice, program, std::cout, std::cerr);
+    return ExitAfterOutput(RunBytes(bytesFile, choice, program, out, std::cerr), out, outputClosed,
+                           std::cerr);
 }

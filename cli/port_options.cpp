@@ -1,5 +1,6 @@
 #include "cli/port_options.h"
 
+#include "scenario/file_bytes.h"
 #include "scenario/file_name.h"
 #include "scenario/ini_file_object.h"
 #include "session/program_directories.h"
@@ -7,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 std::string DefaultConfigPath()
 {
@@ -18,8 +18,16 @@ bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
 {
     const std::string path = options.config.empty() ? DefaultConfigPath() : options.config;
     // The window's own file may not exist yet; a file named on purpose must.
-    if (!options.config.empty() && !std::ifstream(path)) {
-        err << "lumidrop-cli: " << path << ": cannot be read: " << std::strerror(errno) << "\n";
+    // Only a regular file is read: opening a FIFO would wait for a writer.
+    std::string text;
+    const FileReadResult read = ReadFileBytes(path, &text);
+    const int reason = errno;
+    const bool absentDefault =
+        options.config.empty() && read == FileReadResult::CannotOpen && reason == ENOENT;
+    if (read != FileReadResult::Read && !absentDefault) {
+        err << "lumidrop-cli: " << path << ": cannot be read: "
+            << (read == FileReadResult::NotRegular ? "not a regular file" : std::strerror(reason))
+            << "\n";
         return false;
     }
     Settings settings;

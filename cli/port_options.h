@@ -21,6 +21,7 @@ struct PortOptions
 // configuration folder.
 std::string DefaultConfigPath();
 
-// The port setting the options give. False (said on err) when --config names
-// a file that cannot be read or no port is given anywhere.
+// The port setting the options give. False (said on err, with the reason)
+// when the settings file cannot be read or is no regular file (the window's
+// own file may be missing), or no port is given anywhere.
 bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err);

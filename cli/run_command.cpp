@@ -1,8 +1,10 @@
 #include "cli/run_command.h"
 
 #include "board/tick_schedule.h"
-#include "cli/check_command.h"
 #include "cli/cli_output.h"
+#include "cli/findings_summary.h"
+#include "cli/port_check.h"
+#include "cli/service_notifier.h"
 #include "cli/stop_signals.h"
 #include "cli/tool_loop.h"
 #include "cli/tool_reporter.h"
@@ -21,6 +23,8 @@
 namespace {
 
 constexpr int RETRY_MS = 1000;
+// While the port stays away, why is said again this often (tool time).
+constexpr int64_t REMINDER_NS = 60LL * 1000 * 1000 * 1000;
 
 std::string ClockTime()
 {
@@ -37,11 +41,12 @@ std::string ClockTime()
 class ShowLoop : private SessionFrontEnd, private SessionObserver
 {
 public:
-    ShowLoop(const std::string& showFile, const BoardPort& boardPort, std::ostream& errors)
-        : file(showFile), err(errors), session(reporter, *this, settings, LoopOptions())
+    ShowLoop(const std::string& showFile, const PortOptions& portOptions,
+             const BoardPort& boardPort, std::ostream& errors)
+        : file(showFile), options(portOptions), err(errors),
+          session(reporter, *this, settings, LoopOptions())
     {
-        settings.com = boardPort.name;
-        settings.baud = boardPort.highSpeed ? BAUD_SETTING_HIGH : 0;
+        UsePort(boardPort);
         session.AddObserver(*this);
     }
     ~ShowLoop() override { session.RemoveObserver(*this); }
@@ -52,11 +57,10 @@ public:
         const ScenarioReadResult read = session.Load(FileNameFromBytes(file), false, &findings);
         if (!TellRead(file, read, err))
             return false;
-        PrintFindings(file, findings, err);
+        PrintFirstFindings(file, findings, err);
         return true;
     }
 
-    int SceneCount() const { return static_cast<int>(session.Scenes().scenes.size()); }
     const Scenario& Scenes() const { return session.Scenes(); }
 
     int Run(int from)
@@ -73,22 +77,36 @@ public:
             err << RUN_KEYS_HELP << "\n" << std::flush;
         loop.TakeKeys(&*keys, [this](const RunKeyPress& press) { Act(press); });
         int next = 0;
+        bool started = false;
         while (!StopAsked() && !sceneGone) {
+            notifier.Alive();
+            if (TakeReloadRequest())
+                ReloadOnHangUp();
             if (!connected) {
                 // Every attempt fails the same way while the port is away;
                 // once said is enough.
                 reporter.quietMessages = saidAbsent;
                 if (!session.Apply(RunCommand::Start()).Done()) {
                     session.StopRun();
-                    if (!saidAbsent)
-                        err << "lumidrop-cli: " << Utf8(settings.com)
-                            << ": waiting for the port, trying again every second\n"
+                    if (StopAsked())
+                        break;
+                    // Waiting is for a port that may come; the first
+                    // attempt has told why this one never will.
+                    std::string never;
+                    if (!started && PortCanNeverWork(FileNameBytes(settings.com), &never)) {
+                        link_close();
+                        err << "lumidrop-cli: " << Utf8(settings.com) << ": " << never
+                            << ": it cannot carry the show\n"
                             << std::flush;
-                    saidAbsent = true;
+                        return EXIT_UNUSABLE;
+                    }
+                    SayWaiting();
+                    started = true;
                     if (loop.WaitOrStop(RealMilliseconds(RETRY_MS)))
                         break;
                     continue;
                 }
+                started = true;
                 if (saidAbsent)
                     err << "lumidrop-cli: " << Utf8(settings.com) << ": the port is back\n";
                 saidAbsent = false;
@@ -108,6 +126,7 @@ public:
             }
             next = schedule.Advance();
         }
+        notifier.Stopping();
         session.StopRun();
         // Closing drains what is queued for the line.
         link_close();
@@ -129,11 +148,17 @@ private:
         return options;
     }
 
+    void UsePort(const BoardPort& port)
+    {
+        settings.com = port.name;
+        settings.baud = port.highSpeed ? BAUD_SETTING_HIGH : 0;
+    }
+
     // A key does what the window's command or an input of that function
     // does; without the port, the scene chosen is the one it starts with.
     void Act(const RunKeyPress& press)
     {
-        const int count = SceneCount();
+        const int count = static_cast<int>(Scenes().scenes.size());
         const bool running = session.State().running;
         switch (press.key) {
         case RunKey::NEXT:
@@ -178,6 +203,63 @@ private:
             << ": the port was lost, trying again every second\n"
             << std::flush;
         saidAbsent = true;
+        nextReminderNs = ToolClockNanoseconds() + REMINDER_NS;
+        notifier.Status(WaitingStatus());
+    }
+
+    std::string WaitingStatus() const
+    {
+        const std::string reason = link_error();
+        return "waiting for the port " + Utf8(settings.com) + (reason.empty() ? "" : ": " + reason);
+    }
+
+    // The first failed attempt says why; while the port stays away, the
+    // reason is said again once a minute, for whoever reads the journal
+    // later.
+    void SayWaiting()
+    {
+        notifier.Ready(WaitingStatus());
+        if (!saidAbsent) {
+            err << "lumidrop-cli: " << Utf8(settings.com)
+                << ": waiting for the port, trying again every second\n"
+                << std::flush;
+            saidAbsent = true;
+            nextReminderNs = ToolClockNanoseconds() + REMINDER_NS;
+            return;
+        }
+        if (ToolClockNanoseconds() < nextReminderNs)
+            return;
+        nextReminderNs = ToolClockNanoseconds() + REMINDER_NS;
+        err << "lumidrop-cli: " << Utf8(settings.com) << ": still waiting for the port";
+        const std::string reason = link_error();
+        if (!reason.empty())
+            err << ": " << reason;
+        err << "\n" << std::flush;
+    }
+
+    // SIGHUP, as a daemon's reload: the settings give the port again (a
+    // port that changed is opened afresh, with its opening sequence and the
+    // active scene), and the show is read again, changed or not.
+    void ReloadOnHangUp()
+    {
+        notifier.Reloading();
+        err << "lumidrop-cli: reading the show and the settings again\n" << std::flush;
+        BoardPort fresh;
+        if (!ResolvePort(options, fresh, err)) {
+            err << "lumidrop-cli: the port stays " << Utf8(settings.com) << "\n" << std::flush;
+        } else if (fresh.name != settings.com ||
+                   fresh.highSpeed != (settings.baud == BAUD_SETTING_HIGH)) {
+            UsePort(fresh);
+            err << "lumidrop-cli: the port is now " << Utf8(settings.com) << " at "
+                << (fresh.highSpeed ? "115200" : "9600") << " baud\n"
+                << std::flush;
+            session.StopRun();
+            link_close();
+            connected = false;
+            saidAbsent = false;
+        }
+        session.ReadShowAgain();
+        notifier.Ready(connected ? SceneStatus(session.State()) : WaitingStatus());
     }
 
     // SessionFrontEnd: nobody is there to ask, and what happens is said on
@@ -185,7 +267,7 @@ private:
     bool TakeOutsideChange() override { return true; }
     void Reloaded(const ScenarioReadResult&, const ScenarioFindings& findings) override
     {
-        PrintFindings(file, findings, err);
+        PrintFirstFindings(file, findings, err);
         err << "lumidrop-cli: " << file << ": read again\n" << std::flush;
     }
     void ReloadRefused(const wxString&, const ScenarioReadResult& read) override
@@ -204,22 +286,32 @@ private:
     // when a file read again changed its name or hold.
     void SessionChanged(const SessionState& state) override { SayScene(state, false); }
 
-    // `12:04:31 scene 3 "Finale" hold 5.0 s`.
+    // `scene 3 "Finale" hold 5.0 s`, for the active scene.
+    static std::string SceneStatus(const SessionState& state)
+    {
+        if (state.active < 0 || state.active >= static_cast<int>(state.scenes.size()))
+            return "running";
+        const SceneSummary& scene = state.scenes[state.active];
+        return "scene " + std::to_string(scene.number) + " \"" + Utf8(scene.name) + "\" hold " +
+               HoldText(scene.hold) + " s";
+    }
+
+    // One line per scene change: `12:04:31 scene 3 "Finale" hold 5.0 s`.
     void SayScene(const SessionState& state, bool again)
     {
         if (!state.running || state.active < 0 ||
             state.active >= static_cast<int>(state.scenes.size()))
             return;
-        const SceneSummary& scene = state.scenes[state.active];
-        const std::string line = "scene " + std::to_string(scene.number) + " \"" +
-                                 Utf8(scene.name) + "\" hold " + HoldText(scene.hold) + " s";
+        const std::string line = SceneStatus(state);
         if (line == lastLine && !again)
             return;
         lastLine = line;
         err << ClockTime() << " " << line << "\n" << std::flush;
+        notifier.Ready(line);
     }
 
     std::string file;
+    PortOptions options;
     std::ostream& err;
     Settings settings;
     ToolReporter reporter{err};
@@ -229,6 +321,8 @@ private:
     bool connected = false;
     bool saidAbsent = false;
     bool sceneGone = false;
+    int64_t nextReminderNs = 0;
+    ServiceNotifier notifier;
     // Taken when the run starts; the terminal gets its settings back when
     // the loop goes, however the run ended.
     std::optional<TerminalKeys> keys;
@@ -242,13 +336,14 @@ int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOpti
     BoardPort port;
     if (!ResolvePort(options, port, err))
         return EXIT_UNUSABLE;
-    ShowLoop loop(file, port, err);
+    ShowLoop loop(file, options, port, err);
     if (!loop.Load())
         return EXIT_UNUSABLE;
     std::size_t first = 0;
     if (!FindChosenScene(loop.Scenes(), from, first, err))
         return EXIT_UNUSABLE;
-    if (!CatchStopSignals()) {
+    // SIGHUP reads the show and the settings again, as a daemon does.
+    if (!CatchStopSignals(HangUp::RELOADS)) {
         err << "lumidrop-cli: cannot catch the stop signals\n";
         return EXIT_UNUSABLE;
     }

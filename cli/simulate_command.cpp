@@ -30,15 +30,52 @@ int TerminalColumns()
     return DEFAULT_COLUMNS;
 }
 
-// The symbolic link at `link` to `target`. A symbolic link left by a
-// simulator that was killed is replaced; any other file stays.
+// Where the symbolic link at `path` leads; empty when it is none.
+std::string LinkDestination(const std::string& path)
+{
+    char points[4096];
+    const ssize_t size = readlink(path.c_str(), points, sizeof points - 1);
+    if (size < 0)
+        return std::string();
+    return std::string(points, static_cast<std::size_t>(size));
+}
+
+// A link that a simulator left when it was killed: it leads to a
+// pseudo-terminal that is gone. A live one belongs to a simulator still
+// running (or to whoever opened that terminal since); anything else is the
+// user's own.
+bool StaleSimulatorLink(const std::string& link)
+{
+    const std::string destination = LinkDestination(link);
+    struct stat status
+    {
+    };
+    return destination.rfind("/dev/pts/", 0) == 0 && stat(destination.c_str(), &status) != 0 &&
+           errno == ENOENT;
+}
+
+// The symbolic link at `link` to `target`. Only a stale link of a
+// simulator is replaced; any other file there stays, and is refused.
 bool MakeLink(const std::string& link, const std::string& target, std::ostream& err)
 {
     struct stat existing
     {
     };
-    if (lstat(link.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode))
+    if (lstat(link.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode)) {
+            err << "lumidrop-cli: cannot make the link " << link
+                << ": something else is there; choose another path or remove it\n";
+            return false;
+        }
+        if (!StaleSimulatorLink(link)) {
+            err << "lumidrop-cli: cannot make the link " << link << ": it leads to "
+                << LinkDestination(link)
+                << ", which is not a simulator's terminal that has gone (a simulator still "
+                   "running, or a link of your own); choose another path or remove it\n";
+            return false;
+        }
         unlink(link.c_str());
+    }
     if (symlink(target.c_str(), link.c_str()) == 0)
         return true;
     err << "lumidrop-cli: cannot make the link " << link << ": " << std::strerror(errno) << '\n';
@@ -48,12 +85,7 @@ bool MakeLink(const std::string& link, const std::string& target, std::ostream& 
 // Removes the link if it still leads to our terminal.
 void RemoveLink(const std::string& link, const std::string& target)
 {
-    char points[4096];
-    const ssize_t size = readlink(link.c_str(), points, sizeof points - 1);
-    if (size < 0)
-        return;
-    points[size] = '\0';
-    if (target == points)
+    if (LinkDestination(link) == target)
         unlink(link.c_str());
 }
 

@@ -149,9 +149,9 @@ bool WaitForStopOrKeys(int milliseconds, TerminalKeys& keys, std::vector<RunKeyP
         return true;
     pollfd fds[2] = {{StopSignalFd(), POLLIN, 0}, {keys.ReadableFd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    int ready = 0;
-    while ((ready = poll(fds, count, milliseconds)) < 0 && errno == EINTR && !StopAsked()) {
-    }
+    // A signal that is no stop (SIGHUP's reload) ends the poll early: the
+    // caller, which knows the time left, waits again.
+    const int ready = poll(fds, count, milliseconds);
     if (StopAsked())
         return true;
     if (ready > 0 && count == 2 && fds[1].revents != 0) {

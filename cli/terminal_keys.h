@@ -70,5 +70,6 @@ private:
 };
 
 // Waits up to `milliseconds` for a stop, or for keys on `keys`; true when a
-// stop was asked. Keys typed meanwhile end the wait early, in `typed`.
+// stop was asked. Keys typed meanwhile end the wait early, in `typed`, and
+// so does a signal that asks no stop.
 bool WaitForStopOrKeys(int milliseconds, TerminalKeys& keys, std::vector<RunKeyPress>& typed);

@@ -6,7 +6,8 @@
 // process, so two variables of the environment stand in for it:
 // LUMIDROP_CLI_TIME_SCALE=N lets time pass N times faster (holds, ticks,
 // pauses and retries alike) and LUMIDROP_CLI_WAIT_LOG=FILE appends each
-// pause of the board commands, in milliseconds, to FILE, one a line.
+// pause of the board commands, in milliseconds, to FILE, one a line (but
+// those a pending stop cuts short, see cli/stop_signals.h).
 #include <cstdint>
 
 // Reads the environment and puts the wait function in place.

@@ -70,11 +70,15 @@ int OpenDevice(const char* name)
 {
     const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     int fd = open(name, flags);
-    if (fd < 0 && name[0] != '/') {
-        // Users know their ports as "ttyUSB0" rather than "/dev/ttyUSB0".
-        const std::string path = std::string("/dev/") + name;
-        fd = open(path.c_str(), flags);
-    }
+    if (fd >= 0 || name[0] == '/')
+        return fd;
+    // Users know their ports as "ttyUSB0" rather than "/dev/ttyUSB0". When
+    // the name as given exists, its own reason is the one to tell (a folder,
+    // a port the user may not open), not the retry's.
+    const int asGiven = errno;
+    fd = open((std::string("/dev/") + name).c_str(), flags);
+    if (fd < 0 && asGiven != ENOENT)
+        errno = asGiven;
     return fd;
 }
 

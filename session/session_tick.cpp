@@ -160,20 +160,25 @@ void ShowSession::CheckOutsideChange()
     const bool changed = settle ? show.monitor.ChangedAndSettled(ticks * TICK_MS, SETTLE_MS)
                                 : show.monitor.Changed();
     if (changed)
-        TakeChange(running);
+        TakeChange(running, false);
 }
 
-void ShowSession::TakeChange(bool wasRunning)
+void ShowSession::ReadShowAgain()
+{
+    TakeChange(running, true);
+}
+
+void ShowSession::TakeChange(bool wasRunning, bool asked)
 {
     // Touched, or written again as it was: nothing to read, and the run goes
     // on as it was.
-    if (show.monitor.ChangedToTheSameBytes()) {
+    if (!asked && show.monitor.ChangedToTheSameBytes()) {
         show.monitor.Refuse();
         return;
     }
-    if (!wasRunning && !options.reloadWithoutAsking && !frontEnd.TakeOutsideChange())
+    if (!asked && !wasRunning && !options.reloadWithoutAsking && !frontEnd.TakeOutsideChange())
         return;
-    const wxString file = show.monitor.File();
+    const wxString file = show.File();
     const int active = running ? activeScene : -1;
     BoardWrites sentBefore;
     if (active >= 0 && active < SceneCount())
@@ -183,7 +188,8 @@ void ShowSession::TakeChange(bool wasRunning)
         show.Load(show.File(), running, options.collectFindings ? &findings : nullptr);
     if (!read) {
         // This version was refused once; a later change is noticed again.
-        show.monitor.Refuse();
+        if (!asked)
+            show.monitor.Refuse();
         frontEnd.ReloadRefused(file, read);
         Publish();
         return;

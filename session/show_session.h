@@ -132,6 +132,11 @@ public:
     ScenarioReadResult Load(const wxString& path, bool keepOnEmpty = false,
                             ScenarioFindings* findings = nullptr);
 
+    // Reads the show's file again now, changed or not, as a daemon's reload
+    // asks: the same rule as for a change by another program follows (the
+    // hold goes on; the active scene goes out again when its bytes changed).
+    void ReadShowAgain();
+
     // --- State ----------------------------------------------------------------
     SessionState State() const;
     void AddObserver(SessionObserver& observer);
@@ -210,8 +215,9 @@ private:
     void KeepAliveTick();
     void RunTick();
     void CheckOutsideChange();
-    // The file was found changed: read again when its bytes differ.
-    void TakeChange(bool running);
+    // The file was found changed: read again when its bytes differ (or,
+    // `asked`, at once).
+    void TakeChange(bool running, bool asked);
     // After a read of the file during a run: the hold goes on; the active
     // scene goes out again when its bytes changed, and a scene that is gone
     // ends the run.

@@ -43,6 +43,9 @@ void LumidropFrame::OfferRecovery()
         } else {
             session.Recovery()->Store().Remove(copy);
         }
+        // The window is to close: the other copies wait for the next start.
+        if (CloseRequestedDuringGreeting())
+            return;
     }
 }
 

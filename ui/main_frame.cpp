@@ -4,6 +4,7 @@
 #include "scenario/scenario_reader.h"
 #include "ui/board_preview_pane.h"
 #include "ui/command_ids.h"
+#include "ui/modal_dialogs.h"
 #include "ui/report_printing.h"
 
 #include "scenario/file_name.h"
@@ -12,7 +13,9 @@
 #include <array>
 #include <initializer_list>
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -400,8 +403,12 @@ void LumidropFrame::ShowDeferredMessages()
 {
     std::vector<DeferredMessage> messages;
     messages.swap(deferredMessages);
-    for (const DeferredMessage& deferred : messages)
+    for (const DeferredMessage& deferred : messages) {
+        // The window is to close: its remaining messages go with it.
+        if (CloseRequestedDuringGreeting())
+            return;
         ShowMessage(deferred.message, deferred.caption, deferred.icon);
+    }
 }
 
 void LumidropFrame::WhenOnScreen(std::function<void()> action)
@@ -443,8 +450,41 @@ void LumidropFrame::RunOnScreen()
     onScreenFallback.Stop();
     std::function<void()> action;
     action.swap(onScreen);
+    // A close settled before the window was drawn (its paint, or the
+    // fallback, still came) leaves nothing to greet: a dialog now would
+    // stand over no window and hold the program until answered.
+    if (IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(this))
+        return;
     if (action)
         action();
+}
+
+void LumidropFrame::BeginGreeting()
+{
+    closeAfterGreeting = false;
+    greetingCloses =
+        std::make_unique<GreetingCloseRequests>(*this, [this] { CloseRequestDuringGreeting(); });
+}
+
+void LumidropFrame::CloseRequestDuringGreeting()
+{
+    closeAfterGreeting = true;
+    // The tip goes with the window; a question stays until it is answered,
+    // never answered for the user.
+    if (greetingTip) {
+        if (wxDialog* tip = InnermostModalDialog())
+            tip->EndModal(wxID_CANCEL);
+    }
+}
+
+void LumidropFrame::EndGreeting()
+{
+    greetingCloses.reset();
+    greetingTip = false;
+    if (!closeAfterGreeting)
+        return;
+    closeAfterGreeting = false;
+    Close();
 }
 
 void LumidropFrame::OnCharHook(wxKeyEvent& event)

@@ -5,6 +5,7 @@
 #include "scenario/show.h"
 #include "scenario/show_recovery.h"
 #include "session/show_session.h"
+#include "ui/greeting_close_requests.h"
 #include "ui/tick_timer.h"
 #include "ui/window_reporter.h"
 #include "ui/window_start.h"
@@ -212,8 +213,19 @@ public:
     // Runs `action` once, from the event loop, when the window is on the
     // screen: mapped, placed by the window manager and drawn. A dialog shown
     // before that may end up under the window or centred on where the
-    // window is not.
+    // window is not. Once the window is closing, nothing runs.
     void WhenOnScreen(std::function<void()> action);
+
+    // The start-up greeting's dialogs run between these. A close request
+    // for the window that comes meanwhile, when a dialog would make the
+    // toolkit drop it, is carried out at EndGreeting: the tip of the day
+    // (only a greeting) is closed at once; a question is answered first.
+    void BeginGreeting();
+    // A close was requested during the greeting: the rest of it is left out.
+    bool CloseRequestedDuringGreeting() const { return closeAfterGreeting; }
+    // The tip of the day of the greeting is shown (or no longer).
+    void ShowingGreetingTip(bool showing) { greetingTip = showing; }
+    void EndGreeting();
 
     // --- Handlers -----------------------------------------------------------
     void OnNew(wxCommandEvent& event);
@@ -353,4 +365,9 @@ private:
     void OnShownForScreen(wxShowEvent& event);
     void RunOnScreen();
     std::function<void()> onScreen;
+
+    void CloseRequestDuringGreeting();
+    std::unique_ptr<GreetingCloseRequests> greetingCloses;
+    bool closeAfterGreeting = false;
+    bool greetingTip = false;
 };

@@ -2,12 +2,17 @@
 
 #include "ui/input_config_dialog.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/modalhook.h>
 #include <wx/printdlg.h>
 
 namespace {
 
 int g_openDialogs = 0;
+// Every modal dialog open now, the innermost last.
+std::vector<wxDialog*> g_modalDialogs;
 
 class ModalDialogCounter : public wxModalDialogHook
 {
@@ -16,12 +21,16 @@ protected:
     {
         if (!RunGoesOnUnder(dialog))
             ++g_openDialogs;
+        g_modalDialogs.push_back(dialog);
         return wxID_NONE;
     }
     void Exit(wxDialog* dialog) override
     {
         if (!RunGoesOnUnder(dialog))
             --g_openDialogs;
+        const auto at = std::find(g_modalDialogs.rbegin(), g_modalDialogs.rend(), dialog);
+        if (at != g_modalDialogs.rend())
+            g_modalDialogs.erase(std::next(at).base());
     }
 };
 
@@ -38,6 +47,11 @@ bool RunGoesOnUnder(const wxDialog* dialog)
 int OpenModalDialogs()
 {
     return g_openDialogs;
+}
+
+wxDialog* InnermostModalDialog()
+{
+    return g_modalDialogs.empty() ? nullptr : g_modalDialogs.back();
 }
 
 void CountModalDialogs()

@@ -15,6 +15,10 @@ bool RunGoesOnUnder(const wxDialog* dialog);
 // How many modal dialogs that hold the run back are open now.
 int OpenModalDialogs();
 
+// The modal dialog opened last of those open now, of any kind; nullptr when
+// none is.
+wxDialog* InnermostModalDialog();
+
 // Starts counting; call once, before any dialog can open.
 void CountModalDialogs();
 

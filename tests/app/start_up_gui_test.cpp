@@ -9,6 +9,7 @@
 #include "link/link.h"
 #include "link/pseudo_terminal.h"
 #include "tests/scenario/ini_test_files.h"
+#include "ui/modal_dialogs.h"
 
 #include <ctime>
 #include <string>
@@ -247,6 +248,25 @@ TEST_F(StartUpDialogsTest, AWindowTooSmallForItsStatusBarIsGreetedAllTheSame)
     wxTEST_DIALOG(frame->OnScreenFallback().Notify(),
                   ExpectStartDialog("Tip of the Day", wxID_CLOSE, frame, seen));
     EXPECT_FALSE(frame->OnScreenFallback().IsRunning());
+}
+
+// A close settled before the window was drawn leaves the greeting out: its
+// paint (or the fallback) still comes, and a tip then would stand over no
+// window and keep the program from ending until it is dismissed.
+TEST_F(StartUpDialogsTest, ACloseBeforeTheGreetingLeavesItOut)
+{
+    App().tip = 0;
+    BuildWindow();
+    App().GreetWhenOnScreen(frame);
+    frame->Show();
+    ASSERT_TRUE(frame->Close());
+    // Any dialog now fails the test.
+    frame->OnScreenFallback().Notify();
+    ProcessPendingEvents();
+    EXPECT_EQ(nullptr, InnermostModalDialog());
+    // The window goes at the next idle time.
+    frame = nullptr;
+    wxTheApp->ProcessIdle();
 }
 
 } // namespace

@@ -374,7 +374,7 @@ std::string ExitCodesOf(const std::string& help)
 }
 
 // Each subcommand's help gives the exit codes that subcommand can give, and
-// no other.
+// no other (show, bytes and ports give 1 for an output they cannot write).
 TEST_F(CliTest, EachSubcommandsHelpListsItsOwnExitCodes)
 {
     const struct
@@ -382,7 +382,7 @@ TEST_F(CliTest, EachSubcommandsHelpListsItsOwnExitCodes)
         const char* subcommand;
         const char* codes;
     } cases[] = {
-        {"check", "0 1 2"}, {"show", "0 2"},      {"bytes", "0 2"},   {"ports", "0 2"},
+        {"check", "0 1 2"}, {"show", "0 1 2"},    {"bytes", "0 1 2"}, {"ports", "0 1 2"},
         {"send", "0 1 2"},  {"program", "0 1 2"}, {"erase", "0 1 2"}, {"reset", "0 1 2"},
         {"run", "0 2"},     {"simulate", "0 2"},
     };

@@ -96,12 +96,7 @@ public:
     int Stop(int signal)
     {
         kill(pid, signal);
-        while (ReadSome(-1)) {
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WaitForExit();
     }
 
     // Waits (bounded by the test's own timeout) for the tool to end by
@@ -114,6 +109,17 @@ public:
         waitpid(pid, &status, 0);
         exited = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void Signal(int signal) { kill(pid, signal); }
+
+    // Stops reading: the tool's next writes to the output fail, as when a
+    // reader such as `head` had enough.
+    void CloseOutput()
+    {
+        if (errFd >= 0)
+            close(errFd);
+        errFd = -1;
     }
 
     const std::vector<std::string>& Lines() const { return lines; }
@@ -130,6 +136,8 @@ private:
     // False at the end of the output or when nothing came within the time.
     bool ReadSome(int milliseconds)
     {
+        if (errFd < 0)
+            return false;
         pollfd ready = {errFd, POLLIN, 0};
         if (poll(&ready, 1, milliseconds) != 1)
             return false;

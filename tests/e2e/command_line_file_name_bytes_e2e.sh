@@ -8,8 +8,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 name=$(printf 'caf\xe9.cfg')
 printf '[Scene1]\nname=Bytes\nhold=0.0\nrange1=1:1; 0; 0\n' > "$WORK/$name"
 
-"$LUMIDROP" "$WORK/$name" > "$WORK/out.log" 2>&1 &
-pid=$!
+start_program "$WORK/out.log" "$WORK/$name"
 # The title holds a letter that xdotool's pattern matching does not take:
 # the windows' names are compared here instead.
 id=""
@@ -20,10 +19,15 @@ for _ in $(seq 200); do
     fi
   done
   [ -n "$id" ] && break
+  program_alive || fail "no window titled after the file"
   sleep 0.1
 done
-[ -n "$id" ] || { kill $pid; cat "$WORK/out.log"; fail "no window titled after the file"; }
+[ -n "$id" ] || fail "no window titled after the file"
 
-"$CLOSE_WINDOW" "$id" || true
-wait_for_exit $pid 5 || kill $pid
+# No port is set: the run it starts says so first.
+box=$(wait_for_window "^Error$") || fail "no port error for the run of the file"
+close_window "$box"
+close_window "$id"
+wait_for_exit $pid || fail "program did not end after the close request"
+pid=""
 echo "command-line file name as bytes: ok"

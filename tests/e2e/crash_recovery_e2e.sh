@@ -18,45 +18,26 @@ mkdir -p "$XDG_CONFIG_HOME/lumidrop"
 printf '[Settings]\ncom=\nbaud=0\nautorun=0\ntip=-1\n[Session]\nfile=%s\n' "$WORK/show.cfg" \
   > "$XDG_CONFIG_HOME/lumidrop/lumidrop.ini"
 
-"$LUMIDROP" > "$WORK/out.log" 2>&1 &
-pid=$!
-id=$(wait_for_window "^Lumidrop - show.cfg$") ||
-  { kill $pid 2>/dev/null || true; cat "$WORK/out.log"; fail "no window titled 'Lumidrop - show.cfg'"; }
+start_program "$WORK/out.log"
+id=$(wait_for_window "^Lumidrop - show.cfg$") || fail "no window titled 'Lumidrop - show.cfg'"
 
-# Type a new From number into the first cell, then turn to the next scene.
-xdotool windowfocus --sync "$id" 2>/dev/null || true
-sleep 0.5
-xdotool key --window "$id" 2 5 Return
-sleep 0.3
-xdotool key --window "$id" Next
-copy=""
-for _ in $(seq 100); do
-  # The record is written after the copy: with it, the copy is complete.
-  record=$(ls "$XDG_STATE_HOME"/lumidrop/show-*.info 2>/dev/null | head -n 1 || true)
-  [ -n "$record" ] && { copy=${record%.info}.cfg; break; }
-  sleep 0.1
-done
-[ -n "$copy" ] || { kill $pid 2>/dev/null || true; fail "no recovery copy after an edit and a page change"; }
-grep -q "^range1=25:" "$copy" || { kill $pid 2>/dev/null || true; fail "the copy lacks the edit: $(cat "$copy")"; }
-kill -9 $pid
-wait $pid 2>/dev/null || true
+crash_after_an_edit "$id"
+copy=$recovery_copy
 [ "$(cat "$WORK/show.cfg")" = "$original" ] || fail "the show's file changed before any save"
 
-"$LUMIDROP" > "$WORK/out2.log" 2>&1 &
-pid=$!
-question=$(wait_for_window "^Recover unsaved changes$") ||
-  { kill $pid 2>/dev/null || true; cat "$WORK/out2.log"; fail "no recovery question after the crash"; }
-xdotool windowfocus --sync "$question" 2>/dev/null || true
-sleep 0.3
+start_program "$WORK/out2.log"
+question=$(wait_for_window "^Recover unsaved changes$") || fail "no recovery question after the crash"
+focus_window "$question"
 xdotool key --window "$question" Return
 for _ in $(seq 50); do
   xdotool search --name "^Recover unsaved changes$" >/dev/null 2>&1 || break
   sleep 0.1
 done
-id=$(wait_for_window "^Lumidrop - show.cfg$") || { kill $pid 2>/dev/null || true; fail "no show window after Yes"; }
+id=$(wait_for_window "^Lumidrop - show.cfg$") || fail "no show window after Yes"
 # Closing a modified show that has a name saves it.
-"$CLOSE_WINDOW" "$id"
-wait_for_exit $pid || { kill $pid 2>/dev/null || true; fail "program did not end after the close request"; }
+close_window "$id"
+wait_for_exit $pid || fail "program did not end after the close request"
+pid=""
 grep -q "^range1=25:" "$WORK/show.cfg" || fail "the recovered edit was not saved: $(cat "$WORK/show.cfg")"
 [ ! -e "$copy" ] || fail "the recovery copy stayed after the save"
 echo "crash recovery: ok"

@@ -1,23 +1,21 @@
 #!/usr/bin/env bash
-# First start with a fresh configuration: the untitled window appears, and a
-# close as a window manager would send it writes all the settings.
+# First start with a fresh configuration: the untitled window appears, and
+# closing it through the window manager writes all the settings.
 source "$(dirname "$0")/lib.sh"
 
-"$LUMIDROP" > "$WORK/out.log" 2>&1 &
-pid=$!
-id=$(wait_for_window "^Lumidrop - \[Untitled\]$") ||
-  { kill $pid; cat "$WORK/out.log"; fail "no window titled 'Lumidrop - [Untitled]'"; }
+start_program "$WORK/out.log"
+id=$(wait_for_window "^Lumidrop - \[Untitled\]$") || fail "no window titled 'Lumidrop - [Untitled]'"
 # The first start offers the tip of the day; close it as a user would.
-tip=$(wait_for_window "^Tip of the Day$") ||
-  { kill $pid; fail "no tip of the day at the first start"; }
-"$CLOSE_WINDOW" "$tip"
+tip=$(wait_for_window "^Tip of the Day$") || fail "no tip of the day at the first start"
+close_window "$tip"
 for _ in $(seq 50); do
   xdotool search --name "^Tip of the Day$" >/dev/null 2>&1 || break
   sleep 0.1
 done
-"$CLOSE_WINDOW" "$id"
-wait_for_exit $pid || { kill $pid; fail "program did not end after the close request"; }
+close_window "$id"
+wait_for_exit $pid || fail "program did not end after the close request"
 wait $pid || fail "program exited with an error"
+pid=""
 
 ini="$XDG_CONFIG_HOME/lumidrop/lumidrop.ini"
 [ -f "$ini" ] || fail "no $ini after close"

@@ -7,11 +7,7 @@
 # the run on its scenes. The boards are a pseudo-terminal.
 source "$(dirname "$0")/lib.sh"
 
-"$PTY_CAPTURE" "$WORK/line.bin" > "$WORK/pty.txt" &
-capture=$!
-for _ in $(seq 50); do [ -s "$WORK/pty.txt" ] && break; sleep 0.1; done
-port=$(head -n 1 "$WORK/pty.txt")
-[ -n "$port" ] || fail "no pseudo-terminal"
+start_boards
 
 mkdir -p "$XDG_CONFIG_HOME/lumidrop"
 printf '[Settings]\ncom=%s\nbaud=0\nautorun=0\ntip=-1\n' "$port" > "$XDG_CONFIG_HOME/lumidrop/lumidrop.ini"
@@ -43,11 +39,9 @@ whole="f5 00 00 7f 7e f2 28 f5 03 00 01 00 f1 07 f3 00 f5 05 00 04 00 f1 14 f3 0
 half="f5 00 00 7f 7e f2 28 f5 03 00 01 00 f1 07 f3 00"
 finale="f5 00 00 7f 7e f2 00 f5 2b 02 01 00 f1 00 f3 03"
 
-"$LUMIDROP" "$show" > "$WORK/out.log" 2>&1 &
-pid=$!
-id=$(wait_for_window "^Lumidrop - window show.cfg$") ||
-  { kill $pid $capture; cat "$WORK/out.log"; fail "no window"; }
-wait_for_bytes "$intro" 10 || { kill $pid $capture; fail "the run did not start: $(line)"; }
+start_program "$WORK/out.log" "$show"
+id=$(wait_for_window "^Lumidrop - window show.cfg$") || fail "no window"
+wait_for_bytes "$intro" 10 || fail "the run did not start: $(line)"
 
 # Written in two parts 300 ms apart; scene 1 still holds until a command.
 after=$(printf '[Scene1]\nname=Whole\nfade=40\nhold=0\nrange1=4:4; 7; 0\nrange2=6:9; 20; 3\n[Scene2]\nname=Finale\nfade=0\nhold=1.0\nrange1=300:300; 0; 3\n')
@@ -57,14 +51,14 @@ after=$(printf '[Scene1]\nname=Whole\nfade=40\nhold=0\nrange1=4:4; 7; 0\nrange2=
   printf '%s\n' "ge2${after#*range2}"
 } > "$show"
 # The window looks every 5 s and takes a change that held still.
-wait_for_bytes "$whole" 15 || { kill $pid $capture; fail "the changed scene was not sent: $(line)"; }
-[ "$(count "$half")" -eq "$(count "$whole")" ] || { kill $pid $capture; fail "the half-written file went out: $(line)"; }
+wait_for_bytes "$whole" 15 || fail "the changed scene was not sent: $(line)"
+[ "$(count "$half")" -eq "$(count "$whole")" ] || fail "the half-written file went out: $(line)"
 
 # Scene 1 gets a hold of 1 s: its bytes are the same, so it is not sent
 # again, and its hold, long over, ends at once: the run goes on to scene 2.
 printf '%s\n' "${after/hold=0/hold=1.0}" > "$show"
-wait_for_bytes "$finale" 15 || { kill $pid $capture; fail "the run did not go on: $(line)"; }
-[ "$(count "$whole")" -eq 1 ] || { kill $pid $capture; fail "scene 1 was sent again: $(line)"; }
+wait_for_bytes "$finale" 15 || fail "the run did not go on: $(line)"
+[ "$(count "$whole")" -eq 1 ] || fail "scene 1 was sent again: $(line)"
 
 # Touched every second: scenes of 1 s go on changing.
 before=$(count "$finale")
@@ -74,8 +68,9 @@ for _ in 1 2 3 4 5 6; do
 done
 after_touches=$(count "$finale")
 
-"$CLOSE_WINDOW" "$id"
-wait_for_exit $pid || kill $pid
+close_window "$id"
+wait_for_exit $pid || fail "program did not end after the close request"
+pid=""
 kill $capture 2>/dev/null || true
 # Six seconds of 1 s holds alternating over two scenes: about three of the
 # second scene's; a run held by the touches would send none.

@@ -18,21 +18,19 @@ for signal in TERM HUP INT; do
   printf '[Settings]\ncom=\nbaud=0\nautorun=0\ntip=-1\n[Session]\nfile=%s\n' "$WORK/show.cfg" > "$ini"
   settings=$(cat "$ini")
 
-  "$LUMIDROP" > "$WORK/out.log" 2>&1 &
-  pid=$!
-  id=$(wait_for_window "^Lumidrop - show.cfg$") ||
-    { kill -9 $pid 2>/dev/null || true; cat "$WORK/out.log"; fail "no window titled 'Lumidrop - show.cfg'"; }
+  start_program "$WORK/out.log"
+  id=$(wait_for_window "^Lumidrop - show.cfg$") || fail "no window titled 'Lumidrop - show.cfg'"
 
   # A new From number typed into the first cell; the signal follows before
   # the copy that two quiet seconds would write.
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
-  sleep 0.5
+  focus_window "$id"
   xdotool key --window "$id" 2 5 Return
   sleep 0.5
   kill -s "$signal" $pid
   wait_for_exit $pid || { kill -9 $pid 2>/dev/null || true; fail "SIG$signal did not end the program"; }
   status=0
   wait $pid 2>/dev/null || status=$?
+  pid=""
   expected=$((128 + $(kill -l "$signal")))
   [ "$status" -eq "$expected" ] || fail "SIG$signal: exit status $status, not $expected"
 

@@ -29,10 +29,9 @@ columns=40 40 42 40 300
 range1=300:300; 0; 3
 CFG
 
-"$LUMIDROP" "$WORK/gala show.cfg" > "$WORK/out.log" 2>&1 &
-pid=$!
+start_program "$WORK/out.log" "$WORK/gala show.cfg"
 id=$(wait_for_window "^Lumidrop - gala show.cfg$") ||
-  { kill $pid $capture; cat "$WORK/out.log"; fail "no window titled 'Lumidrop - gala show.cfg'"; }
+  { kill $capture; fail "no window titled 'Lumidrop - gala show.cfg'"; }
 
 # Opening (about 1.2 s), the first scene, its 1 s hold, the second scene.
 expected="f8 f5 00 00 7f 7e f2 0a f5 00 00 14 00 f1 d7 f3 00 f5 00 00 7f 7e f2 00 f5 2b 02 01 00 f1 00 f3 03"
@@ -45,8 +44,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-"$CLOSE_WINDOW" "$id"
-wait_for_exit $pid || kill $pid
+close_window "$id"
+wait_for_exit $pid || fail "program did not end after the close request"
+pid=""
 kill $capture 2>/dev/null || true
 case "$seen" in
   "$expected"*) echo "command-line run: ok" ;;

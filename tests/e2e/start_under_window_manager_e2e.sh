@@ -4,29 +4,13 @@
 # it and centred on it, so that the window does not look frozen.
 source "$(dirname "$0")/lib.sh"
 
-command -v openbox >/dev/null || fail "openbox is missing (scripts/install-deps installs it)"
-openbox --sm-disable > "$WORK/openbox.log" 2>&1 &
-wm=$!
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  kill "$wm" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-for _ in $(seq 100); do managed && break; sleep 0.1; done
-managed || { cat "$WORK/openbox.log"; fail "openbox did not take the display"; }
-
 mkdir -p "$XDG_CONFIG_HOME/lumidrop"
 printf '[Settings]\ncom=\nbaud=0\nautorun=0\ntip=0\n[Position]\nframe=900 650\n' \
   > "$XDG_CONFIG_HOME/lumidrop/lumidrop.ini"
 
-"$LUMIDROP" > "$WORK/out.log" 2>&1 &
-pid=$!
-main=$(wait_for_window "^Lumidrop - \[Untitled\]$") ||
-  { cat "$WORK/out.log"; fail "no main window"; }
-tip=$(wait_for_window "^Tip of the Day$") || { cat "$WORK/out.log"; fail "no tip of the day"; }
+start_program "$WORK/out.log"
+main=$(wait_for_window "^Lumidrop - \[Untitled\]$") || fail "no main window"
+tip=$(wait_for_window "^Tip of the Day$") || fail "no tip of the day"
 mainHex=$(printf '0x%x' "$main")
 tipHex=$(printf '0x%x' "$tip")
 
@@ -58,12 +42,12 @@ near() { [ "$1" -ge $(($2 - 40)) ] && [ "$1" -le $(($2 + 40)) ]; }
 near "$tipX" "$mainX" && near "$tipY" "$mainY" ||
   fail "the tip is centred at $tipX,$tipY, the main window at $mainX,$mainY"
 
-"$CLOSE_WINDOW" "$tip"
+close_window "$tip"
 for _ in $(seq 50); do
   xdotool search --name "^Tip of the Day$" >/dev/null 2>&1 || break
   sleep 0.1
 done
-"$CLOSE_WINDOW" "$main"
+close_window "$main"
 wait_for_exit "$pid" || fail "program did not end after the close request"
 wait "$pid" || fail "program exited with an error"
 pid=""

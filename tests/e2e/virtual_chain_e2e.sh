@@ -29,12 +29,10 @@ mkdir -p "$XDG_CONFIG_HOME/lumidrop"
 printf '[Settings]\ncom=%s\nbaud=0\nautorun=0\ntip=-1\n[Session]\nfile=%s\n' "$link" "$WORK/show.cfg" \
   > "$XDG_CONFIG_HOME/lumidrop/lumidrop.ini"
 
-"$LUMIDROP" > "$WORK/out.log" 2>&1 &
-pid=$!
+start_program "$WORK/out.log"
 id=$(wait_for_window "^Lumidrop - show.cfg$") ||
-  { kill $pid $simulator; cat "$WORK/out.log"; fail "no window titled 'Lumidrop - show.cfg'"; }
-xdotool windowfocus --sync "$id" 2>/dev/null || true
-sleep 0.5
+  { kill $simulator; fail "no window titled 'Lumidrop - show.cfg'"; }
+focus_window "$id"
 xdotool key --window "$id" F5
 
 # Scene 1, then after its hold scene 2, in the simulator's words.
@@ -47,8 +45,9 @@ for _ in $(seq 150); do
   sleep 0.1
 done
 
-"$CLOSE_WINDOW" "$id"
-wait_for_exit $pid || kill $pid
+close_window "$id"
+wait_for_exit $pid || { kill $simulator; fail "program did not end after the close request"; }
+pid=""
 kill -INT $simulator
 wait_for_exit $simulator || { kill -9 $simulator; fail "SIGINT did not end simulate"; }
 status=0

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # What runs a show unattended, as installed: the systemd unit names the
 # installed tool, the settings under /etc and the show file of its instance,
-# restarts on failure and runs with the groups that open the ports, and
-# systemd-analyze accepts it where systemd is present; the bash completion
-# loads in bash and completes the subcommands and their options.
+# tells systemd when it is ready and lives (a watchdog), reloads on
+# `systemctl reload`, restarts on failure and runs with the groups that open
+# the ports; systemd-analyze accepts it where systemd is present and rates
+# its hardening 2.5 or better; the bash completion loads in bash and
+# completes the subcommands and their options.
 set -euo pipefail
 BUILD_DIR=$1
 WORK=$(mktemp -d /tmp/lumidrop-cli-service-XXXXXX)
@@ -21,6 +23,9 @@ COMPLETION=$PREFIX/share/bash-completion/completions/lumidrop-cli
 for line in \
   "ExecStart=$PREFIX/bin/lumidrop-cli run --config /etc/lumidrop/lumidrop.ini %f" \
   "Restart=on-failure" \
+  "Type=notify" \
+  "WatchdogSec=10s" \
+  "ExecReload=/bin/kill -HUP \$MAINPID" \
   "SupplementaryGroups=dialout plugdev"; do
   grep -qxF -- "$line" "$UNIT" || fail "the unit lacks '$line'"
 done
@@ -37,6 +42,15 @@ if command -v systemd-analyze > /dev/null; then
     { cat "$WORK/verify.log"; fail "systemd-analyze verify rejects the unit"; }
   # It only warns about some faults (an unknown Restart= value).
   [ ! -s "$WORK/verify.log" ] || { cat "$WORK/verify.log"; fail "systemd-analyze warns"; }
+  # The exposure the unit leaves, 0 (none) to 10; 2.5 or below keeps the
+  # show, the adapters and the remote controls working and little else.
+  systemd-analyze security --offline=true "$instance" > "$WORK/security.log" 2>&1 ||
+    { cat "$WORK/security.log"; fail "systemd-analyze security fails on the unit"; }
+  exposure=$(sed -n 's/^→ Overall exposure level for .*: \([0-9.]*\) .*/\1/p' "$WORK/security.log")
+  [ -n "$exposure" ] || { cat "$WORK/security.log"; fail "no exposure level in systemd-analyze's rating"; }
+  awk -v level="$exposure" 'BEGIN { exit !(level <= 2.5) }' ||
+    { grep "✗" "$WORK/security.log"; fail "the unit's exposure is $exposure, above 2.5"; }
+  echo "the unit's exposure: $exposure"
 else
   echo "no systemd-analyze here: the unit is not verified"
 fi

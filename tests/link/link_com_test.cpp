@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <string>
 #include <thread>
@@ -427,6 +428,52 @@ TEST_F(ComPortTest, FailedOpenKeepsTheReason)
     close(other);
     ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
     EXPECT_EQ("", link_error());
+}
+
+// A relative name is tried again under /dev/; when the name as given
+// exists, its own reason is told, not that /dev/ has no such name.
+TEST_F(ComPortTest, RelativeNameThatExistsKeepsItsOwnReason)
+{
+    char folder[] = "/tmp/lumidrop_link_names_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    char before[4096];
+    ASSERT_NE(nullptr, getcwd(before, sizeof before));
+    ASSERT_EQ(0, chdir(folder));
+    ASSERT_EQ(0, mkdir("lumidrop-folder", 0755));
+    // Opened for writing without blocking, a FIFO nobody reads refuses.
+    ASSERT_EQ(0, mkfifo("lumidrop-fifo", 0644));
+
+    const struct
+    {
+        const char* name;
+        int reason;
+    } cases[] = {
+        {"lumidrop-folder", EISDIR},
+        {"lumidrop-fifo", ENXIO},
+        {"lumidrop-nothing", ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LINK_CANNOT_OPEN, link_open(c.name, 9600));
+        EXPECT_EQ(std::strerror(c.reason), link_error());
+        link_close();
+    }
+    // A user who may not open the port keeps the hint about the group.
+    if (geteuid() != 0) {
+        const int file = open("lumidrop-denied", O_WRONLY | O_CREAT, 0);
+        ASSERT_GE(file, 0);
+        close(file);
+        EXPECT_EQ(LINK_CANNOT_OPEN, link_open("lumidrop-denied", 9600));
+        EXPECT_EQ(std::strerror(EACCES), link_error());
+        EXPECT_TRUE(link_error_denied());
+        link_close();
+        unlink("lumidrop-denied");
+    }
+
+    unlink("lumidrop-fifo");
+    rmdir("lumidrop-folder");
+    ASSERT_EQ(0, chdir(before));
+    rmdir(folder);
 }
 
 TEST_F(ComPortTest, FailedWriteKeepsTheReasonUntilTheNextOpen)
