@@ -1,9 +1,8 @@
 #include "app/lumidrop_app.h"
 
-#include "app/directories.h"
-#include "app/tips.h"
 #include "scenario/file_name.h"
 #include "scenario/ini_file_object.h"
+#include "session/program_directories.h"
 #include "ui/modal_dialogs.h"
 #include "ui/main_frame.h"
 
@@ -86,7 +85,7 @@ bool LumidropApp::OnInit()
     else if (argc > 1)
         commandLineScenario = argv[1];
 
-    auto* frame = new LumidropFrame("Lumidrop configuration", size);
+    auto* frame = new LumidropFrame("Lumidrop configuration", size, ForWindow());
     GreetWhenOnScreen(frame);
     frame->Show(true);
     return true;
@@ -112,22 +111,24 @@ void LumidropApp::GreetUser(LumidropFrame* frame)
     if (ordinaryStart && tip >= 0 && !frame->CloseRequestedDuringGreeting()) {
         frame->Update();
         frame->ShowingGreetingTip(true);
-        ShowTips(frame);
+        frame->ShowTips();
     }
     frame->EndGreeting();
 }
 
 void LumidropApp::LoadSettings(wxSize& size)
 {
-    size = ReadSettings(*settingsFile, *this);
+    const FrameSize read = ReadSettings(*settingsFile, *this);
+    size = wxSize(read.width, read.height);
 }
 
 void LumidropApp::SaveSettings(const wxSize& size)
 {
-    WriteSettings(*settingsFile, *this, size);
+    WriteSettings(*settingsFile, *this, FrameSize{size.GetWidth(), size.GetHeight()});
 }
 
-void LumidropApp::ShowTips(wxWindow* parent)
+WindowStart LumidropApp::ForWindow()
 {
-    tip = ShowTipOfTheDay(parent, documentationDirectory + "/lumidrop.tips", tip);
+    return WindowStart{*this, documentationDirectory, recoveryDirectory, commandLineScenario,
+                       [this](const wxSize& size) { SaveSettings(size); }};
 }

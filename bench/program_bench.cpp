@@ -67,7 +67,7 @@ void ProgramLargestShow(benchmark::State& state, bool window)
     app.tip = -1;
     app.file = g_showFile;
     app.commandLineScenario.clear();
-    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320));
+    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320), App().ForWindow());
     frame->Show();
     wxYield();
     AnswerBoxes answer;
@@ -88,7 +88,7 @@ void ProgramLargestShow(benchmark::State& state, bool window)
             wxCommandEvent program(wxEVT_MENU);
             frame->OnProgramBoards(program);
         } else {
-            frame->board.Program(frame->scenario);
+            frame->Session().Board().Program(frame->Session().Scenes());
         }
         total += Clock::now() - start;
     }
@@ -105,7 +105,7 @@ void ProgramLargestShow(benchmark::State& state, bool window)
     state.SetLabel(percent < TARGET_PERCENT ? "target met" : "TARGET NOT MET");
     if (frame->SceneCount() != MAX_SCENES)
         state.SkipWithError("the show did not open");
-    frame->timer.Stop();
+    frame->Timer().Stop();
     frame->Destroy();
     wxTheApp->ProcessIdle();
     link_close();

@@ -5,12 +5,11 @@
 
 namespace {
 
-constexpr unsigned char FIRST_COMMAND_BYTE = 0xF1;
 constexpr unsigned char HIGH_SPEED_CODE = 0x02;
 
 bool IsCommandByte(unsigned char byte)
 {
-    return byte >= FIRST_COMMAND_BYTE;
+    return IsBoardCommandByte(byte);
 }
 
 // Data bytes after each command byte; -1 for a byte the boards ignore.
@@ -31,13 +30,6 @@ int DataBytesOf(unsigned char command)
     default:
         return -1;
     }
-}
-
-// The high byte carries bits 8 to 13 in its bits 1 to 6; its bit 0 stands
-// where bit 7 of the value would be, so bit 7 never travels.
-long SevenBitPair(unsigned char low, unsigned char high)
-{
-    return static_cast<long>(low) | (static_cast<long>(high) << 7);
 }
 
 BoardMessage Decoded(const BoardBytes& bytes)
@@ -148,12 +140,6 @@ std::vector<BoardMessage> DecodeBoardLine(const BoardBytes& bytes)
 int BoardMessageDataBytes(unsigned char byte)
 {
     return IsCommandByte(byte) ? DataBytesOf(byte) : -1;
-}
-
-SelectedBoards BoardsSelectedFor(long from, long to)
-{
-    const auto message = SelectMessage(from, to);
-    return Decoded(BoardBytes(message.begin(), message.end())).boards;
 }
 
 std::string DescribeBoardMessage(const BoardMessage& message)

@@ -1,7 +1,8 @@
 #include "scenario/scenario_reader.h"
 
-#include "board/line_decoder.h"
+#include "scenario/board_values.h"
 #include "scenario/file_bytes.h"
+#include "scenario/file_monitor.h"
 #include "scenario/ini_snapshot.h"
 #include "scenario/ini_syntax.h"
 #include "scenario/number_text.h"
@@ -82,11 +83,6 @@ struct FindingTarget
         Add(file.KeyLine(section, key), sectionName, key, std::move(what));
     }
 };
-
-bool IsBoardCommandByte(unsigned char byte)
-{
-    return byte >= COMMAND_COLOUR;
-}
 
 // What the boards make of a data byte sent for a value they were not meant
 // to get.
@@ -578,10 +574,12 @@ ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
         return refused;
     }
     const bool empty = text.empty();
+    const std::size_t digest = FileDigest(text);
     IniSnapshot file;
     file.TakeText(std::move(text));
     ScenarioReadResult result = ReadSnapshot(file, empty, scenario, findings);
     result.emptyFile = empty;
+    result.digest = digest;
     return result;
 }
 

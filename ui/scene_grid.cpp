@@ -156,6 +156,7 @@ int LumidropFrame::FindCurrentScene()
            (page == nullptr || slot >= pages || notebook->GetPage(slot) != page))
         ++slot;
     currentScene = slot;
+    session.Select(slot);
     return slot;
 }
 
@@ -452,6 +453,8 @@ void LumidropFrame::ShowSceneFields(int position)
 
 void LumidropFrame::OnPageChanged(wxBookCtrlEvent& event)
 {
+    // The session is told first: what follows is about the page turned to.
+    session.Select(event.GetSelection());
     if (pageChangeStopsRun)
         StopRun();
     ApplyTimeFields();
@@ -460,7 +463,7 @@ void LumidropFrame::OnPageChanged(wxBookCtrlEvent& event)
     // is done with the change: the page's window is replaced.
     CallAfter([this]() { SelectedGrid(); });
     ShowSceneFields(currentScene);
-    recovery.SceneTurned(reporter);
+    session.Recovery()->SceneTurned(reporter);
     AutoTransmit(-1);
     event.Skip();
 }

@@ -77,15 +77,16 @@ protected:
     void LeaveRecoveryCopy()
     {
         CreateFrame();
-        frame->recovery.Store().Write("", frame->scenario, std::time(nullptr));
+        frame->Session().Recovery()->Store().Write("", frame->Session().Show().scenario,
+                                                   std::time(nullptr));
         DestroyFrame();
     }
 
     // Builds the window as the start does, without showing it.
     void BuildWindow(const wxSize& size = wxSize(480, 320))
     {
-        frame = new LumidropFrame("Lumidrop configuration", size);
-        frame->timer.Stop();
+        frame = new LumidropFrame("Lumidrop configuration", size, App().ForWindow());
+        frame->Timer().Stop();
     }
 
     TempDirectory directory;
@@ -220,7 +221,7 @@ TEST_F(StartUpDialogsTest, AShowOnTheCommandLineThatCannotBeReadIsToldAndNotRun)
             ExpectStartError(frame, message));
         for (const std::string& part : c.inMessage)
             EXPECT_NE(std::string::npos, message.find(part)) << message;
-        EXPECT_FALSE(frame->player.running);
+        EXPECT_FALSE(frame->Session().State().running);
         EXPECT_EQ("", Utf8(frame->GetStatusBar()->GetStatusText(1)));
         EXPECT_EQ("Failed to load recent scenario", Utf8(frame->GetStatusBar()->GetStatusText(0)));
         EXPECT_TRUE(frame->GetTitle().EndsWith("[Untitled]")) << Utf8(frame->GetTitle());
@@ -241,12 +242,12 @@ TEST_F(StartUpDialogsTest, AWindowTooSmallForItsStatusBarIsGreetedAllTheSame)
     App().GreetWhenOnScreen(frame);
     frame->Show();
     ProcessPendingEvents();
-    ASSERT_TRUE(frame->onScreenFallback.IsRunning());
+    ASSERT_TRUE(frame->OnScreenFallback().IsRunning());
 
     std::vector<std::string> seen;
-    wxTEST_DIALOG(frame->onScreenFallback.Notify(),
+    wxTEST_DIALOG(frame->OnScreenFallback().Notify(),
                   ExpectStartDialog("Tip of the Day", wxID_CLOSE, frame, seen));
-    EXPECT_FALSE(frame->onScreenFallback.IsRunning());
+    EXPECT_FALSE(frame->OnScreenFallback().IsRunning());
 }
 
 // A close settled before the window was drawn leaves the greeting out: its
@@ -260,7 +261,7 @@ TEST_F(StartUpDialogsTest, ACloseBeforeTheGreetingLeavesItOut)
     frame->Show();
     ASSERT_TRUE(frame->Close());
     // Any dialog now fails the test.
-    frame->onScreenFallback.Notify();
+    frame->OnScreenFallback().Notify();
     ProcessPendingEvents();
     EXPECT_EQ(nullptr, InnermostModalDialog());
     // The window goes at the next idle time.

@@ -77,7 +77,7 @@ protected:
         const char* const names[] = {"A", "B", "C", "D"};
         for (int scene = 0; scene < 4; ++scene)
             frame->SceneAt(scene).name = names[scene];
-        frame->holdField->ChangeValue("1");
+        frame->HoldField()->ChangeValue("1");
     }
 
     // Runs `atPause` at every pause of the line (1 = the first), after the
