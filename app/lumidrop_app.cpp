@@ -1,9 +1,8 @@
 #include "app/lumidrop_app.h"
 
-#include "app/directories.h"
-#include "app/tips.h"
 #include "scenario/file_name.h"
 #include "scenario/ini_file_object.h"
+#include "session/program_directories.h"
 #include "ui/modal_dialogs.h"
 #include "ui/main_frame.h"
 
@@ -88,8 +87,9 @@ bool LumidropApp::OnInit()
 
     // The window is painted with the show's first page; its other pages
     // follow once it is on the screen.
-    auto* frame =
-        new LumidropFrame("Lumidrop configuration", size, LumidropFrame::StartPages::FirstThenRest);
+    WindowStart start = ForWindow();
+    start.pages = StartPages::FirstThenRest;
+    auto* frame = new LumidropFrame("Lumidrop configuration", size, start);
     GreetWhenOnScreen(frame);
     frame->Show(true);
     return true;
@@ -115,22 +115,24 @@ void LumidropApp::GreetUser(LumidropFrame* frame)
     if (ordinaryStart && tip >= 0 && !frame->CloseRequestedDuringGreeting()) {
         frame->Update();
         frame->ShowingGreetingTip(true);
-        ShowTips(frame);
+        frame->ShowTips();
     }
     frame->EndGreeting();
 }
 
 void LumidropApp::LoadSettings(wxSize& size)
 {
-    size = ReadSettings(*settingsFile, *this);
+    const FrameSize read = ReadSettings(*settingsFile, *this);
+    size = wxSize(read.width, read.height);
 }
 
 void LumidropApp::SaveSettings(const wxSize& size)
 {
-    WriteSettings(*settingsFile, *this, size);
+    WriteSettings(*settingsFile, *this, FrameSize{size.GetWidth(), size.GetHeight()});
 }
 
-void LumidropApp::ShowTips(wxWindow* parent)
+WindowStart LumidropApp::ForWindow()
 {
-    tip = ShowTipOfTheDay(parent, documentationDirectory + "/lumidrop.tips", tip);
+    return WindowStart{*this, documentationDirectory, recoveryDirectory, commandLineScenario,
+                       [this](const wxSize& size) { SaveSettings(size); }};
 }

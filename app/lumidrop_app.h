@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/settings.h"
+#include "session/settings.h"
+#include "ui/window_start.h"
 
 #include <memory>
 
@@ -35,8 +36,9 @@ public:
     // then at an ordinary start the tip of the day.
     void GreetUser(LumidropFrame* frame);
 
-    // The tip of the day, from the next tip on; updates the next tip.
-    void ShowTips(wxWindow* parent);
+    // What the main window is started with: these settings, directories and
+    // command line.
+    WindowStart ForWindow();
 
     std::unique_ptr<IniFile> settingsFile;
     wxString executableDirectory;

@@ -46,8 +46,8 @@ LumidropFrame* StartedFrame()
     app.tip = -1;
     app.file = g_showFile;
     app.commandLineScenario.clear();
-    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320));
-    frame->timer.Stop();
+    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320), App().ForWindow());
+    frame->Timer().Stop();
     frame->Show();
     wxYield();
     return frame;
@@ -55,7 +55,7 @@ LumidropFrame* StartedFrame()
 
 void CloseFrame(LumidropFrame* frame)
 {
-    frame->timer.Stop();
+    frame->Timer().Stop();
     frame->Destroy();
     wxTheApp->ProcessIdle();
 }

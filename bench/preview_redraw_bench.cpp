@@ -47,8 +47,8 @@ LumidropFrame* StartedFrame()
     app.file.clear();
     app.commandLineScenario.clear();
     app.preview = true;
-    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(800, 600));
-    frame->timer.Stop();
+    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(800, 600), App().ForWindow());
+    frame->Timer().Stop();
     frame->Show();
     wxYield();
     return frame;
@@ -68,7 +68,7 @@ void BM_PreviewRedrawAfterEdit(benchmark::State& state)
     frame->SceneEdited(true);
     wxTheApp->ProcessPendingEvents();
 
-    BoardPreviewCanvas* canvas = frame->preview->Canvas();
+    BoardPreviewCanvas* canvas = frame->Preview()->Canvas();
     const wxSize size = canvas->GetClientSize();
     wxBitmap bitmap(std::max(1, size.x), std::max(1, size.y), 24);
     int blink = 0;
@@ -93,7 +93,7 @@ void BM_PreviewRedrawAfterEdit(benchmark::State& state)
     state.counters["target_ms"] = TARGET_MS;
     state.counters["drawn_cells"] = static_cast<double>(canvas->DrawnCells());
     state.SetLabel(ms < TARGET_MS ? "target met" : "TARGET NOT MET");
-    frame->timer.Stop();
+    frame->Timer().Stop();
     frame->Destroy();
     wxTheApp->ProcessIdle();
 }

@@ -70,11 +70,8 @@ public:
 class NoView : public BoardView
 {
 public:
-    int ShownScene() override { return 0; }
     void ShowScene(int) override { }
-    void EndRun() override { }
-    bool IsAutoTransferOn() const override { return false; }
-    void SetAutoTransfer(bool) override { }
+    bool PortFailed(bool) override { return false; }
 };
 
 using Clock = std::chrono::steady_clock;
@@ -140,7 +137,7 @@ void BM_ProgramInTheWindow(benchmark::State& state)
     app.tip = -1;
     app.file = g_showFile;
     app.commandLineScenario.clear();
-    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320));
+    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320), App().ForWindow());
     frame->Show();
     wxYield();
     AnswerBoxes answer;
@@ -161,7 +158,7 @@ void BM_ProgramInTheWindow(benchmark::State& state)
     Report(state, total, static_cast<double>(pausedMs));
     if (frame->SceneCount() != MAX_SCENES)
         state.SkipWithError("the show did not open");
-    frame->timer.Stop();
+    frame->Timer().Stop();
     frame->Destroy();
     wxTheApp->ProcessIdle();
     link_close();

@@ -5,6 +5,7 @@
 #include "link/link.h"
 #include "link/port_scan.h"
 #include "link/wait.h"
+#include "scenario/file_name.h"
 
 #include <array>
 #include <cstddef>
@@ -71,7 +72,7 @@ const char* const NO_PORT_STATUS = "No port is set: choose one in the settings (
 
 int BoardOperations::OpenPort(unsigned baud) const
 {
-    const std::string name = port().name.utf8_string();
+    const std::string name = FileNameBytes(port().name);
     return link_open(name.c_str(), baud);
 }
 
@@ -194,7 +195,7 @@ bool BoardOperations::Open(const wxString& statusText)
 
 void BoardOperations::LinkLost()
 {
-    view.EndRun();
+    view.PortFailed(false);
     link_close();
     reporter.Status(LINK_LOST_STATUS);
 }
@@ -203,57 +204,51 @@ void BoardOperations::TransmissionFailed()
 {
     // Whatever used the port has ended: a run would otherwise fail again at
     // its next step, and a message per step is no use to anybody.
-    view.EndRun();
+    const bool autoTransferWentOff = view.PortFailed(true);
     link_close();
     wxString message = PORT_FAILED_MESSAGE;
-    if (view.IsAutoTransferOn()) {
+    if (autoTransferWentOff)
         message += AUTO_TRANSFER_OFF_NOTE;
-        view.SetAutoTransfer(false);
-    }
     reporter.Message(message + PortFailureLine(), "Error", Reporter::Severity::ERROR);
 }
 
 void BoardOperations::PortFailed()
 {
+    view.PortFailed(false);
     link_close();
     reporter.Message(PORT_FAILED_MESSAGE + PortFailureLine(), "Error", Reporter::Severity::ERROR);
 }
 
-bool BoardOperations::SendScene(const Scenario& scenario, int position, bool quiet)
+SendResult BoardOperations::SendScene(const Scenario& scenario, int position, bool quiet)
 {
     if (port().name.empty() && quiet) {
         // Once: every edit comes here, and the status has other news too.
         if (!missingPortTold)
             reporter.Status(NO_PORT_STATUS);
         missingPortTold = true;
-        return false;
+        return SendResult::NOTHING_SENT;
     }
 
     BusyScope busy(reporter);
     if (!Open(OPENING_STATUS)) {
         TransmissionFailed();
-        return false;
+        return SendResult::PORT_UNUSABLE;
     }
 
     const int count = static_cast<int>(scenario.scenes.size());
-    if (position == -1) {
-        position = view.ShownScene();
-        if (position >= count)
-            position = 0;
-    }
     // A position that names no scene (or a scenario without scenes) has
     // nothing to send.
     if (position < 0 || position >= count)
-        return false;
+        return SendResult::NOTHING_SENT;
 
     // One write: the boards get the same bytes in the same order, and a
     // scene of 512 rows is one system call instead of 3,000.
     if (!Send(SceneBytes(scenario, scenario.scenes[position]))) {
         SceneLost();
-        return false;
+        return SendResult::LINK_LOST;
     }
     view.SceneSent(scenario, position);
-    return true;
+    return SendResult::SENT;
 }
 
 void BoardOperations::SceneLost()
@@ -296,14 +291,18 @@ BoardSequence BoardOperations::EraseSequence()
     return erase;
 }
 
-BoardSequence BoardOperations::SendSequence(const Scenario& scenario, int position)
+BoardSequence BoardOperations::SendSequence(const Scenario& scenario, int position,
+                                            SendResult* outcome)
 {
     BoardSequence send;
     send.Add(OpeningSteps(OPENING_STATUS, [this] { TransmissionFailed(); }));
     BoardStep scene;
     // The link is open now: SendScene sends at once.
-    scene.act = [this, &scenario, position](const BoardSequence&) {
-        return SendScene(scenario, position, false);
+    scene.act = [this, &scenario, position, outcome](const BoardSequence&) {
+        const SendResult sent = SendScene(scenario, position, false);
+        if (outcome)
+            *outcome = sent;
+        return sent == SendResult::SENT;
     };
     scene.scene = position;
     send.Add(scene);
@@ -397,7 +396,8 @@ BoardSequence BoardOperations::ProgramSequence(const Scenario& scenario)
             if (position > 0)
                 view.ShowScene(position);
             // The pause counts from the moment the boards have the scene.
-            return (SendScene(scenario, position, false) && SceneDrained()) || sceneFailed();
+            return (SendScene(scenario, position, false) == SendResult::SENT && SceneDrained()) ||
+                   sceneFailed();
         };
         scene.pauseMs = PROGRAM_STEP_MS;
         scene.sent = sceneBytes;
@@ -418,7 +418,7 @@ BoardSequence BoardOperations::ProgramSequence(const Scenario& scenario)
             store.sent = sceneBytes;
         }
         store.act = [this, &scenario, position, stored, sceneFailed](const BoardSequence&) {
-            if (position == 0 && !SendScene(scenario, position, false))
+            if (position == 0 && SendScene(scenario, position, false) != SendResult::SENT)
                 return sceneFailed();
             reporter.Status(wxString::Format("Writing scene %d", position + 1));
             if (!Send(StoreMessage(scenario.scenes[position].hold, position + 1)) ||

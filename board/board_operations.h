@@ -2,9 +2,9 @@
 
 // The board commands over the link: opening it with the boards' reset,
 // sending a scene, Program, Erase, Reset and the keep-alive byte. What
-// happens is reported through a Reporter; what only the program's view can
-// do (show a scene, end a run, switch automatic transfer) goes through a
-// BoardView.
+// happens is reported through a Reporter; what follows from it for whoever
+// drives them (the scene programming reached, a port that failed) goes
+// through a BoardView.
 #include "board/board_sequence.h"
 #include "scenario/reporter.h"
 #include "scenario/scenario_model.h"
@@ -35,21 +35,33 @@ struct BoardPort
     bool highSpeed = false;
 };
 
+// What the board commands tell whoever drives them.
 class BoardView
 {
 public:
     virtual ~BoardView() = default;
 
-    // The position of the scene the person looks at.
-    virtual int ShownScene() = 0;
     // Programming has reached the scene at `position`.
     virtual void ShowScene(int position) = 0;
-    // The port failed: a run of the scenario ends.
-    virtual void EndRun() = 0;
-    virtual bool IsAutoTransferOn() const = 0;
-    virtual void SetAutoTransfer(bool on) = 0;
     // The scene at `position` went out whole.
     virtual void SceneSent(const Scenario& /*scenario*/, int /*position*/) { }
+    // The port failed: whatever used it (a run, automatic transfer) has
+    // ended. `transmission`: a scene could not be sent, after which
+    // automatic transfer goes off, so that the error is not repeated at
+    // every edit; true when it was on, which the error then says.
+    virtual bool PortFailed(bool transmission) = 0;
+};
+
+// How a scene's transmission ended.
+enum class SendResult
+{
+    SENT,
+    // Nothing to send: no such scene, or no port set for a quiet one.
+    NOTHING_SENT,
+    // The port could not be opened or did not take the opening bytes.
+    PORT_UNUSABLE,
+    // The port stopped taking bytes in the middle of the scene.
+    LINK_LOST,
 };
 
 class BoardOperations
@@ -67,11 +79,11 @@ public:
     // `statusText` while it opens. False when the port cannot be used.
     bool Open(const wxString& statusText);
 
-    // Sends the scene at `position` (-1: the shown one, or the first when
-    // that is none), opening the link first. A port that cannot be used is
+    // Sends the scene at `position`, opening the link first; a position
+    // that names no scene sends nothing. A port that cannot be used is
     // reported, except that `quiet` skips a missing port setting with no
     // message: the status says so the first time only (NO_PORT_STATUS).
-    bool SendScene(const Scenario& scenario, int position, bool quiet);
+    SendResult SendScene(const Scenario& scenario, int position, bool quiet);
     // The quiet skip of a missing port has been told (true keeps it untold).
     bool missingPortTold = false;
 
@@ -94,7 +106,10 @@ public:
     BoardSequence ProgramSequence(const Scenario& scenario);
     // SendScene of the scene at `position` as a sequence: the opening of the
     // link afresh, then the scene; it may be stopped before any step.
-    BoardSequence SendSequence(const Scenario& scenario, int position);
+    // `outcome` (when given, and living as long as the sequence runs) gets
+    // the scene's result once it was tried.
+    BoardSequence SendSequence(const Scenario& scenario, int position,
+                               SendResult* outcome = nullptr);
     // The byte that keeps the boards listening, when the link is open. A
     // port that does not take it is closed; during a run (`running`) that
     // is reported as a failed transmission.

@@ -5,12 +5,11 @@
 
 namespace {
 
-constexpr unsigned char FIRST_COMMAND_BYTE = 0xF1;
 constexpr unsigned char HIGH_SPEED_CODE = 0x02;
 
 bool IsCommandByte(unsigned char byte)
 {
-    return byte >= FIRST_COMMAND_BYTE;
+    return IsBoardCommandByte(byte);
 }
 
 // Data bytes after each command byte; -1 for a byte the boards ignore.
@@ -31,23 +30,6 @@ int DataBytesOf(unsigned char command)
     default:
         return -1;
     }
-}
-
-// The high byte carries bits 8 to 13 in its bits 1 to 6; its bit 0 stands
-// where bit 7 of the value would be, so bit 7 never travels.
-long SevenBitPair(unsigned char low, unsigned char high)
-{
-    return static_cast<long>(low) | (static_cast<long>(high) << 7);
-}
-
-// The boards a Select message's five bytes pick.
-SelectedBoards SelectionOf(const unsigned char* bytes)
-{
-    SelectedBoards boards;
-    boards.first = SevenBitPair(bytes[1], bytes[2]) + 1;
-    boards.count = SevenBitPair(bytes[3], bytes[4]);
-    boards.all = std::equal(bytes, bytes + SELECT_ALL_MESSAGE.size(), SELECT_ALL_MESSAGE.begin());
-    return boards;
 }
 
 BoardMessage Decoded(const BoardBytes& bytes)
@@ -73,7 +55,9 @@ BoardMessage Decoded(const BoardBytes& bytes)
         break;
     case COMMAND_SELECT:
         message.kind = BoardMessageKind::Select;
-        message.boards = SelectionOf(bytes.data());
+        message.boards.first = SevenBitPair(bytes[1], bytes[2]) + 1;
+        message.boards.count = SevenBitPair(bytes[3], bytes[4]);
+        message.boards.all = std::equal(bytes.begin(), bytes.end(), SELECT_ALL_MESSAGE.begin());
         break;
     case COMMAND_STORE:
         message.kind = std::equal(bytes.begin(), bytes.end(), ERASE_MESSAGE.begin())
@@ -156,12 +140,6 @@ std::vector<BoardMessage> DecodeBoardLine(const BoardBytes& bytes)
 int BoardMessageDataBytes(unsigned char byte)
 {
     return IsCommandByte(byte) ? DataBytesOf(byte) : -1;
-}
-
-SelectedBoards BoardsSelectedFor(long from, long to)
-{
-    // Every row of a large show is checked: no message is built for it.
-    return SelectionOf(SelectMessage(from, to).data());
 }
 
 std::string DescribeBoardMessage(const BoardMessage& message)

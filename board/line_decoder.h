@@ -26,17 +26,6 @@ enum class BoardMessageKind
     Stray,
 };
 
-// The boards a Select message really picks, as the boards rebuild start
-// and count from its bytes.
-struct SelectedBoards
-{
-    long first = 0;   // ID of the first board (1 and up)
-    long count = 0;   // 0 selects none
-    bool all = false; // the fixed message for the whole chain
-
-    long Last() const { return first + count - 1; }
-};
-
 struct BoardMessage
 {
     BoardMessageKind kind = BoardMessageKind::Stray;
@@ -59,9 +48,6 @@ std::vector<BoardMessage> DecodeBoardLine(const BoardBytes& bytes);
 // The data bytes that follow a command byte; -1 for a byte that starts no
 // message the boards know (a data byte, 0xF0 or an unused code).
 int BoardMessageDataBytes(unsigned char byte);
-
-// The boards selected by the Select message for From to To.
-SelectedBoards BoardsSelectedFor(long from, long to);
 
 // A message in words: "select boards 1-4", "colour 180 (255,40,40)".
 std::string DescribeBoardMessage(const BoardMessage& message);

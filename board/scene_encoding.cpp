@@ -31,26 +31,8 @@ void Append(BoardBytes& bytes, const std::array<unsigned char, 5>& message)
 
 std::array<unsigned char, 5> SelectMessage(long from, long to)
 {
-    // Unsigned arithmetic: IDs far outside the editor's range must wrap, not
-    // overflow, and only the low 14 bits travel anyway.
-    const unsigned long start = static_cast<unsigned long>(from) - 1;
-    const unsigned long count =
-        static_cast<unsigned long>(to) - static_cast<unsigned long>(from) + 1;
-    return {COMMAND_SELECT, LowByte(start & 0x7F), LowByte((start >> 7) & 0x7E),
-            LowByte(count & 0x7F), LowByte((count >> 7) & 0x7E)};
-}
-
-unsigned char HoldByte(double holdSeconds)
-{
-    // Computed in floating point: a hold far outside the editor's range
-    // (read from a file) must still give its low 8 bits, not overflow.
-    const double halfSeconds = std::trunc(holdSeconds * 2 + 0.5);
-    if (!std::isfinite(halfSeconds))
-        return 0;
-    double low = std::fmod(halfSeconds, 256.0);
-    if (low < 0)
-        low += 256.0;
-    return static_cast<unsigned char>(low);
+    const std::array<unsigned char, 4> data = SelectData(from, to);
+    return {COMMAND_SELECT, data[0], data[1], data[2], data[3]};
 }
 
 std::array<unsigned char, 3> StoreMessage(double holdSeconds, int sceneNumber)

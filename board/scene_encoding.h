@@ -3,6 +3,7 @@
 // The bytes the boards understand. Every message is one command byte 0xF1 to
 // 0xF8 followed by a fixed number of data bytes; a Select message picks the
 // boards that the colour, fade and blink messages after it apply to.
+#include "scenario/board_values.h"
 #include "scenario/scenario_model.h"
 
 #include <array>
@@ -13,7 +14,7 @@ using BoardBytes = std::vector<unsigned char>;
 // Bytes grouped as they are handed to the link, one entry per write.
 using BoardWrites = std::vector<BoardBytes>;
 
-constexpr unsigned char COMMAND_COLOUR = 0xF1;
+constexpr unsigned char COMMAND_COLOUR = FIRST_COMMAND_BYTE;
 constexpr unsigned char COMMAND_FADE = 0xF2;
 constexpr unsigned char COMMAND_BLINK = 0xF3;
 constexpr unsigned char COMMAND_SELECT = 0xF5;
@@ -22,19 +23,15 @@ constexpr unsigned char COMMAND_STORE = 0xF7;
 constexpr unsigned char KEEP_ALIVE = 0xF8;
 
 // The whole chain: start 0 and the largest count the message can carry.
-constexpr std::array<unsigned char, 5> SELECT_ALL_MESSAGE = {COMMAND_SELECT, 0x00, 0x00, 0x7F,
-                                                             0x7E};
+constexpr std::array<unsigned char, 5> SELECT_ALL_MESSAGE = {
+    COMMAND_SELECT, SELECT_ALL_DATA[0], SELECT_ALL_DATA[1], SELECT_ALL_DATA[2], SELECT_ALL_DATA[3]};
 // Tells the boards to continue at 115200 baud.
 constexpr std::array<unsigned char, 2> LINE_SPEED_MESSAGE = {COMMAND_LINE_SPEED, 0x02};
 // A Store message with hold 0 and the scene number 0xDF wipes the ROM.
 constexpr std::array<unsigned char, 3> ERASE_MESSAGE = {COMMAND_STORE, 0x00, 0xDF};
 
-// Boards `from` to `to` (IDs from 1). The high bytes keep bit 0 clear, so
-// bits 8 to 13 of start and count travel in bits 1 to 6 and bit 7 is lost.
+// Boards `from` to `to` (IDs from 1), with the data of SelectData.
 std::array<unsigned char, 5> SelectMessage(long from, long to);
-
-// Hold time in half seconds, rounded half up, low 8 bits.
-unsigned char HoldByte(double holdSeconds);
 
 // Stores the scene just sent under its number (position + 1).
 std::array<unsigned char, 3> StoreMessage(double holdSeconds, int sceneNumber);

@@ -213,16 +213,16 @@ int RunBoardCommand(BoardCommand command, const std::string& file, const SceneCh
     case BoardCommand::SEND: {
         // The window's Send: the link opened with its whole sequence, then the
         // scene.
-        view.shown = scene - 1;
-        BoardSequence sequence = board.SendSequence(scenario, scene - 1);
+        SendResult sent = SendResult::PORT_UNUSABLE;
+        BoardSequence sequence = board.SendSequence(scenario, scene - 1, &sent);
         stepper.Run(sequence);
-        const bool sent = !sequence.Failed() && !sequence.Stopped();
-        // A port lost during the scene says so in the status; one that did not
-        // open leaves the opening's.
-        result = sent || sequence.Stopped()                         ? stepper.Result(sequence)
-                 : reporter.status == "Connection to the port lost" ? EXIT_PROBLEMS
-                                                                    : EXIT_UNUSABLE;
-        if (sent)
+        // A port lost during the scene failed the operation; one that did not
+        // open was unusable.
+        result = sequence.Stopped()              ? stepper.Result(sequence)
+                 : sent == SendResult::SENT      ? EXIT_CLEAN
+                 : sent == SendResult::LINK_LOST ? EXIT_PROBLEMS
+                                                 : EXIT_UNUSABLE;
+        if (sent == SendResult::SENT && !sequence.Stopped())
             out << "Sent scene " << scene << " \"" << Utf8(scenario.scenes[scene - 1].name)
                 << "\"\n";
         break;

@@ -63,11 +63,8 @@ public:
 class NoView : public BoardView
 {
 public:
-    int ShownScene() override { return 0; }
     void ShowScene(int) override { }
-    void EndRun() override { }
-    bool IsAutoTransferOn() const override { return false; }
-    void SetAutoTransfer(bool) override { }
+    bool PortFailed(bool) override { return false; }
 };
 
 // Program as the window runs it at 9600 baud: its own sequence, step by

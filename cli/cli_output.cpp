@@ -10,14 +10,21 @@ bool ReadScenarioForTool(const std::string& path, Scenario& scenario, std::ostre
                          ScenarioFindings* findings, bool keepOnEmpty)
 {
     std::string reason;
-    const ScenarioReadResult read = ReadScenarioFile(path, scenario, &reason, findings);
-    if (read && keepOnEmpty && read.emptyFile) {
+    ScenarioReadResult read = ReadScenarioFile(path, scenario, &reason, findings);
+    read.reason = reason;
+    return TellRead(path, read, err, keepOnEmpty);
+}
+
+bool TellRead(const std::string& path, const ScenarioReadResult& read, std::ostream& err,
+              bool keepOnEmpty)
+{
+    if (keepOnEmpty && read.emptyFile) {
         err << "lumidrop-cli: " << path
             << ": the file on disk is empty; the running show stays as it is\n";
         return false;
     }
     if (read.outcome == ScenarioRead::Unreadable || read.outcome == ScenarioRead::NotRegularFile)
-        err << "lumidrop-cli: " << path << ": cannot be read: " << reason << "\n";
+        err << "lumidrop-cli: " << path << ": cannot be read: " << read.reason << "\n";
     else if (read.outcome == ScenarioRead::NotScenario)
         err << "lumidrop-cli: " << path << ": " << NOT_A_SCENARIO << "\n";
     return static_cast<bool>(read);

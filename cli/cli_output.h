@@ -19,6 +19,11 @@ constexpr int EXIT_UNUSABLE = 2;
 bool ReadScenarioForTool(const std::string& path, Scenario& scenario, std::ostream& err,
                          ScenarioFindings* findings = nullptr, bool keepOnEmpty = false);
 
+// Says on err why the read of path was not taken, as ReadScenarioForTool
+// does, and returns false then; true for a read that was.
+bool TellRead(const std::string& path, const ScenarioReadResult& read, std::ostream& err,
+              bool keepOnEmpty = false);
+
 // Why a file is no scenario, as one sentence.
 extern const char* const NOT_A_SCENARIO;
 

@@ -2,19 +2,18 @@
 
 #include "cli/settings_check.h"
 #include "scenario/file_bytes.h"
+#include "scenario/file_name.h"
 #include "scenario/ini_file_object.h"
+#include "session/program_directories.h"
+#include "session/settings.h"
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
-#include <wx/stdpaths.h>
-
 std::string DefaultConfigPath()
 {
-    wxStandardPaths& paths = wxStandardPaths::Get();
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    return (paths.GetUserConfigDir() + "/lumidrop/lumidrop.ini").utf8_string();
+    return FileNameBytes(UserSettingsPath());
 }
 
 bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
@@ -33,11 +32,13 @@ bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
             << "\n";
         return false;
     }
-    const IniFile ini(wxString::FromUTF8(path), "");
-    port.name = options.port.empty() ? ini.ReadString("Settings", "com", "")
-                                     : wxString::FromUTF8(options.port);
-    port.highSpeed =
-        options.baud != 0 ? options.baud == 115200 : ini.ReadLong("Settings", "baud", 0) == 1;
+    Settings settings;
+    ReadSettings(IniFile(FileNameFromBytes(path), ""), settings);
+    port = SettingsPort(settings);
+    if (!options.port.empty())
+        port.name = FileNameFromBytes(options.port);
+    if (options.baud != 0)
+        port.highSpeed = options.baud == 115200;
     // A speed the settings do not name is read all the same, as the window
     // reads it; the person is told which one the line runs at.
     if (options.baud == 0) {

@@ -1,21 +1,18 @@
 #include "cli/run_command.h"
 
-#include "board/player.h"
 #include "board/tick_schedule.h"
 #include "cli/cli_output.h"
 #include "cli/findings_summary.h"
 #include "cli/port_check.h"
 #include "cli/service_notifier.h"
 #include "cli/stop_signals.h"
-#include "cli/terminal_keys.h"
+#include "cli/tool_loop.h"
 #include "cli/tool_reporter.h"
 #include "cli/tool_time.h"
 #include "link/link.h"
-#include "scenario/file_monitor.h"
-#include "scenario/file_time.h"
+#include "scenario/file_name.h"
+#include "session/show_session.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -29,12 +26,6 @@ constexpr int RETRY_MS = 1000;
 // While the port stays away, why is said again this often (tool time).
 constexpr int64_t REMINDER_NS = 60LL * 1000 * 1000 * 1000;
 
-// Waits `milliseconds` of real time; true when a stop was asked.
-bool WaitOrStop(int milliseconds)
-{
-    return WaitUnlessStopped(milliseconds);
-}
-
 std::string ClockTime()
 {
     const std::time_t now = std::time(nullptr);
@@ -45,125 +36,136 @@ std::string ClockTime()
     return text;
 }
 
-class ShowLoop
+// The show on its loop: the session's run and its tick, the port tried again
+// every second while it is away, and a line per scene on standard error.
+class ShowLoop : private SessionFrontEnd, private SessionObserver
 {
 public:
     ShowLoop(const std::string& showFile, const PortOptions& portOptions,
              const BoardPort& boardPort, std::ostream& errors)
-        : file(showFile), options(portOptions), port(boardPort), err(errors)
+        : file(showFile), options(portOptions), err(errors),
+          session(reporter, *this, settings, LoopOptions())
     {
+        UsePort(boardPort);
+        session.AddObserver(*this);
     }
+    ~ShowLoop() override { session.RemoveObserver(*this); }
 
-    bool Load(Scenario& into, bool keepOnEmpty = false)
+    bool Load()
     {
-        const int64_t before = FileModificationTime(wxString::FromUTF8(file));
         ScenarioFindings findings;
-        if (!ReadScenarioForTool(file, into, err, &findings, keepOnEmpty))
+        const ScenarioReadResult read = session.Load(FileNameFromBytes(file), false, &findings);
+        if (!TellRead(file, read, err))
             return false;
         PrintFirstFindings(file, findings, err);
-        monitor.Watch(wxString::FromUTF8(file), before);
         return true;
     }
 
-    int Run(Scenario& loaded, int from)
+    const Scenario& Scenes() const { return session.Scenes(); }
+
+    int Run(int from)
     {
-        scenario = loaded;
-        view.shown = from;
+        ToolLoop loop(session);
+        if (!loop.Ok()) {
+            err << "lumidrop-cli: cannot make the loop's wake-up\n";
+            return EXIT_UNUSABLE;
+        }
+        session.Select(from);
         reporter.quietStatus = true;
         keys.emplace(STDIN_FILENO);
         if (keys->Active())
             err << RUN_KEYS_HELP << "\n" << std::flush;
+        loop.TakeKeys(&*keys, [this](const RunKeyPress& press) { Act(press); });
         int next = 0;
         bool started = false;
-        while (!StopAsked()) {
+        while (!StopAsked() && !sceneGone) {
             notifier.Alive();
-            Reload();
+            if (TakeReloadRequest())
+                ReloadOnHangUp();
             if (!connected) {
                 // Every attempt fails the same way while the port is away;
                 // once said is enough.
                 reporter.quietMessages = saidAbsent;
-                view.runEnded = false;
-                if (!player.Start(scenario)) {
-                    player.Stop();
+                if (!session.Apply(RunCommand::Start()).Done()) {
+                    session.StopRun();
                     if (StopAsked())
                         break;
                     // Waiting is for a port that may come; the first
                     // attempt has told why this one never will.
                     std::string never;
-                    if (!started && PortCanNeverWork(Utf8(port.name), &never)) {
+                    if (!started && PortCanNeverWork(FileNameBytes(settings.com), &never)) {
                         link_close();
-                        err << "lumidrop-cli: " << Utf8(port.name) << ": " << never
+                        err << "lumidrop-cli: " << Utf8(settings.com) << ": " << never
                             << ": it cannot carry the show\n"
                             << std::flush;
                         return EXIT_UNUSABLE;
                     }
                     SayWaiting();
                     started = true;
-                    if (Wait(RealMilliseconds(RETRY_MS)))
+                    if (loop.WaitOrStop(RealMilliseconds(RETRY_MS)))
                         break;
                     continue;
                 }
                 started = true;
                 if (saidAbsent)
-                    err << "lumidrop-cli: " << Utf8(port.name) << ": the port is back\n";
+                    err << "lumidrop-cli: " << Utf8(settings.com) << ": the port is back\n";
                 saidAbsent = false;
                 reporter.quietMessages = false;
                 connected = true;
-                lastScene = -1;
-                SayScene();
+                SayScene(session.State(), true);
                 next = schedule.Start();
             }
-            if (Wait(RealMilliseconds(next)))
+            if (loop.WaitOrStop(RealMilliseconds(next)))
                 break;
-            player.Tick(scenario);
-            if (view.runEnded) {
+            session.Tick();
+            if (sceneGone)
+                break;
+            if (!session.State().running) {
                 Lost();
                 continue;
             }
-            SayScene();
             next = schedule.Advance();
         }
         notifier.Stopping();
-        player.Stop();
+        session.StopRun();
         // Closing drains what is queued for the line.
         link_close();
+        if (sceneGone)
+            return EXIT_UNUSABLE;
         err << "lumidrop-cli: stopped\n" << std::flush;
         return EXIT_CLEAN;
     }
 
 private:
-    // Waits `milliseconds` of real time, acting on the keys typed
-    // meanwhile; true when the run is to stop.
-    bool Wait(int milliseconds)
+    static ShowSession::Options LoopOptions()
     {
-        if (!keys || !keys->Active())
-            return WaitOrStop(milliseconds);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            std::vector<RunKeyPress> typed;
-            if (WaitForStopOrKeys(std::max(0, static_cast<int>(left.count())), *keys, typed))
-                return true;
-            if (typed.empty() && std::chrono::steady_clock::now() >= end)
-                return false;
-            for (const RunKeyPress& press : typed) {
-                if (press.key == RunKey::STOP)
-                    return true;
-                Act(press);
-            }
-        }
+        ShowSession::Options options;
+        // The file is looked at every tick, and a change that held still is
+        // taken without a question.
+        options.fileCheckTicks = 1;
+        options.reloadWithoutAsking = true;
+        options.collectFindings = true;
+        return options;
+    }
+
+    void UsePort(const BoardPort& port)
+    {
+        settings.com = port.name;
+        settings.baud = port.highSpeed ? BAUD_SETTING_HIGH : 0;
     }
 
     // A key does what the window's command or an input of that function
     // does; without the port, the scene chosen is the one it starts with.
     void Act(const RunKeyPress& press)
     {
-        const int count = static_cast<int>(scenario.scenes.size());
+        const int count = static_cast<int>(Scenes().scenes.size());
+        const bool running = session.State().running;
         switch (press.key) {
         case RunKey::NEXT:
+            session.Apply(RunCommand::Next());
+            break;
         case RunKey::PREVIOUS:
-            player.Step(scenario, press.key == RunKey::NEXT ? 1 : -1);
+            session.Apply(RunCommand::Previous());
             break;
         case RunKey::SCENE:
             if (press.scene > count) {
@@ -172,34 +174,32 @@ private:
                     << std::flush;
                 return;
             }
-            view.shown = press.scene - 1;
-            if (player.running)
-                player.MoveTo(scenario, press.scene - 1);
+            if (running)
+                session.Apply(RunCommand::GoTo(press.scene - 1));
+            else
+                session.Select(press.scene - 1);
             break;
-        case RunKey::PAUSE:
-            if (!player.running)
+        case RunKey::PAUSE: {
+            if (!running)
                 return;
-            player.paused = !player.paused;
-            err << ClockTime() << (player.paused ? " paused" : " resumed") << "\n" << std::flush;
+            const bool paused = !session.State().paused;
+            session.Apply(paused ? RunCommand::Pause() : RunCommand::Resume());
+            err << ClockTime() << (paused ? " paused" : " resumed") << "\n" << std::flush;
             return;
+        }
         case RunKey::STOP:
             return;
         }
-        if (view.runEnded) {
+        if (connected && !session.State().running)
             Lost();
-            return;
-        }
-        SayScene();
     }
 
-    // A change by another program is taken without a question; the active
-    // scene goes out again as the file has it now.
-    // The shown scene is the one to send again once the port is back.
+    // The port stopped taking bytes: the selected scene, which a run keeps on
+    // the active one, goes out again once the port is back.
     void Lost()
     {
-        player.Stop();
         connected = false;
-        err << "lumidrop-cli: " << Utf8(port.name)
+        err << "lumidrop-cli: " << Utf8(settings.com)
             << ": the port was lost, trying again every second\n"
             << std::flush;
         saidAbsent = true;
@@ -210,7 +210,7 @@ private:
     std::string WaitingStatus() const
     {
         const std::string reason = link_error();
-        return "waiting for the port " + Utf8(port.name) + (reason.empty() ? "" : ": " + reason);
+        return "waiting for the port " + Utf8(settings.com) + (reason.empty() ? "" : ": " + reason);
     }
 
     // The first failed attempt says why; while the port stays away, the
@@ -220,7 +220,7 @@ private:
     {
         notifier.Ready(WaitingStatus());
         if (!saidAbsent) {
-            err << "lumidrop-cli: " << Utf8(port.name)
+            err << "lumidrop-cli: " << Utf8(settings.com)
                 << ": waiting for the port, trying again every second\n"
                 << std::flush;
             saidAbsent = true;
@@ -230,113 +230,97 @@ private:
         if (ToolClockNanoseconds() < nextReminderNs)
             return;
         nextReminderNs = ToolClockNanoseconds() + REMINDER_NS;
-        err << "lumidrop-cli: " << Utf8(port.name) << ": still waiting for the port";
+        err << "lumidrop-cli: " << Utf8(settings.com) << ": still waiting for the port";
         const std::string reason = link_error();
         if (!reason.empty())
             err << ": " << reason;
         err << "\n" << std::flush;
     }
 
-    // SIGHUP: the settings give the port again. A port that changed is
-    // opened afresh, with its opening sequence and the active scene.
-    void ReloadSettings()
+    // SIGHUP, as a daemon's reload: the settings give the port again (a
+    // port that changed is opened afresh, with its opening sequence and the
+    // active scene), and the show is read again, changed or not.
+    void ReloadOnHangUp()
     {
+        notifier.Reloading();
         err << "lumidrop-cli: reading the show and the settings again\n" << std::flush;
         BoardPort fresh;
         if (!ResolvePort(options, fresh, err)) {
-            err << "lumidrop-cli: the port stays " << Utf8(port.name) << "\n" << std::flush;
-            return;
+            err << "lumidrop-cli: the port stays " << Utf8(settings.com) << "\n" << std::flush;
+        } else if (fresh.name != settings.com ||
+                   fresh.highSpeed != (settings.baud == BAUD_SETTING_HIGH)) {
+            UsePort(fresh);
+            err << "lumidrop-cli: the port is now " << Utf8(settings.com) << " at "
+                << (fresh.highSpeed ? "115200" : "9600") << " baud\n"
+                << std::flush;
+            session.StopRun();
+            link_close();
+            connected = false;
+            saidAbsent = false;
         }
-        if (fresh.name == port.name && fresh.highSpeed == port.highSpeed)
-            return;
-        port = fresh;
-        err << "lumidrop-cli: the port is now " << Utf8(port.name) << " at "
-            << (port.highSpeed ? "115200" : "9600") << " baud\n"
-            << std::flush;
-        player.Stop();
-        link_close();
-        connected = false;
-        saidAbsent = false;
+        session.ReadShowAgain();
+        notifier.Ready(connected ? SceneStatus(session.State()) : WaitingStatus());
     }
 
-    void Reload()
+    // SessionFrontEnd: nobody is there to ask, and what happens is said on
+    // standard error.
+    bool TakeOutsideChange() override { return true; }
+    void Reloaded(const ScenarioReadResult&, const ScenarioFindings& findings) override
     {
-        const bool asked = TakeReloadRequest();
-        if (asked) {
-            notifier.Reloading();
-            ReloadSettings();
-        }
-        // A program caught between truncating the file and writing it is
-        // not taken at its word: the change must hold still for a check.
-        const bool changed = monitor.ChangedAndSettled();
-        Reread(asked, changed);
-        if (asked)
-            notifier.Ready(connected ? SceneStatus() : WaitingStatus());
-    }
-
-    void Reread(bool asked, bool changed)
-    {
-        if (!asked && !changed)
-            return;
-        Scenario fresh;
-        if (!Load(fresh, true)) {
-            if (changed)
-                monitor.Refuse();
-            return;
-        }
-        scenario = fresh;
+        PrintFirstFindings(file, findings, err);
         err << "lumidrop-cli: " << file << ": read again\n" << std::flush;
-        const int count = static_cast<int>(scenario.scenes.size());
-        if (view.shown >= count)
-            view.shown = count - 1;
-        if (!connected)
-            return;
-        view.runEnded = false;
-        player.MoveTo(scenario, view.shown);
-        lastScene = -1;
-        if (view.runEnded || !player.running) {
-            Lost();
-            return;
-        }
-        SayScene();
     }
+    void ReloadRefused(const wxString&, const ScenarioReadResult& read) override
+    {
+        TellRead(file, read, err, true);
+    }
+    void ActiveSceneGone(int number) override
+    {
+        err << "lumidrop-cli: " << file << ": scene " << number
+            << " is gone from the file read again; the run stopped\n"
+            << std::flush;
+        sceneGone = true;
+    }
+
+    // SessionObserver: a line for each scene that becomes active, and again
+    // when a file read again changed its name or hold.
+    void SessionChanged(const SessionState& state) override { SayScene(state, false); }
 
     // `scene 3 "Finale" hold 5.0 s`, for the active scene.
-    std::string SceneStatus() const
+    static std::string SceneStatus(const SessionState& state)
     {
-        const int active = player.activeScene;
-        if (active < 0 || active >= static_cast<int>(scenario.scenes.size()))
+        if (state.active < 0 || state.active >= static_cast<int>(state.scenes.size()))
             return "running";
-        const Scene& scene = scenario.scenes[active];
-        return "scene " + std::to_string(active + 1) + " \"" + Utf8(scene.name) + "\" hold " +
+        const SceneSummary& scene = state.scenes[state.active];
+        return "scene " + std::to_string(scene.number) + " \"" + Utf8(scene.name) + "\" hold " +
                HoldText(scene.hold) + " s";
     }
 
     // One line per scene change: `12:04:31 scene 3 "Finale" hold 5.0 s`.
-    void SayScene()
+    void SayScene(const SessionState& state, bool again)
     {
-        const int active = player.activeScene;
-        if (active < 0 || active == lastScene || active >= static_cast<int>(scenario.scenes.size()))
+        if (!state.running || state.active < 0 ||
+            state.active >= static_cast<int>(state.scenes.size()))
             return;
-        lastScene = active;
-        err << ClockTime() << " " << SceneStatus() << "\n" << std::flush;
-        notifier.Ready(SceneStatus());
+        const std::string line = SceneStatus(state);
+        if (line == lastLine && !again)
+            return;
+        lastLine = line;
+        err << ClockTime() << " " << line << "\n" << std::flush;
+        notifier.Ready(line);
     }
 
     std::string file;
     PortOptions options;
-    BoardPort port;
     std::ostream& err;
-    Scenario scenario;
-    FileMonitor monitor;
+    Settings settings;
     ToolReporter reporter{err};
-    ToolView view;
-    BoardOperations board{reporter, view, [this] { return port; }};
-    Player player{reporter, view, board};
-    TickSchedule schedule{Player::TICK_MS, ToolClockNanoseconds};
-    int lastScene = -1;
+    ShowSession session;
+    TickSchedule schedule{ShowSession::TICK_MS, ToolClockNanoseconds};
+    std::string lastLine;
     bool connected = false;
     bool saidAbsent = false;
+    bool sceneGone = false;
     int64_t nextReminderNs = 0;
     ServiceNotifier notifier;
     // Taken when the run starts; the terminal gets its settings back when
@@ -353,16 +337,15 @@ int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOpti
     if (!ResolvePort(options, port, err))
         return EXIT_UNUSABLE;
     ShowLoop loop(file, options, port, err);
-    Scenario scenario;
-    if (!loop.Load(scenario))
+    if (!loop.Load())
         return EXIT_UNUSABLE;
     std::size_t first = 0;
-    if (!FindChosenScene(scenario, from, first, err))
+    if (!FindChosenScene(loop.Scenes(), from, first, err))
         return EXIT_UNUSABLE;
     // SIGHUP reads the show and the settings again, as a daemon does.
     if (!CatchStopSignals(HangUp::RELOADS)) {
         err << "lumidrop-cli: cannot catch the stop signals\n";
         return EXIT_UNUSABLE;
     }
-    return loop.Run(scenario, static_cast<int>(first));
+    return loop.Run(static_cast<int>(first));
 }

@@ -3,7 +3,7 @@
 // The board commands' reports without a window: the status texts and the
 // messages as lines on standard error, what the window shows on its status
 // bar and in its message boxes.
-#include "board/player.h"
+#include "board/board_operations.h"
 #include "scenario/reporter.h"
 
 #include <ostream>
@@ -34,19 +34,11 @@ private:
     std::ostream& err;
 };
 
-// The view of a tool: the scene it works on stands for the shown one; a
-// link that failed is noted for whoever runs the show.
-class ToolView : public PlayerView
+// The view of a tool's board commands: nothing to show, and no automatic
+// transfer to switch off.
+class ToolView : public BoardView
 {
 public:
-    int ShownScene() override { return shown; }
-    void ShowScene(int position) override { shown = position; }
-    void EndRun() override { runEnded = true; }
-    bool IsAutoTransferOn() const override { return false; }
-    void SetAutoTransfer(bool) override { }
-    void ShowRunning(bool) override { }
-    void ShowCountdown(const wxString&) override { }
-
-    int shown = 0;
-    bool runEnded = false;
+    void ShowScene(int) override { }
+    bool PortFailed(bool) override { return false; }
 };

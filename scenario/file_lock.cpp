@@ -1,12 +1,35 @@
 #include "scenario/file_lock.h"
 
-#include "link/wait.h"
-
 #include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+void Sleep(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+LockPause& CurrentPause()
+{
+    static LockPause pause = Sleep;
+    return pause;
+}
+
+} // namespace
+
+LockPause SetLockPause(LockPause pause)
+{
+    LockPause previous = CurrentPause();
+    CurrentPause() = pause ? std::move(pause) : LockPause(Sleep);
+    return previous;
+}
 
 FileLock::FileLock(const std::string& lockPath)
 {
@@ -29,7 +52,7 @@ FileLock::FileLock(const std::string& lockPath)
             break;
         if (waited >= LOCK_WAIT_MS)
             break;
-        WaitMilliseconds(LOCK_RETRY_MS);
+        CurrentPause()(LOCK_RETRY_MS);
     }
     ::close(opened);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // An exclusive lock on a lock file, held for as long as the object lives, so
@@ -10,7 +11,7 @@ class FileLock
 {
 public:
     // How long a lock held by another process is waited for, in steps of
-    // LOCK_RETRY_MS through the wait seam (link/wait.h).
+    // LOCK_RETRY_MS through the lock's pause (SetLockPause).
     static constexpr int LOCK_WAIT_MS = 2000;
     static constexpr int LOCK_RETRY_MS = 10;
 
@@ -26,6 +27,12 @@ public:
 private:
     int fd = -1;
 };
+
+// How the lock lets the time pass between two tries: the thread sleeps,
+// unless a test put a recorder in place. An empty function restores the
+// sleep; returns the function that was in place before.
+using LockPause = std::function<void(int milliseconds)>;
+LockPause SetLockPause(LockPause pause);
 
 // The lock file of a file: beside it, its name with ".lock" appended.
 std::string LockFileName(const std::string& fileName);

@@ -1,5 +1,7 @@
 #include "scenario/file_name.h"
 
+#include <sys/stat.h>
+
 #include <wx/strconv.h>
 
 namespace {
@@ -46,5 +48,22 @@ wxString FileNameFromBytes(const std::string& bytes)
 std::string FileNameBytes(const wxString& name)
 {
     const wxCharBuffer bytes = CarriesBytes(name) ? name.mb_str(ByteCarrier()) : name.fn_str();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
+    if (bytes.data() != nullptr && (bytes.data()[0] != '\0' || name.empty()))
+        return bytes.data();
+    // A name the locale's encoding cannot express: UTF-8 is what the
+    // system's names are in anyway.
+    return name.utf8_string();
+}
+
+bool FileNameExists(const wxString& name)
+{
+    struct stat status;
+    return !name.empty() && ::stat(FileNameBytes(name).c_str(), &status) == 0;
+}
+
+bool RegularFileExists(const wxString& name)
+{
+    struct stat status;
+    return !name.empty() && ::stat(FileNameBytes(name).c_str(), &status) == 0 &&
+           S_ISREG(status.st_mode);
 }

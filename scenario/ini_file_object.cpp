@@ -2,6 +2,7 @@
 
 #include <wx/filefn.h>
 
+#include "scenario/file_name.h"
 #include "scenario/ini_file.h"
 #include "scenario/text_encoding.h"
 
@@ -9,16 +10,6 @@ namespace {
 
 // Size of the buffer a string read uses.
 constexpr int READ_BUFFER_BYTES = 512;
-
-std::string FileSystemName(const wxString& path)
-{
-    const wxCharBuffer native = path.fn_str();
-    if (native.data() != nullptr && (native.data()[0] != '\0' || path.empty()))
-        return native.data();
-    // A name the file-name conversion cannot express: UTF-8 is what the
-    // system's names are in anyway.
-    return EncodeFileText(path);
-}
 
 } // namespace
 
@@ -32,7 +23,7 @@ IniFile::IniFile(const wxString& fileName, const wxString& directory)
             path += '/';
         path += fileName;
     }
-    pathBytes = FileSystemName(path);
+    pathBytes = FileNameBytes(path);
 }
 
 wxString IniFile::ReadString(const wxString& section, const wxString& key,

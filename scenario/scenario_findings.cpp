@@ -1,10 +1,11 @@
 #include "scenario/scenario_findings.h"
 
-#include "board/line_decoder.h"
+#include "scenario/board_values.h"
 #include "scenario/ini_snapshot.h"
 #include "scenario/ini_syntax.h"
 #include "scenario/number_text.h"
 #include "scenario/range_value.h"
+#include "scenario/scenario_model.h"
 #include "scenario/text_encoding.h"
 
 #include <algorithm>
@@ -172,11 +173,6 @@ private:
     std::vector<Slot> slots;
     std::size_t used = 0;
 };
-
-bool IsBoardCommandByte(unsigned char byte)
-{
-    return byte >= COMMAND_COLOUR;
-}
 
 // What the boards make of a data byte sent for a value they were not meant
 // to get.

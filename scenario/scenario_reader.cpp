@@ -1,6 +1,7 @@
 #include "scenario/scenario_reader.h"
 
 #include "scenario/file_bytes.h"
+#include "scenario/file_monitor.h"
 #include "scenario/ini_snapshot.h"
 #include "scenario/ini_syntax.h"
 #include "scenario/number_text.h"
@@ -307,10 +308,12 @@ ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
         return refused;
     }
     const bool empty = text.empty();
+    const std::size_t digest = FileDigest(text);
     IniSnapshot file;
     file.TakeText(std::move(text));
     ScenarioReadResult result = ReadSnapshot(file, empty, scenario, findings);
     result.emptyFile = empty;
+    result.digest = digest;
     return result;
 }
 

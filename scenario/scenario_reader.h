@@ -8,6 +8,7 @@
 #include "scenario/scenario_findings.h"
 #include "scenario/scenario_model.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ struct ScenarioReadResult
     bool emptyFile = false;
     // When Unreadable: the system's reason ("Permission denied").
     std::string reason;
+    // When read from a file: FileDigest of its bytes, so that a later look
+    // can tell whether they changed.
+    std::size_t digest = 0;
 
     explicit operator bool() const { return outcome == ScenarioRead::Read; }
 };

@@ -8,19 +8,11 @@
 #include "scenario/reporter.h"
 #include "scenario/scenario_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include <wx/filename.h>
-
-namespace {
-
-std::string FileSystemPath(const wxString& file)
-{
-    return FileNameBytes(file);
-}
-
-} // namespace
 
 wxString NotRegularFileMessage(const wxString& path)
 {
@@ -277,7 +269,8 @@ Show::Undone Show::Undo()
     return undone;
 }
 
-ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepOnEmpty)
+ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepOnEmpty,
+                              ScenarioFindings* findings)
 {
     // The reader tells a missing file from a special one, which it never
     // opens.
@@ -286,7 +279,10 @@ ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepO
     int64_t time = 0;
     ScenarioReadResult read;
     std::unique_ptr<ReadStarted> started = std::move(readAhead);
-    if (started && started->path == path && started->customColours == scenario.customColours &&
+    // A read begun ahead stands for this one when it read the same file
+    // from the same start, and nobody asks for findings.
+    if (started && !findings && started->path == path &&
+        started->customColours == scenario.customColours &&
         started->defaultBackground == scenario.defaultBackground) {
         time = started->time;
         auto result = started->result.get();
@@ -296,14 +292,14 @@ ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepO
         time = FileModificationTime(path);
         loaded.customColours = scenario.customColours;
         loaded.defaultBackground = scenario.defaultBackground;
-        read = ReadScenarioFile(FileSystemPath(path), loaded);
+        read = ReadScenarioFile(FileNameBytes(path), loaded, nullptr, findings);
     }
     if (read && keepOnEmpty && read.emptyFile)
         read.outcome = ScenarioRead::Unreadable;
     if (!read)
         return read;
     file = path;
-    monitor.Watch(path, time);
+    monitor.Watch(path, time, read.digest);
     // The scenario is now as the file has it; undo entries kept from before
     // the load would lead away from that.
     changedBeyondUndo = !undoList.IsEmpty();
@@ -325,11 +321,27 @@ void Show::ReadAhead(const wxString& path)
     start.defaultBackground = scenario.defaultBackground;
     // The reader touches nothing but the file and its own scenario.
     started->result = std::async(std::launch::async,
-                                 [file = FileSystemPath(path), start = std::move(start)]() mutable {
+                                 [file = FileNameBytes(path), start = std::move(start)]() mutable {
                                      const ScenarioReadResult read = ReadScenarioFile(file, start);
                                      return std::make_pair(read, std::move(start));
                                  });
     readAhead = std::move(started);
+}
+
+ScenarioReadResult Show::Load(const wxString& path, bool keepOnEmpty, ScenarioFindings* findings)
+{
+    Scenario loaded;
+    const ScenarioReadResult read = Read(path, loaded, keepOnEmpty, findings);
+    if (!read)
+        return read;
+    // The reader gives only widths from 0 to MAX_COLUMN_WIDTH; the views
+    // are kept safe from any other all the same.
+    for (Scene& scene : loaded.scenes)
+        for (int& width : scene.widths)
+            width = std::clamp(width, 0, MAX_COLUMN_WIDTH);
+    scenario = std::move(loaded);
+    NotifyScenes({SceneChange::Kind::SCENARIO_REPLACED});
+    return read;
 }
 
 bool Show::MayLeaveOutRows(Reporter& reporter) const
@@ -356,7 +368,7 @@ bool Show::MayWriteOver(const wxString& target, Reporter& reporter) const
     // replacing it.
     if (file.empty() || !wxFileName(target).SameAs(wxFileName(file)))
         return true;
-    const std::string path = FileSystemPath(target);
+    const std::string path = FileNameBytes(target);
     if (path.empty())
         return true;
     const ScenarioReadResult onDisk = JudgeScenarioFile(path);
@@ -375,7 +387,7 @@ bool Show::MayWriteOver(const wxString& target, Reporter& reporter) const
 
 bool Show::RefuseSpecialFile(const wxString& path, Reporter& reporter) const
 {
-    if (!IsSpecialFile(FileSystemPath(path)))
+    if (!IsSpecialFile(FileNameBytes(path)))
         return false;
     reporter.Message(NotRegularFileMessage(path), "Error", Reporter::Severity::ERROR);
     return true;
@@ -388,7 +400,7 @@ bool Show::WriteTo(const wxString& path, Reporter& reporter)
     std::string reason;
     // A slow disk can hold the flush for seconds.
     std::optional<BusyScope> busy(std::in_place, reporter);
-    const bool written = WriteScenarioFile(FileSystemPath(path), scenario, &reason);
+    const bool written = WriteScenarioFile(FileNameBytes(path), scenario, &reason);
     busy.reset();
     if (!written) {
         reporter.Message(wxString::Format("The scenario could not be saved to the file\n%s\n\n%s",

@@ -35,7 +35,9 @@ struct SceneChange
         ROW_INSERTED,
         ROW_REMOVED,
         // Rows `row` and `otherRow` of `scene` changed places.
-        ROWS_SWAPPED
+        ROWS_SWAPPED,
+        // Every scene was replaced: a file was read into the show.
+        SCENARIO_REPLACED
     };
     Kind kind;
     int scene = -1;
@@ -156,7 +158,14 @@ public:
     // then makes loaded the scenario. Otherwise nothing changes.
     // With keepOnEmpty an empty file is not taken (a running show is never
     // replaced by one): the result is then not Read, with emptyFile set.
-    ScenarioReadResult Read(const wxString& path, Scenario& loaded, bool keepOnEmpty = false);
+    // findings, when given, gets what the read noticed.
+    ScenarioReadResult Read(const wxString& path, Scenario& loaded, bool keepOnEmpty = false,
+                            ScenarioFindings* findings = nullptr);
+    // Reads path as Read does and, when it is read, makes it the scenario:
+    // the views are told that every scene was replaced. The mark and the
+    // undo history stay as they are.
+    ScenarioReadResult Load(const wxString& path, bool keepOnEmpty = false,
+                            ScenarioFindings* findings = nullptr);
 
     // Begins the read of path on a thread of its own, for a start that has
     // other work meanwhile (a window builds itself): the next Read of the

@@ -1,16 +1,7 @@
 #include "scenario/show_recovery.h"
 
+#include "scenario/file_name.h"
 #include "scenario/reporter.h"
-
-namespace {
-
-std::string FileSystemPath(const wxString& file)
-{
-    const wxCharBuffer path = file.fn_str();
-    return path.data() ? std::string(path.data()) : std::string();
-}
-
-} // namespace
 
 ShowRecovery::ShowRecovery(::Show& show, RecoveryStore store) : show(show), store(std::move(store))
 {
@@ -36,7 +27,7 @@ void ShowRecovery::Keep(Reporter& reporter)
 {
     if (!show.IsModified())
         return;
-    const std::string showPath = FileSystemPath(show.File());
+    const std::string showPath = FileNameBytes(show.File());
     if (keepsCopy && copiedShow != showPath)
         store.Remove(copiedShow);
     keepsCopy = true;
@@ -45,7 +36,7 @@ void ShowRecovery::Keep(Reporter& reporter)
     if (!store.Write(showPath, show.scenario, clock(), &error)) {
         if (!failureReported)
             reporter.Status(wxString::Format("Could not write the recovery copy in %s: %s",
-                                             wxString(store.Directory().c_str(), *wxConvFileName),
+                                             FileNameFromBytes(store.Directory()),
                                              wxString::FromUTF8(error)));
         failureReported = true;
         return;

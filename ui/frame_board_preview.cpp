@@ -1,7 +1,6 @@
 // The board preview pane under the notebook.
 #include "ui/main_frame.h"
 
-#include "app/lumidrop_app.h"
 #include "ui/board_preview_pane.h"
 #include "ui/command_ids.h"
 
@@ -21,11 +20,11 @@ void LumidropFrame::OnBoardPreview(wxCommandEvent&)
 void LumidropFrame::ShowBoardPreview(bool show)
 {
     GetMenuBar()->Check(ID_BOARD_PREVIEW, show);
-    LumidropApp& app = App();
-    app.preview = show;
+    Settings& settings = session.ProgramSettings();
+    settings.preview = show;
     // A start that never showed the pane writes the settings file as before.
     if (show)
-        app.previewKept = true;
+        settings.previewKept = true;
     preview->Show(show);
     if (show)
         MakeRoomForBoardPreview();
@@ -62,7 +61,7 @@ void LumidropFrame::PreviewMayHaveChanged()
 
 int LumidropFrame::PreviewedScene() const
 {
-    if (player.running && player.activeScene >= 0)
-        return player.activeScene;
+    if (drawnRunning && drawnActive >= 0)
+        return drawnActive;
     return notebook ? notebook->GetSelection() : -1;
 }

@@ -17,28 +17,21 @@
 
 bool LumidropFrame::OpenBoardLink(const wxString& statusText)
 {
-    return board.Open(statusText);
+    return session.Board().Open(statusText);
 }
 
 bool LumidropFrame::TransmitScene(int scene, bool quiet)
 {
-    return player.Transmit(scenario, scene, quiet);
+    return session.TransmitScene(scene, quiet);
 }
 
 bool LumidropFrame::EraseBoardRom()
 {
-    return board.EraseRom();
-}
-
-bool LumidropFrame::BoardLineHeld() const
-{
-    // Under the command's own message boxes (the completion box) the
-    // keep-alive goes on as it does between commands.
-    return boardSequence && OpenModalDialogs() == 0;
+    return session.Board().EraseRom();
 }
 
 void LumidropFrame::RunBoardSequence(BoardSequence& sequence,
-                                     const std::function<void()>& beforeStep)
+                                     const std::function<void()>& beforeStep, const wxString& what)
 {
     // A command handler called before the main loop runs still needs a loop
     // for the pauses and the dialogs.
@@ -50,7 +43,7 @@ void LumidropFrame::RunBoardSequence(BoardSequence& sequence,
     }
     BusyScope busy(reporter);
     ServeEventsWhileWaiting serveEvents;
-    boardSequence = &sequence;
+    const ShowSession::BoardCommandScope held(session, what);
     while (!sequence.Done()) {
         if (beforeStep)
             beforeStep();
@@ -59,7 +52,6 @@ void LumidropFrame::RunBoardSequence(BoardSequence& sequence,
             WaitMilliseconds(pause);
         wxTheApp->ProcessPendingEvents();
     }
-    boardSequence = nullptr;
     // The page the command left selected gets the grid it went without.
     SelectedGrid();
 }
@@ -68,8 +60,8 @@ void LumidropFrame::OnResetBoards(wxCommandEvent&)
 {
     StopRun();
     NoInput noInput(*this);
-    BoardSequence reset = board.ResetSequence();
-    RunBoardSequence(reset, nullptr);
+    BoardSequence reset = session.Board().ResetSequence();
+    RunBoardSequence(reset, nullptr, "The boards are being reset.");
 }
 
 void LumidropFrame::OnEraseBoards(wxCommandEvent&)
@@ -77,16 +69,17 @@ void LumidropFrame::OnEraseBoards(wxCommandEvent&)
     StopRun();
     ApplyTimeFields();
     NoInput noInput(*this);
-    BoardSequence erase = board.EraseSequence();
-    RunBoardSequence(erase, nullptr);
+    BoardSequence erase = session.Board().EraseSequence();
+    RunBoardSequence(erase, nullptr, "The boards' program is being erased.");
 }
 
 void LumidropFrame::OnProgramBoards(wxCommandEvent&)
 {
     StopRun();
     ApplyTimeFields();
-    BoardSequence program = board.ProgramSequence(scenario);
+    BoardSequence program = session.Board().ProgramSequence(scenario);
     // The dialog is application-modal: the window takes no input meanwhile.
     ProgramProgress progress(this, scenario, program);
-    RunBoardSequence(program, [&progress] { progress.BeforeStep(); });
+    RunBoardSequence(
+        program, [&progress] { progress.BeforeStep(); }, "The boards are being programmed.");
 }

@@ -1,10 +1,10 @@
 // Commands that open the program's dialogs and the tips.
 #include "ui/main_frame.h"
 
-#include "app/lumidrop_app.h"
 #include "link/link.h"
 #include "ui/input_config_dialog.h"
 #include "ui/settings_dialog.h"
+#include "ui/tips.h"
 
 void LumidropFrame::OnInputConfiguration(wxCommandEvent&)
 {
@@ -24,7 +24,7 @@ void LumidropFrame::OnSettings(wxCommandEvent&)
     StopRun();
     // Closed before the listing, so that the adapter in use can be found.
     link_close();
-    LumidropSettingsDlg dialog(this);
+    LumidropSettingsDlg dialog(this, session.ProgramSettings());
     if (dialog.ShowModal() != wxID_OK)
         return;
     // The next transmission opens the port afresh with the new settings.
@@ -35,5 +35,12 @@ void LumidropFrame::OnSettings(wxCommandEvent&)
 void LumidropFrame::OnTips(wxCommandEvent&)
 {
     StopRun();
-    App().ShowTips(this);
+    ShowTips();
+}
+
+void LumidropFrame::ShowTips()
+{
+    Settings& settings = session.ProgramSettings();
+    settings.tip =
+        ShowTipOfTheDay(this, start.documentationDirectory + "/lumidrop.tips", settings.tip);
 }

@@ -1,7 +1,7 @@
 // The File commands, the save step and the window title.
 #include "ui/main_frame.h"
 
-#include "app/lumidrop_app.h"
+#include "scenario/file_name.h"
 #include "ui/file_dialog.h"
 
 #include <wx/event.h>
@@ -41,7 +41,7 @@ bool MayReplace(wxWindow* parent, const wxString& chosen, const wxFileName& path
 {
     wxFileName asChosen(chosen);
     asChosen.MakeAbsolute();
-    if (path.GetFullPath() == asChosen.GetFullPath() || !path.Exists())
+    if (path.GetFullPath() == asChosen.GetFullPath() || !FileNameExists(path.GetFullPath()))
         return true;
     return wxMessageBox(wxString::Format("The file %s already exists.\nDo you want to "
                                          "replace it?",
@@ -65,7 +65,7 @@ bool LumidropFrame::SaveScenario(bool force, bool askName, bool asCopy)
     if (!show.IsModified() && !force && !askName)
         return true;
 
-    LumidropApp& app = App();
+    Settings& app = session.ProgramSettings();
     const bool chooseName = show.File().empty() || askName;
     wxFileName path(show.File());
     if (chooseName) {
@@ -101,33 +101,28 @@ bool LumidropFrame::SaveScenario(bool force, bool askName, bool asCopy)
     return true;
 }
 
-namespace {
-
-// New and Revert of an untitled scenario: one empty scene "Scene 1".
-void StartEmptyScenario(LumidropFrame& frame)
+void LumidropFrame::StartEmptyScenario()
 {
     {
-        wxEventBlocker noPageChanges(frame.notebook, wxEVT_NOTEBOOK_PAGE_CHANGED);
-        frame.currentScene = -1;
-        frame.ClearScenario();
-        frame.CreateSceneGrid(0, wxString(), false);
-        frame.notebook->ChangeSelection(0);
+        wxEventBlocker noPageChanges(notebook, wxEVT_NOTEBOOK_PAGE_CHANGED);
+        currentScene = -1;
+        ClearScenario();
+        CreateSceneGrid(0, wxString(), false);
+        notebook->ChangeSelection(0);
     }
-    frame.FindCurrentScene();
-    frame.SelectedGrid();
-    frame.fadeField->ChangeValue(wxString());
-    frame.holdField->ChangeValue(wxString());
-    frame.ClearUndoHistory();
+    FindCurrentScene();
+    SelectedGrid();
+    fadeField->ChangeValue(wxString());
+    holdField->ChangeValue(wxString());
+    ClearUndoHistory();
 }
-
-} // namespace
 
 void LumidropFrame::OnNew(wxCommandEvent&)
 {
     StopRun();
     if (!SaveScenario(false, false, false))
         return;
-    StartEmptyScenario(*this);
+    StartEmptyScenario();
     show.StartUntitled();
     UpdateTitle();
     SetStatusText("New scenario", 0);
@@ -138,7 +133,7 @@ void LumidropFrame::OnOpen(wxCommandEvent&)
     StopRun();
     if (!SaveScenario(false, false, false))
         return;
-    LumidropApp& app = App();
+    Settings& app = session.ProgramSettings();
     const wxString chosen = ChooseFilePath(this, "Open file...", app.activedir, wxString(),
                                            FILE_WILDCARD, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chosen.empty())
@@ -194,7 +189,7 @@ void LumidropFrame::OnRevert(wxCommandEvent&)
     StopRun();
     const wxString file = show.File();
     if (!file.empty()) {
-        if (!wxFileName::Exists(file)) {
+        if (!FileNameExists(file)) {
             wxMessageBox("The file does not exist. It cannot be reverted to.", "File not found",
                          wxOK | wxICON_ERROR, this);
             return;
@@ -219,7 +214,7 @@ void LumidropFrame::OnRevert(wxCommandEvent&)
         }
         ClearUndoHistory();
     } else {
-        StartEmptyScenario(*this);
+        StartEmptyScenario();
     }
     SetModified(false);
     SetStatusText("Reloaded saved scenario", 0);
@@ -231,7 +226,7 @@ void LumidropFrame::OnExit(wxCommandEvent&)
     if (!SaveScenario(false, false, false)) {
         if (!AskExitAnyway(this))
             return;
-        recovery.Discard();
+        session.Recovery()->Discard();
     }
     closeRequestedByExit = true;
     Close();
@@ -240,13 +235,13 @@ void LumidropFrame::OnExit(wxCommandEvent&)
 void LumidropFrame::OnCloseWindow(wxCloseEvent& event)
 {
     // A board command under way holds the window until it ended.
-    if (boardSequence && event.CanVeto()) {
+    if (session.BoardCommandRunning() && event.CanVeto()) {
         event.Veto();
         return;
     }
     if (!closeRequestedByExit && !SaveScenario(false, false, false)) {
         if (AskExitAnyway(this)) {
-            recovery.Discard();
+            session.Recovery()->Discard();
         } else if (event.CanVeto()) {
             event.Veto();
             return;
@@ -254,10 +249,11 @@ void LumidropFrame::OnCloseWindow(wxCloseEvent& event)
     }
     closeRequestedByExit = false;
     timer.Stop();
-    LumidropApp& app = App();
-    app.autorun = IsAutoTransferOn();
+    Settings& settings = session.ProgramSettings();
+    settings.autorun = IsAutoTransferOn();
     // The setting names the file that is open at exit.
-    app.file = show.File();
-    app.SaveSettings(GetSize());
+    settings.file = show.File();
+    if (start.saveSettings)
+        start.saveSettings(GetSize());
     Destroy();
 }

@@ -2,9 +2,8 @@
 // guide and About box.
 #include "ui/main_frame.h"
 
-#include "app/help.h"
-#include "app/lumidrop_app.h"
 #include "scenario/scenario_report.h"
+#include "ui/help.h"
 
 #include <wx/generic/aboutdlgg.h>
 #include <wx/html/htmprint.h>
@@ -16,10 +15,10 @@ wxString PrepareReport(LumidropFrame& frame)
 {
     // A value being typed belongs in the report.
     frame.TakeOverCellEditor();
-    const wxString& file = frame.show.File();
-    frame.printing->SetHeader(ScenarioReportHeader(file), wxPAGE_ALL);
-    frame.printing->SetStandardFonts(10);
-    return BuildScenarioReport(frame.scenario, file);
+    const wxString& file = frame.Session().Show().File();
+    frame.Printing()->SetHeader(ScenarioReportHeader(file), wxPAGE_ALL);
+    frame.Printing()->SetStandardFonts(10);
+    return BuildScenarioReport(frame.Session().Scenes(), file);
 }
 
 } // namespace
@@ -37,7 +36,7 @@ void LumidropFrame::OnPreview(wxCommandEvent&)
 void LumidropFrame::OnUserGuide(wxCommandEvent&)
 {
     StopRun();
-    const wxString path = UserGuidePath(App().documentationDirectory);
+    const wxString path = UserGuidePath(start.documentationDirectory);
     switch (OpenUserGuide(path)) {
     case UserGuideOpening::STARTED:
         break;

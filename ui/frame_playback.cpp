@@ -1,36 +1,28 @@
 // Automatic transfer, running the scenario from the PC and the periodic
-// timer with the keep-alive, the outside-change check and the inputs.
+// timer: the window's handlers forward to the session.
 #include "ui/main_frame.h"
 
-#include "app/lumidrop_app.h"
-#include "scenario/scenario_reader.h"
-#include "ui/modal_dialogs.h"
+#include "ui/command_ids.h"
 
-#include <algorithm>
-
-#include <wx/msgdlg.h>
-
-namespace {
-
-constexpr int TICKS_PER_FILE_CHECK = 50;
-
-} // namespace
+#include <wx/toolbar.h>
 
 bool LumidropFrame::AutoTransmit(int scene)
 {
     // Edits and page changes come here whether or not they are sent.
     PreviewMayHaveChanged();
-    return player.AutoTransmit(scenario, scene);
+    return session.AutoTransmit(scene);
 }
 
 void LumidropFrame::OnAutoTransfer(wxCommandEvent&)
 {
-    AutoTransmit(-1);
+    // The toolbar has flipped the toggle already.
+    PreviewMayHaveChanged();
+    session.Apply(RunCommand::AutoTransfer(IsAutoTransferOn()));
 }
 
 void LumidropFrame::OnStop(wxCommandEvent&)
 {
-    StopRun();
+    session.Apply(RunCommand::Stop());
 }
 
 void LumidropFrame::OnTransferRun(wxCommandEvent&)
@@ -39,89 +31,23 @@ void LumidropFrame::OnTransferRun(wxCommandEvent&)
     TakeOverCellEditor();
     if (!SaveScenario(false, false, false))
         return;
-    // Restarted so that the first hold tick comes a full period later; a
-    // stopped timer (as in tests, which tick by hand) stays stopped.
-    if (player.Start(scenario) && timer.IsRunning())
+    // Restarted so that the first hold tick comes a full period later, also
+    // for a run that was going already.
+    if (session.Apply(RunCommand::Start()).Done() && timer.IsRunning())
         timer.StartTicks();
-}
-
-void LumidropFrame::MoveRunTo(int target)
-{
-    player.MoveTo(scenario, target);
-    PreviewMayHaveChanged();
 }
 
 void LumidropFrame::OnPreviousScene(wxCommandEvent&)
 {
-    player.Step(scenario, -1);
+    session.Apply(RunCommand::Previous());
 }
 
 void LumidropFrame::OnNextScene(wxCommandEvent&)
 {
-    player.Step(scenario, 1);
+    session.Apply(RunCommand::Next());
 }
 
 void LumidropFrame::TimerTick()
 {
-    // Nothing else goes on the line in the middle of a board command, and
-    // nothing changes the scenario it reads.
-    if (BoardLineHeld())
-        return;
-    player.KeepAliveTick();
-    // A dialog of ours is open and its handler waits in the middle of its
-    // work: a reload or a scene change now would pull the scenario from
-    // under it. Both wait for the first tick after the dialog closed. The
-    // dialogs under which a run goes on are not counted here.
-    if (OpenModalDialogs() > 0) {
-        fileCheckTicks = std::min(fileCheckTicks + 1, TICKS_PER_FILE_CHECK - 1);
-        return;
-    }
-    if (++fileCheckTicks >= TICKS_PER_FILE_CHECK) {
-        fileCheckTicks = 0;
-        CheckOutsideChange();
-    }
-    recovery.Tick(reporter);
-    player.RunTick(scenario);
-}
-
-void LumidropFrame::CheckOutsideChange()
-{
-    // Reported once: ticks go on while the question is open. A running
-    // show takes only a version that held still between two checks.
-    const bool running = player.running;
-    if (!(running ? show.monitor.ChangedAndSettled() : show.monitor.Changed()))
-        return;
-    const wxString file = show.monitor.File();
-    bool reload = running;
-    if (!running) {
-        wxString question = "The file was changed outside this application.\n";
-        if (show.IsModified())
-            question += "If you reload the file, you will loose local changes.\n";
-        question += "Reload?";
-        reload = wxMessageBox(question, "File changed", wxYES_NO | wxICON_QUESTION, this) == wxYES;
-    }
-    ScenarioReadResult read;
-    if (!reload || LoadScenario(show.File(), &read, running))
-        return;
-    if (read.emptyFile) {
-        // Most likely caught between a truncation and the write; a later
-        // change is noticed again.
-        show.monitor.Refuse();
-        SetStatusText("The file on disk is empty; the running show stays as it is", 0);
-        return;
-    }
-    if (read.outcome == ScenarioRead::NotScenario) {
-        // This version was refused once; a later change is noticed again.
-        show.monitor.Refuse();
-        ShowNotScenario(file, "It was not reloaded; the scenario stays as it is.");
-    } else if (read.outcome == ScenarioRead::NotRegularFile) {
-        show.monitor.Refuse();
-        ShowMessage(NotRegularFileMessage(file), "Error", wxICON_ERROR);
-    } else {
-        show.monitor.Refuse();
-        ShowMessage(wxString::Format("The file\n%s\ncannot be read. It was not reloaded; the "
-                                     "scenario stays as it is.\n\n%s",
-                                     file, SystemReasonText(read.reason)),
-                    "Error", wxICON_ERROR);
-    }
+    session.Tick();
 }

@@ -1,6 +1,8 @@
 // Recovery copies of unsaved changes, offered at start.
 #include "ui/main_frame.h"
 
+#include "scenario/file_name.h"
+
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -9,7 +11,7 @@ namespace {
 
 wxString FileSystemText(const std::string& path)
 {
-    return wxString(path.c_str(), *wxConvFileName);
+    return FileNameFromBytes(path);
 }
 
 // "21:04" for a copy of today, with the date for an older one.
@@ -25,7 +27,7 @@ wxString CopyTime(std::time_t time)
 
 void LumidropFrame::OfferRecovery()
 {
-    for (const RecoveryCopy& copy : recovery.Store().Offered()) {
+    for (const RecoveryCopy& copy : session.Recovery()->Store().Offered()) {
         const wxString showName = copy.showPath.empty()
                                       ? wxString("an untitled scenario")
                                       : wxFileName(FileSystemText(copy.showPath)).GetFullName();
@@ -39,7 +41,7 @@ void LumidropFrame::OfferRecovery()
             if (RecoverShow(copy))
                 return;
         } else {
-            recovery.Store().Remove(copy);
+            session.Recovery()->Store().Remove(copy);
         }
         // The window is to close: the other copies wait for the next start.
         if (CloseRequestedDuringGreeting())
@@ -52,7 +54,7 @@ bool LumidropFrame::RecoverShow(const RecoveryCopy& copy)
     StopRun();
     if (!LoadScenario(FileSystemText(copy.copyPath))) {
         // Set aside, so that the next start does not ask about it again.
-        recovery.Store().SetAside(copy);
+        session.Recovery()->Store().SetAside(copy);
         ShowMessage(wxString::Format(
                         "The recovery copy\n%s\ncannot be read. It was set aside as\n%s",
                         FileSystemText(copy.copyPath), FileSystemText(copy.copyPath + ".broken")),
@@ -65,13 +67,13 @@ bool LumidropFrame::RecoverShow(const RecoveryCopy& copy)
     show.StartUntitled();
     if (!showPath.empty()) {
         show.SetFile(showPath);
-        if (wxFileName::FileExists(showPath))
+        if (RegularFileExists(showPath))
             show.monitor.Watch(showPath);
     }
     ClearUndoHistory();
     UpdateTitle();
     SetModified(true);
-    recovery.Adopt(copy);
+    session.Recovery()->Adopt(copy);
     SetStatusText("Recovered unsaved changes", 0);
     AutoTransmit(-1);
     return true;
@@ -79,5 +81,5 @@ bool LumidropFrame::RecoverShow(const RecoveryCopy& copy)
 
 void LumidropFrame::KeepRecoveryCopy()
 {
-    recovery.Keep(reporter);
+    session.Recovery()->Keep(reporter);
 }

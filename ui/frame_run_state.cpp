@@ -3,5 +3,5 @@
 
 void LumidropFrame::StopRun()
 {
-    player.Stop();
+    session.StopRun();
 }

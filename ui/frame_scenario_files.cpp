@@ -1,5 +1,5 @@
-// Loading and writing the scenario file: the model is read and written by
-// the scenario reader and writer; here it becomes notebook pages and back.
+// Loading and writing the scenario file: the session reads the show and the
+// scenario writer writes it; here the pages follow the model.
 #include "ui/main_frame.h"
 
 #include "scenario/scenario_reader.h"
@@ -12,24 +12,6 @@
 #include <wx/notebook.h>
 #include <wx/wupdlock.h>
 
-namespace {
-
-// Fills the scene of the page just created with the scene as read. The
-// page's grid is made from the model when the page is first shown.
-void FillScenePage(LumidropFrame& frame, int position, Scene& loaded)
-{
-    Scene& scene = frame.SceneAt(position);
-    scene.rows = std::move(loaded.rows);
-    scene.fade = loaded.fade;
-    scene.hold = loaded.hold;
-    // The reader gives only widths from 0 to MAX_COLUMN_WIDTH; the grid is
-    // kept safe from any other all the same.
-    for (int column = 0; column < COLUMN_COUNT; ++column)
-        scene.widths[column] = std::clamp(loaded.widths[column], 0, MAX_COLUMN_WIDTH);
-}
-
-} // namespace
-
 bool LumidropFrame::LoadScenario(ScenarioReadResult* result)
 {
     return LoadScenario(show.File(), result);
@@ -37,39 +19,37 @@ bool LumidropFrame::LoadScenario(ScenarioReadResult* result)
 
 bool LumidropFrame::LoadScenario(const wxString& path, ScenarioReadResult* result, bool keepOnEmpty)
 {
-    Scenario loaded;
-    const ScenarioReadResult read = show.Read(path, loaded, keepOnEmpty);
+    const ScenarioReadResult read = session.Load(path, keepOnEmpty);
     if (result)
         *result = read;
     if (!read)
         return false;
+    WarnOfScenesPastLast(read);
+    return true;
+}
 
+void LumidropFrame::ScenarioReplaced()
+{
     {
         wxWindowUpdateLocker noRepaints(this);
         // The pages come and go as a whole: no page-change handling may
         // take the fields of a scene that is gone over into a new one.
         wxEventBlocker noPageChanges(notebook, wxEVT_NOTEBOOK_PAGE_CHANGED);
         currentScene = -1;
-        ClearScenario();
-        // Scenes are appended one by one; growing the vector would copy the
-        // rows of every scene filled so far.
-        scenario.scenes.reserve(loaded.scenes.size());
+        // Pages go first: their grids' tables read the scenes they show.
+        notebook->DeleteAllPages();
+        grids.fill(nullptr);
+        colourGrid = nullptr;
+        menuGrid = nullptr;
         fillingPages = true;
         // At start the pages the first paint does not show may wait.
-        const int count = static_cast<int>(loaded.scenes.size());
-        const int pagesNow = !built && startPages == StartPages::FirstThenRest ? 1 : count;
-        for (int position = 0; position < count; ++position) {
-            Scene& scene = loaded.scenes[position];
-            if (position < pagesNow)
-                CreateSceneGrid(position, scene.name, !scene.ToColumnShown());
-            else
-                AppendScene(position, scene.name, !scene.ToColumnShown());
-            FillScenePage(*this, position, scene);
-        }
-        pagesPending = count > pagesNow;
+        const int pagesNow = !built && startPages == StartPages::FirstThenRest
+                                 ? std::min(SceneCount(), 1)
+                                 : SceneCount();
+        for (int position = 0; position < pagesNow; ++position)
+            CreateScenePage(position);
+        pagesPending = SceneCount() > pagesNow;
         fillingPages = false;
-        scenario.inputFunction = loaded.inputFunction;
-        scenario.customColours = loaded.customColours;
         notebook->ChangeSelection(0);
     }
     notebook->Layout();
@@ -79,12 +59,6 @@ bool LumidropFrame::LoadScenario(const wxString& path, ScenarioReadResult* resul
     FindCurrentScene();
     SelectedGrid();
     ShowSceneFields(currentScene);
-    if (read.scenesPastLast)
-        ShowMessage(
-            "This file holds scenes past the 64th. They were not loaded, and saving "
-            "will remove them from the file.",
-            "Warning", wxICON_WARNING);
-    return true;
 }
 
 void LumidropFrame::ShowNotScenario(const wxString& file, const wxString& consequence)

@@ -119,7 +119,13 @@ void LumidropFrame::ScenesChanged(const SceneChange& change)
         if (grids[change.scene])
             RowsChanged(change);
         break;
+    case SceneChange::Kind::SCENARIO_REPLACED:
+        ScenarioReplaced();
+        break;
     }
+    // The selected page may have moved with the pages.
+    if (notebook->GetSelection() != wxNOT_FOUND)
+        session.Select(notebook->GetSelection());
     // Once the pages follow the scenes.
     PreviewMayHaveChanged();
 }

@@ -13,13 +13,9 @@ void LumidropFrame::SetModified(bool flag)
 
 void LumidropFrame::ShowChanged()
 {
+    // The session has ended a run the change ends, and status field 1 shows
+    // the mark.
     PreviewMayHaveChanged();
-    if (show.IsModified()) {
-        StopRun();
-        SetStatusText("Modified", 1);
-    } else if (!player.running) {
-        SetStatusText("", 1);
-    }
 }
 
 void LumidropFrame::SceneEdited(bool undoable)

@@ -1,12 +1,13 @@
 #include "ui/main_frame.h"
 
-#include "app/lumidrop_app.h"
 #include "res/images.h"
 #include "scenario/scenario_reader.h"
 #include "ui/board_preview_pane.h"
 #include "ui/command_ids.h"
 #include "ui/modal_dialogs.h"
 #include "ui/report_printing.h"
+
+#include "scenario/file_name.h"
 
 #include <algorithm>
 #include <array>
@@ -90,22 +91,25 @@ wxMenuItem* ItemWithImage(wxMenu* menu, int id, const wxString& label, const wxS
 
 } // namespace
 
-LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size, StartPages pages)
+LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size,
+                             const WindowStart& windowStart)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame"),
-      recovery(show, RecoveryStore(std::string(App().recoveryDirectory.fn_str()))),
-      startPages(pages)
+      start(windowStart), session(reporter, *this, start.settings), show(session.Show()),
+      scenario(show.scenario), startPages(windowStart.pages)
 {
     // The scenario and run state start as declared: no scenes, fade and hold
     // 0, inputs 0 to 3, no custom colours, nothing active.
     // The show's file is read on a thread of its own while the window builds
     // itself.
-    LumidropApp& app = App();
-    const bool fromCommandLine = !app.commandLineScenario.empty();
-    const wxString file = fromCommandLine ? app.commandLineScenario : app.file;
+    const wxString& commandLine = start.commandLineScenario;
+    const bool fromCommandLine = !commandLine.empty();
+    const wxString file = fromCommandLine ? commandLine : start.settings.file;
     show.ReadAhead(file);
+    session.KeepRecoveryCopies(RecoveryStore(FileNameBytes(start.recoveryDirectory)));
     SetIcon(WindowIcon());
     live.changed = [this] { PreviewMayHaveChanged(); };
     link_set_tap(&live);
+    session.SetLiveBoards(&live);
 
     CreateStatusBar(3);
     SetStatusWidths(3, StatusFieldWidths(GetStatusBar()).data());
@@ -121,13 +125,18 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size, StartPag
     BuildClientArea();
 
     CreateSceneGrid(0, wxString(), false);
-    if (App().preview)
+    Settings& settings = session.ProgramSettings();
+    if (settings.preview)
         ShowBoardPreview(true);
     Layout();
 
     notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &LumidropFrame::OnPageChanged, this);
 
     show.AddView(*this);
+    session.AddObserver(*this);
+    SessionChanged(session.State());
+    // Commands from other threads run in this window's event loop.
+    session.SetWaker([this] { CallAfter([this] { session.ServePosted(); }); });
     // The show holds the file's name from here on; the setting takes it
     // back at exit.
     bool loaded = false;
@@ -154,8 +163,6 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size, StartPag
     timer.SetOwner(this, ID_TIMER);
     Bind(wxEVT_TIMER, &LumidropFrame::OnTimer, this, ID_TIMER);
     timer.StartTicks();
-    player.paused = false;
-    player.keepAliveTicks = 0;
 
     if (fromCommandLine) {
         // A show that could not be read is not run: the empty scene in its
@@ -167,9 +174,9 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size, StartPag
     } else {
         // The start's own send is no edit: a missing port is told after
         // the first edit, where the status has nothing else to say.
-        board.missingPortTold = true;
+        session.Board().missingPortTold = true;
         AutoTransmit(-1);
-        board.missingPortTold = false;
+        session.Board().missingPortTold = false;
     }
 
     // Boxes raised while the window was built wait until it is on the
@@ -180,6 +187,9 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size, StartPag
 LumidropFrame::~LumidropFrame()
 {
     timer.Stop();
+    session.SetWaker(nullptr);
+    session.RemoveObserver(*this);
+    session.SetLiveBoards(nullptr);
     if (link_tap() == &live)
         link_set_tap(nullptr);
     delete printing;
@@ -319,8 +329,9 @@ void LumidropFrame::BuildToolBar()
                           "Automatically transfer changes",
                           "Transfer the current scene after every change, but "
                           "ignore \"hold\" times (i.e. do not switch scenes)");
-    toolBar->ToggleTool(ID_AUTO_TRANSFER, App().autorun);
+    toolBar->ToggleTool(ID_AUTO_TRANSFER, session.ProgramSettings().autorun);
     toolBar->Realize();
+    session.SetAutoTransfer(session.ProgramSettings().autorun);
 }
 
 void LumidropFrame::BuildClientArea()
@@ -377,8 +388,13 @@ bool LumidropFrame::IsAutoTransferOn() const
 
 void LumidropFrame::SetAutoTransfer(bool on)
 {
-    if (GetToolBar())
-        GetToolBar()->ToggleTool(ID_AUTO_TRANSFER, on);
+    session.SetAutoTransfer(on);
+}
+
+void LumidropFrame::TargetRowMenu(wxGrid* grid, int row)
+{
+    menuGrid = grid;
+    menuRow = row;
 }
 
 void LumidropFrame::ShowMessage(const wxString& message, const wxString& caption, long icon)

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "board/board_operations.h"
 #include "board/live_boards.h"
-#include "board/player.h"
 #include "scenario/scenario_model.h"
 #include "scenario/show.h"
 #include "scenario/show_recovery.h"
+#include "session/show_session.h"
 #include "ui/greeting_close_requests.h"
 #include "ui/tick_timer.h"
-#include "ui/window_board_view.h"
 #include "ui/window_reporter.h"
+#include "ui/window_start.h"
 
 #include <array>
 #include <cstdint>
@@ -39,79 +38,44 @@ enum class ScenarioRead;
 // A copy of one grid row: its five texts and its Colour cell's colour.
 using RowRecord = SceneRow;
 
-// The program's only top-level window. It is the view of the show: it shows
-// each scene as a notebook page holding the scene's grid, and holds the run
-// state.
-class LumidropFrame : public wxFrame, public ShowView
+// The program's only top-level window: the view of one show session. It
+// shows each scene as a notebook page holding the scene's grid, draws the
+// session's state, turns clicks and keys into the session's commands and
+// applies edits through the show.
+class LumidropFrame : public wxFrame,
+                      public ShowView,
+                      private SessionObserver,
+                      private SessionFrontEnd
 {
 public:
-    // The notebook pages of the show read at start: all of them at once, or
-    // the first page at once and the others once the window is on the
-    // screen, so that the window's first paint waits for nothing it does
-    // not show. Those others are made before anything is handled that could
-    // need them (a command, a key, a tick).
-    enum class StartPages
-    {
-        All,
-        FirstThenRest,
-    };
-
-    LumidropFrame(const wxString& title, const wxSize& size,
-                  StartPages startPages = StartPages::All);
+    LumidropFrame(const wxString& title, const wxSize& size, const WindowStart& start);
     ~LumidropFrame() override;
 
-    // What the core reports, shown in this window.
-    WindowReporter reporter{*this};
-    // The board commands, reported in this window.
-    WindowBoardView boardView{*this};
-    BoardOperations board{reporter, boardView, ConfiguredBoardPort};
-    // The run of the scenario from the PC, shown in this window.
-    Player player{reporter, boardView, board};
-    // What the boards show now, fed by the link's tap while this window
-    // lives.
-    LiveBoards live;
-
-    // --- Scenario state ---------------------------------------------------
-    // The show this window is a view of (qualified: wxWindow::Show hides
-    // the type's name here), and its scenario under the name the window
-    // code has always used.
-    ::Show show;
-    Scenario& scenario = show.scenario;
-    // The copy of unsaved changes that a crash leaves behind.
-    ShowRecovery recovery;
-    std::array<wxGrid*, MAX_SCENES> grids{};
-    int currentScene = -1;
-
-    // --- Run state ----------------------------------------------------------
-    int fileCheckTicks = 0;
-    // The board command under way, none between them.
-    const BoardSequence* boardSequence = nullptr;
-    bool pageChangeStopsRun = true;
-
-    // The grid and row of a posted colour request.
-    wxGrid* colourGrid = nullptr;
-    int colourRow = 0;
-    // The grid and row of the last right click, which the row commands
-    // act on.
-    wxGrid* menuGrid = nullptr;
-    int menuRow = 0;
+    // The show, its run and what belongs to them.
+    ShowSession& Session() { return session; }
+    const ShowSession& Session() const { return session; }
 
     // --- Windows ------------------------------------------------------------
-    wxNotebook* notebook = nullptr;
-    wxMenu* editMenu = nullptr;
-    wxTextCtrl* fadeField = nullptr;
-    wxTextCtrl* holdField = nullptr;
-    wxButton* setAllFadeButton = nullptr;
-    wxButton* setAllHoldButton = nullptr;
+    wxNotebook* Notebook() const { return notebook; }
+    wxTextCtrl* FadeField() const { return fadeField; }
+    wxTextCtrl* HoldField() const { return holdField; }
+    wxButton* SetAllFadeButton() const { return setAllFadeButton; }
+    wxButton* SetAllHoldButton() const { return setAllHoldButton; }
     // The boards as the shown scene leaves them; hidden unless asked for.
-    BoardPreviewPane* preview = nullptr;
-    TickTimer timer{TIMER_PERIOD_MS};
+    BoardPreviewPane* Preview() const { return preview; }
+    TickTimer& Timer() { return timer; }
+    wxHtmlEasyPrinting* Printing() const { return printing; }
     // Runs the action of WhenOnScreen for a window too small to draw its
     // status bar.
-    wxTimer onScreenFallback;
-    wxHtmlEasyPrinting* printing = nullptr;
+    wxTimer& OnScreenFallback() { return onScreenFallback; }
+    // The grids of the pages that were shown, by scene position.
+    const std::array<wxGrid*, MAX_SCENES>& Grids() const { return grids; }
+    // The scene whose fade and hold the fields show.
+    int CurrentScene() const { return currentScene; }
+    // The row commands act on `row` of `grid`, as after a right click there.
+    void TargetRowMenu(wxGrid* grid, int row);
 
-    int SceneCount() const { return static_cast<int>(scenario.scenes.size()); }
+    int SceneCount() const { return static_cast<int>(session.Scenes().scenes.size()); }
     Scene& SceneAt(int position) { return scenario.scenes.at(position); }
 
     // --- Scenario model -----------------------------------------------------
@@ -120,8 +84,6 @@ public:
 
     // --- Scene grid ---------------------------------------------------------
     void CreateSceneGrid(int slot, const wxString& name, bool hideTo);
-    // The model's part of CreateSceneGrid: the scene, without its page.
-    void AppendScene(int slot, const wxString& name, bool hideTo);
     // Makes the pages of the scenes that have none yet (see StartPages).
     void CompletePages();
     // The notebook page of the model's scene at position. Its grid is made
@@ -176,7 +138,9 @@ public:
 
     // --- Run state ----------------------------------------------------------
     void StopRun();
+    // The Auto transfer toggle as the toolbar shows it.
     bool IsAutoTransferOn() const;
+    // Sets the toggle without sending anything.
     void SetAutoTransfer(bool on);
 
     // --- Scenario files -----------------------------------------------------
@@ -214,19 +178,16 @@ public:
     bool AutoTransmit(int scene);
     // Runs a board command's sequence with the window alive meanwhile: it
     // repaints and handles posted events between the steps, shows the busy
-    // cursor and takes no input. `beforeStep` (when given) comes before
-    // each step.
-    void RunBoardSequence(BoardSequence& sequence, const std::function<void()>& beforeStep);
-    // A board command's sequence holds the line: nothing else may be sent.
-    bool BoardLineHeld() const;
-    // One timer tick: the keep-alive byte, the check for a change of the
-    // file by another program, and the run's step. The wxTimer only calls
-    // this.
+    // cursor and takes no input, and the session holds the line for it
+    // (`what` says why a command from elsewhere must wait). `beforeStep`
+    // (when given) comes before each step.
+    void RunBoardSequence(BoardSequence& sequence, const std::function<void()>& beforeStep,
+                          const wxString& what);
+    // One timer tick of the session: the keep-alive byte, the check for a
+    // change of the file by another program, and the run's step. The
+    // wxTimer only calls this.
     void TimerTick();
-    void CheckOutsideChange();
     static constexpr int TIMER_PERIOD_MS = 100;
-    // Makes a scene of a run active: shows its page and sends it.
-    void MoveRunTo(int target);
 
     // --- Board preview ------------------------------------------------------
     // Shows or hides the pane and ticks its menu item; once shown, the
@@ -240,6 +201,10 @@ public:
     // The scene the pane shows: the active one during a run, else the
     // selected page's.
     int PreviewedScene() const;
+
+    // --- Help and tips ------------------------------------------------------
+    // The tip of the day, from the next tip on; updates the next tip.
+    void ShowTips();
 
     // --- Messages -----------------------------------------------------------
     // A modal message box with an OK button, owned by the window. While the
@@ -324,12 +289,68 @@ protected:
     bool TryBefore(wxEvent& event) override;
 
 private:
+    // SessionObserver: draws the session's state.
+    void SessionChanged(const SessionState& state) override;
+    // SessionFrontEnd: the questions and messages about the show's file.
+    bool TakeOutsideChange() override;
+    void Reloaded(const ScenarioReadResult& read, const ScenarioFindings& findings) override;
+    void ReloadRefused(const wxString& file, const ScenarioReadResult& read) override;
+    void ActiveSceneGone(int) override { }
+    bool WaitingForAnswer() const override;
+    // The show's file was read into the show: the pages are made anew.
+    void ScenarioReplaced();
+    // New and Revert of an untitled scenario: one empty scene "Scene 1".
+    void StartEmptyScenario();
+    // Says that the file just read holds scenes past the last.
+    void WarnOfScenesPastLast(const ScenarioReadResult& read);
+    // Sets a status field unless it shows the text already.
+    void ShowStatus(const wxString& text, int field);
+
     // The rows of a scene whose grid exists changed.
     void RowsChanged(const SceneChange& change);
     void BuildMenus();
     void BuildToolBar();
     void BuildClientArea();
     void BindCommands();
+
+    WindowStart start;
+    // What the core reports, shown in this window.
+    WindowReporter reporter{*this};
+    ShowSession session;
+    // The show and its scenario under the names the window code has always
+    // used.
+    ::Show& show;
+    Scenario& scenario;
+    // What the boards show now, fed by the link's tap while this window
+    // lives.
+    LiveBoards live;
+
+    std::array<wxGrid*, MAX_SCENES> grids{};
+    int currentScene = -1;
+    bool pageChangeStopsRun = true;
+    // The grid and row of a posted colour request.
+    wxGrid* colourGrid = nullptr;
+    int colourRow = 0;
+    // The grid and row of the last right click, which the row commands
+    // act on.
+    wxGrid* menuGrid = nullptr;
+    int menuRow = 0;
+
+    wxNotebook* notebook = nullptr;
+    wxMenu* editMenu = nullptr;
+    wxTextCtrl* fadeField = nullptr;
+    wxTextCtrl* holdField = nullptr;
+    wxButton* setAllFadeButton = nullptr;
+    wxButton* setAllHoldButton = nullptr;
+    BoardPreviewPane* preview = nullptr;
+    TickTimer timer{TIMER_PERIOD_MS};
+    wxTimer onScreenFallback;
+    wxHtmlEasyPrinting* printing = nullptr;
+
+    // What was last drawn of the session's state.
+    int drawnSelected = -1;
+    int drawnActive = -1;
+    bool drawnRunning = false;
 
     // The pages of a read scenario are being made.
     bool fillingPages = false;

@@ -40,18 +40,13 @@ bool IsPositiveWholeNumber(const wxString& text)
 
 void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
 {
-    AppendScene(slot, name, hideTo);
-    CreateScenePage(slot);
-}
-
-void LumidropFrame::AppendScene(int slot, const wxString& name, bool hideTo)
-{
     Scene scene;
     scene.name = name.empty() ? DefaultSceneName(slot) : name;
     if (hideTo)
         scene.widths[COLUMN_TO] = 0;
     scenario.scenes.push_back(scene);
     editMenu->Check(ID_HIDE_TO_COLUMN, hideTo);
+    CreateScenePage(slot);
 }
 
 void LumidropFrame::CompletePages()
@@ -180,6 +175,7 @@ int LumidropFrame::FindCurrentScene()
            (page == nullptr || slot >= pages || notebook->GetPage(slot) != page))
         ++slot;
     currentScene = slot;
+    session.Select(slot);
     return slot;
 }
 
@@ -476,6 +472,8 @@ void LumidropFrame::ShowSceneFields(int position)
 
 void LumidropFrame::OnPageChanged(wxBookCtrlEvent& event)
 {
+    // The session is told first: what follows is about the page turned to.
+    session.Select(event.GetSelection());
     if (pageChangeStopsRun)
         StopRun();
     ApplyTimeFields();
@@ -484,10 +482,10 @@ void LumidropFrame::OnPageChanged(wxBookCtrlEvent& event)
     // is done with the change: the page's window is replaced. While a board
     // command turns the pages (Program shows where it is), its tab and the
     // progress say so; the grid waits until the command is done.
-    if (!boardSequence)
+    if (!session.BoardCommandRunning())
         CallAfter([this]() { SelectedGrid(); });
     ShowSceneFields(currentScene);
-    recovery.SceneTurned(reporter);
+    session.Recovery()->SceneTurned(reporter);
     AutoTransmit(-1);
     event.Skip();
 }

@@ -1,7 +1,7 @@
 #include "ui/settings_dialog.h"
 
-#include "app/lumidrop_app.h"
 #include "link/port_presence.h"
+#include "scenario/file_name.h"
 #include "ui/dialog_buttons.h"
 
 #include <wx/button.h>
@@ -79,10 +79,10 @@ SettingsDlg::~SettingsDlg()
     portChoice->Unbind(wxEVT_CHOICE, &SettingsDlg::OnPortChosen, this);
 }
 
-LumidropSettingsDlg::LumidropSettingsDlg(wxWindow* parent)
-    : SettingsDlg(parent, wxID_ANY, "Settings")
+LumidropSettingsDlg::LumidropSettingsDlg(wxWindow* parent, Settings& programSettings)
+    : SettingsDlg(parent, wxID_ANY, "Settings"), settings(programSettings)
 {
-    const LumidropApp& app = App();
+    const Settings& app = settings;
     // A stored index the list does not have shows no speed; OK then keeps it.
     const bool knownSpeed = app.baud >= 0 && app.baud < static_cast<long>(baudChoice->GetCount());
     baudChoice->SetSelection(knownSpeed ? static_cast<int>(app.baud) : wxNOT_FOUND);
@@ -99,7 +99,7 @@ void LumidropSettingsDlg::RescanPorts()
     if (selected != wxNOT_FOUND)
         ShowPorts(ScanPorts(), chosen, false);
     else
-        ShowPorts(ScanPorts(), App().com, true);
+        ShowPorts(ScanPorts(), settings.com, true);
 }
 
 void LumidropSettingsDlg::ShowPorts(const PortScan& scan, const wxString& wanted, bool ignoreCase)
@@ -136,13 +136,13 @@ void LumidropSettingsDlg::ShowPortDescription()
     // No port chosen: OK keeps the stored one, which the scan did not find
     // (a pseudo-terminal, a link under /dev/serial, an adapter unplugged for
     // now). Say which, rather than leave the user to guess why none is shown.
-    const wxString& stored = App().com;
+    const wxString& stored = settings.com;
     if (stored.empty()) {
         portDescription->SetLabelText(wxString());
         return;
     }
     const char* why = ": not present";
-    switch (UnlistedPortPresence(stored.utf8_string())) {
+    switch (UnlistedPortPresence(FileNameBytes(stored))) {
     case PortPresence::Absent:
         break;
     case PortPresence::NotListed:
@@ -178,7 +178,7 @@ void LumidropSettingsDlg::OnCancel(wxCommandEvent&)
 
 void LumidropSettingsDlg::OnOK(wxCommandEvent&)
 {
-    LumidropApp& app = App();
+    Settings& app = settings;
     const int speed = baudChoice->GetSelection();
     if (speed != wxNOT_FOUND)
         app.baud = speed;

@@ -2,6 +2,7 @@
 
 // The settings dialog: the line speed and the port that leads to the boards.
 #include "link/port_scan.h"
+#include "session/settings.h"
 
 #include <vector>
 
@@ -44,12 +45,12 @@ protected:
     virtual void OnPortChosen(wxCommandEvent& event) { event.Skip(); }
 };
 
-// Shows the `com` and `baud` settings of the application and stores the
-// user's choice.
+// Shows the `com` and `baud` settings of the program and stores the user's
+// choice.
 class LumidropSettingsDlg : public SettingsDlg
 {
 public:
-    explicit LumidropSettingsDlg(wxWindow* parent);
+    LumidropSettingsDlg(wxWindow* parent, Settings& settings);
 
     // The port names behind the entries of the port choice.
     wxArrayString portList;
@@ -70,5 +71,6 @@ private:
     void ShowPortDescription();
     void ShowPermissionAdvice(int adaptersDenied);
 
+    Settings& settings;
     std::vector<wxString> descriptions;
 };

@@ -77,15 +77,16 @@ protected:
     void LeaveRecoveryCopy()
     {
         CreateFrame();
-        frame->recovery.Store().Write("", frame->scenario, std::time(nullptr));
+        frame->Session().Recovery()->Store().Write("", frame->Session().Show().scenario,
+                                                   std::time(nullptr));
         DestroyFrame();
     }
 
     // Builds the window as the start does, without showing it.
     void BuildWindow(const wxSize& size = wxSize(480, 320))
     {
-        frame = new LumidropFrame("Lumidrop configuration", size);
-        frame->timer.Stop();
+        frame = new LumidropFrame("Lumidrop configuration", size, App().ForWindow());
+        frame->Timer().Stop();
     }
 
     TempDirectory directory;
@@ -220,7 +221,7 @@ TEST_F(StartUpDialogsTest, AShowOnTheCommandLineThatCannotBeReadIsToldAndNotRun)
             ExpectStartError(frame, message));
         for (const std::string& part : c.inMessage)
             EXPECT_NE(std::string::npos, message.find(part)) << message;
-        EXPECT_FALSE(frame->player.running);
+        EXPECT_FALSE(frame->Session().State().running);
         EXPECT_EQ("", Utf8(frame->GetStatusBar()->GetStatusText(1)));
         EXPECT_EQ("Failed to load recent scenario", Utf8(frame->GetStatusBar()->GetStatusText(0)));
         EXPECT_TRUE(frame->GetTitle().EndsWith("[Untitled]")) << Utf8(frame->GetTitle());
@@ -241,12 +242,12 @@ TEST_F(StartUpDialogsTest, AWindowTooSmallForItsStatusBarIsGreetedAllTheSame)
     App().GreetWhenOnScreen(frame);
     frame->Show();
     ProcessPendingEvents();
-    ASSERT_TRUE(frame->onScreenFallback.IsRunning());
+    ASSERT_TRUE(frame->OnScreenFallback().IsRunning());
 
     std::vector<std::string> seen;
-    wxTEST_DIALOG(frame->onScreenFallback.Notify(),
+    wxTEST_DIALOG(frame->OnScreenFallback().Notify(),
                   ExpectStartDialog("Tip of the Day", wxID_CLOSE, frame, seen));
-    EXPECT_FALSE(frame->onScreenFallback.IsRunning());
+    EXPECT_FALSE(frame->OnScreenFallback().IsRunning());
 }
 
 // The start paints the window with the show's first page; the other pages
@@ -263,9 +264,10 @@ protected:
                       "[Scene1]\nname=A\nrange1=1:2; 5; 0\n[Scene2]\nname=B\n"
                       "range1=3:3; 7; 0\n[Scene3]\nname=C\n");
         App().file = wxString::FromUTF8(showPath);
-        frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320),
-                                  LumidropFrame::StartPages::FirstThenRest);
-        frame->timer.Stop();
+        WindowStart start = App().ForWindow();
+        start.pages = StartPages::FirstThenRest;
+        frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320), start);
+        frame->Timer().Stop();
     }
     void TearDown() override
     {
@@ -276,8 +278,8 @@ protected:
     std::vector<std::string> Tabs() const
     {
         std::vector<std::string> tabs;
-        for (std::size_t page = 0; page < frame->notebook->GetPageCount(); ++page)
-            tabs.push_back(Utf8(frame->notebook->GetPageText(page)));
+        for (std::size_t page = 0; page < frame->Notebook()->GetPageCount(); ++page)
+            tabs.push_back(Utf8(frame->Notebook()->GetPageText(page)));
         return tabs;
     }
 
@@ -289,22 +291,22 @@ TEST_F(StartPagesTest, TheOtherPagesComeOnceTheWindowIsOnTheScreen)
 {
     EXPECT_EQ(3, frame->SceneCount());
     EXPECT_EQ(std::vector<std::string>{"A"}, Tabs());
-    ASSERT_NE(nullptr, frame->grids[0]);
-    EXPECT_EQ("1", Utf8(frame->grids[0]->GetCellValue(0, COLUMN_FROM)));
+    ASSERT_NE(nullptr, frame->Grids()[0]);
+    EXPECT_EQ("1", Utf8(frame->Grids()[0]->GetCellValue(0, COLUMN_FROM)));
 
     frame->WhenOnScreen({});
     frame->Show();
-    ASSERT_TRUE(DispatchUntil([this] { return frame->notebook->GetPageCount() == 3; }));
+    ASSERT_TRUE(DispatchUntil([this] { return frame->Notebook()->GetPageCount() == 3; }));
     EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), Tabs());
-    EXPECT_EQ(0, frame->notebook->GetSelection());
-    EXPECT_EQ(nullptr, frame->grids[1]) << "a page's grid is made when it is shown";
+    EXPECT_EQ(0, frame->Notebook()->GetSelection());
+    EXPECT_EQ(nullptr, frame->Grids()[1]) << "a page's grid is made when it is shown";
     EXPECT_EQ("3", Utf8(frame->SceneGrid(1)->GetCellValue(0, COLUMN_FROM)));
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
 }
 
 TEST_F(StartPagesTest, ACommandBeforeThemMakesThemFirst)
 {
-    EXPECT_EQ(1u, frame->notebook->GetPageCount());
+    EXPECT_EQ(1u, frame->Notebook()->GetPageCount());
     // Next page, as the menu sends it: the pages are there when it runs.
     wxCommandEvent next(wxEVT_MENU, wxID_FORWARD);
     next.SetEventObject(frame);
@@ -315,7 +317,7 @@ TEST_F(StartPagesTest, ACommandBeforeThemMakesThemFirst)
     frame->WhenOnScreen([&onScreen] { onScreen = true; });
     frame->Show();
     ASSERT_TRUE(DispatchUntil([&onScreen] { return onScreen; }));
-    EXPECT_EQ(3u, frame->notebook->GetPageCount());
+    EXPECT_EQ(3u, frame->Notebook()->GetPageCount());
 }
 
 // A close settled before the window was drawn leaves the greeting out: its
@@ -329,7 +331,7 @@ TEST_F(StartUpDialogsTest, ACloseBeforeTheGreetingLeavesItOut)
     frame->Show();
     ASSERT_TRUE(frame->Close());
     // Any dialog now fails the test.
-    frame->onScreenFallback.Notify();
+    frame->OnScreenFallback().Notify();
     ProcessPendingEvents();
     EXPECT_EQ(nullptr, InnermostModalDialog());
     // The window goes at the next idle time.

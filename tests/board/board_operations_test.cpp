@@ -102,13 +102,13 @@ TEST_P(OpeningSequenceTest, FirstTransmissionOpensTheLinkThenReusesIt)
     setting.highSpeed = GetParam();
     scenario.scenes = {MakeScene({Row("1", "20", 215, "0"), Row("300", "", 0, "3")}, 10, 0.0)};
 
-    EXPECT_TRUE(board.SendScene(scenario, -1, true));
+    EXPECT_EQ(SendResult::SENT, board.SendScene(scenario, 0, true));
     EXPECT_EQ(Opening(OPENING, setting.highSpeed) + " | " + EXAMPLE_BYTES, line.Take());
     EXPECT_EQ(OPENING, reporter.status);
 
     // On the open link: no keep-alive, no break, no pause, status untouched.
     reporter.status = "Edited";
-    EXPECT_TRUE(board.SendScene(scenario, -1, false));
+    EXPECT_EQ(SendResult::SENT, board.SendScene(scenario, 0, false));
     EXPECT_EQ(EXAMPLE_BYTES, line.Take());
     EXPECT_EQ("Edited", reporter.status);
     EXPECT_EQ(0, reporter.busyDepth);
@@ -124,24 +124,23 @@ TEST_F(BoardOperationsTest, SendsTheSceneAskedFor)
         MakeScene({Row("2", "6", 17, ""), SceneRow(), Row("8", "", 30, "7")}, 5, 0.0),
     };
     OpenLinkAndForget();
-    view.shown = 1;
 
     const char* const scene0 = "F5 00 00 7F 7E F2 00 F5 03 00 01 00 F1 09 F3 01";
     const char* const scene1 =
         "F5 00 00 7F 7E F2 05 F5 01 00 05 00 F1 11 F3 00 F5 07 00 01 00 F1 1E F3 07";
+    // The selected scene (-1) is the session's to resolve (show_session_test).
     const struct
     {
-        int shown;
         int scene;
-        bool sent;
+        SendResult sent;
         const char* bytes;
     } cases[] = {
-        {1, -1, true, scene1},                                          // the shown scene
-        {5, -1, true, scene0},                                          // none shown: the first
-        {1, 0, true, scene0},  {0, 1, true, scene1}, {0, 2, false, ""}, // no such scene
+        {0, SendResult::SENT, scene0},
+        {1, SendResult::SENT, scene1},
+        {2, SendResult::NOTHING_SENT, ""}, // no such scene
+        {-1, SendResult::NOTHING_SENT, ""},
     };
     for (const auto& c : cases) {
-        view.shown = c.shown;
         EXPECT_EQ(c.sent, board.SendScene(scenario, c.scene, true)) << c.scene;
         EXPECT_EQ(c.bytes, line.Take()) << c.scene;
     }
@@ -419,7 +418,7 @@ TEST_F(BoardOperationsTest, PortThatCannotBeOpenedStopsTheTransmission)
         reporter.status = "Edited";
         reporter.messages.clear();
 
-        EXPECT_FALSE(board.SendScene(scenario, -1, c.quiet));
+        EXPECT_NE(SendResult::SENT, board.SendScene(scenario, 0, c.quiet));
         if (c.message) {
             const std::string note = c.autoTransfer ? AUTO_OFF_NOTE : "";
             EXPECT_EQ(std::vector<std::string>{Error(c.message + note + c.portLine)},
@@ -434,7 +433,7 @@ TEST_F(BoardOperationsTest, PortThatCannotBeOpenedStopsTheTransmission)
             EXPECT_EQ("", line.Take());
             EXPECT_EQ(NO_PORT_STATUS, reporter.status);
             reporter.status = "Edited";
-            EXPECT_FALSE(board.SendScene(scenario, -1, c.quiet));
+            EXPECT_NE(SendResult::SENT, board.SendScene(scenario, 0, c.quiet));
             EXPECT_EQ("Edited", reporter.status);
             EXPECT_EQ(c.autoTransfer, view.autoTransfer);
             EXPECT_EQ(0, view.runsEnded);
@@ -511,7 +510,7 @@ TEST_F(BoardOperationsTest, PortErrorsNameThePortAndTheReason)
         SCOPED_TRACE(c.port);
         setting.name = c.port;
         reporter.messages.clear();
-        board.SendScene(scenario, -1, false);
+        board.SendScene(scenario, 0, false);
         board.Reset();
         EXPECT_EQ(
             (std::vector<std::string>{Error(PORT_FAILED + c.line), Error(PORT_FAILED + c.line)}),
@@ -582,7 +581,7 @@ TEST_F(BoardOperationsTest, APortRefusedForLackOfPermissionSaysWhatToDo)
         OrdinaryUser user;
         if (!user.Ok())
             GTEST_SKIP() << "cannot run as an ordinary user";
-        board.SendScene(scenario, -1, false);
+        board.SendScene(scenario, 0, false);
     }
 
     const std::string portLine = PortLine(device.path, EACCES) + "\n" + SERIAL_PERMISSION_ADVICE;
@@ -682,7 +681,7 @@ TEST_P(KeepAliveLostTest, KeepAliveClosesTheLinkAndReportsOnlyDuringARun)
     // The next transmission opens the port again.
     UseTheFreshPort();
     scenario.scenes = {MakeScene({Row("5", "", 0, "")}, 0, 0.0)};
-    EXPECT_TRUE(board.SendScene(scenario, 0, true));
+    EXPECT_EQ(SendResult::SENT, board.SendScene(scenario, 0, true));
     // Between runs the status changed again before anything was noted.
     EXPECT_EQ((running ? "status \"" + std::string(LINK_LOST) + "\" | box Error | " : "") +
                   Opening(OPENING, false) + " | " + SceneBytes(5),

@@ -41,8 +41,10 @@ TEST_F(BoardProtocolTest, TransmitSendsTheSceneAskedFor)
     SetRows(1, {{"2", "6", 17, ""}, {"", "", 0, ""}, {"8", "", 30, "7"}});
     SetTimes(1, 5, 0.0);
     OpenLinkAndForget();
+    // Scene 1 active (as sent on its own), scene 2 selected.
+    ASSERT_TRUE(frame->Session().Apply(RunCommand::SendScene(0)).Done());
     frame->SelectPageQuietly(1);
-    frame->player.activeScene = 0;
+    line.Take();
 
     const char* const scene0 = "F5 00 00 7F 7E F2 00 F5 03 00 01 00 F1 09 F3 01";
     const char* const scene1 =
@@ -67,7 +69,7 @@ TEST_F(BoardProtocolTest, TransmitSendsTheSceneAskedFor)
 TEST_F(BoardProtocolTest, NothingIsSentWhileNoSceneIsActive)
 {
     frame->SetStatusText("Edited", 0);
-    ASSERT_EQ(-1, frame->player.activeScene);
+    ASSERT_EQ(-1, frame->Session().State().active);
     EXPECT_FALSE(frame->TransmitScene(-1, false));
     EXPECT_FALSE(frame->TransmitScene(0, true));
     EXPECT_FALSE(link_isopen());
@@ -90,7 +92,7 @@ TEST_P(ProgramTest, StoresEverySceneAfterOneErase)
     }
     // Program closes an open link so that the boards are reset first.
     OpenLinkAndForget();
-    frame->holdField->ChangeValue("2.5");
+    frame->HoldField()->ChangeValue("2.5");
 
     wxTEST_DIALOG(Command(&LumidropFrame::OnProgramBoards),
                   Box(COMPLETED, "Lumidrop", wxICON_INFORMATION));
@@ -98,7 +100,7 @@ TEST_P(ProgramTest, StoresEverySceneAfterOneErase)
     EXPECT_EQ(c.expected, line.Take());
     EXPECT_TRUE(link_isopen());
     EXPECT_EQ("Completed programming Lumidrops", Utf8(Status(0)));
-    EXPECT_EQ(c.scenes - 1, frame->notebook->GetSelection());
+    EXPECT_EQ(c.scenes - 1, frame->Notebook()->GetSelection());
     EXPECT_FALSE(wxIsBusy());
 }
 
@@ -111,7 +113,7 @@ TEST_F(BoardProtocolTest, EraseResetsTheBoardsAndErasesTheirRom)
 {
     App().baud = 1;
     OpenLinkAndForget();
-    frame->fadeField->ChangeValue("12");
+    frame->FadeField()->ChangeValue("12");
 
     Command(&LumidropFrame::OnEraseBoards);
 
@@ -144,10 +146,14 @@ TEST_F(BoardProtocolTest, PortThatCannotBeOpenedStopsTheTransmission)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.port) + (c.autoTransfer ? ", auto" : "") +
                      (c.quiet ? ", quiet" : ""));
+        // Scene 1 active, as sent on the working port before it went.
+        App().com = wxString::FromUTF8(pty.SlaveName());
+        ASSERT_TRUE(frame->Session().Apply(RunCommand::SendScene(0)).Done());
+        link_close();
+        line.Take();
         App().com = c.port;
         frame->SetAutoTransfer(c.autoTransfer);
         frame->SetStatusText("Edited", 0);
-        frame->player.activeScene = 0;
 
         if (c.message) {
             bool sent = true;
@@ -206,7 +212,7 @@ TEST_F(BoardProtocolTest, ProgramStopsBeforeTheEraseWhenTheFirstSceneFails)
     EXPECT_EQ("status \"Opening COM port\" | box Error | box Error", line.Take());
     EXPECT_EQ(OPENING, Utf8(Status(0)));
     EXPECT_FALSE(link_isopen());
-    EXPECT_EQ(0, frame->notebook->GetSelection());
+    EXPECT_EQ(0, frame->Notebook()->GetSelection());
     EXPECT_FALSE(wxIsBusy());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Stand-ins for the program's view and reporter that keep what the board
-// commands and the player tell them, and scenes built without a window.
+// commands tell them, and scenes built without a window.
+#include "board/board_operations.h"
 #include "board/line_timeline.h"
-#include "board/player.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -52,39 +52,39 @@ public:
     std::vector<std::string> messages;
 };
 
-class RecordingView : public PlayerView
+// Keeps what the board commands tell whoever drives them, and switches
+// automatic transfer off after a failed transmission as the session does.
+class RecordingView : public BoardView
 {
 public:
-    int ShownScene() override { return shown; }
     void ShowScene(int position) override
     {
         shown = position;
         programmed.push_back(position);
     }
-    void EndRun() override { ++runsEnded; }
-    bool IsAutoTransferOn() const override { return autoTransfer; }
-    void SetAutoTransfer(bool on) override { autoTransfer = on; }
+    bool PortFailed(bool transmission) override
+    {
+        ++runsEnded;
+        const bool wentOff = transmission && autoTransfer;
+        if (wentOff)
+            autoTransfer = false;
+        return wentOff;
+    }
 
     int shown = 0;
     std::vector<int> programmed;
     int runsEnded = 0;
-    void ShowRunning(bool on) override { runState = on ? "Running" : "stopped"; }
-    void ShowCountdown(const wxString& text) override { countdown = text.utf8_string(); }
-
     bool autoTransfer = false;
-    std::string runState;
-    std::string countdown;
 };
 
-// The board operations and the player of a test, reporting to recorders;
-// the port is what `setting` says when a command starts.
+// The board operations of a test, reporting to recorders; the port is what
+// `setting` says when a command starts.
 struct RecordedBoard
 {
     RecordingReporter reporter;
     RecordingView view;
     BoardPort setting;
     BoardOperations board{reporter, view, [this] { return setting; }};
-    Player player{reporter, view, board};
     Scenario scenario;
 };
 
@@ -116,23 +116,4 @@ inline std::string SceneBytes(int id)
     char text[80];
     std::snprintf(text, sizeof text, "F5 00 00 7F 7E F2 00 F5 %02X 00 01 00 F1 00 F3 00", id - 1);
     return text;
-}
-
-inline void TickPlayer(Player& player, const Scenario& scenario, int count)
-{
-    for (int tick = 0; tick < count; ++tick)
-        player.Tick(scenario);
-}
-
-// Ticks until the run leaves the active scene; the number of ticks, or -1
-// when it stays for `limit` ticks.
-inline int TicksUntilTheSceneChanges(Player& player, const Scenario& scenario, int limit)
-{
-    const int start = player.activeScene;
-    for (int tick = 1; tick <= limit; ++tick) {
-        player.Tick(scenario);
-        if (player.activeScene != start)
-            return tick;
-    }
-    return -1;
 }

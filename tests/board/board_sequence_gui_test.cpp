@@ -78,7 +78,7 @@ protected:
         const char* const names[] = {"A", "B", "C", "D"};
         for (int scene = 0; scene < 4; ++scene)
             frame->SceneAt(scene).name = names[scene];
-        frame->holdField->ChangeValue("1");
+        frame->HoldField()->ChangeValue("1");
     }
 
     // Runs `atPause` at every pause of the line (1 = the first), after the
@@ -219,24 +219,24 @@ TEST_F(BoardSequenceTest, ProgramTurnsThePagesWithoutMakingTheirGrids)
                 "\nrange1=" + std::to_string(scene) + ":" + std::to_string(scene) + "; 5; 0\n";
     WriteTextFile(show, text);
     ASSERT_TRUE(frame->LoadScenario(wxString::FromUTF8(show)));
-    ASSERT_NE(nullptr, frame->grids[0]);
+    ASSERT_NE(nullptr, frame->Grids()[0]);
     std::vector<int> selected;
     AtEachPause([&](int) {
-        const int page = frame->notebook->GetSelection();
+        const int page = frame->Notebook()->GetSelection();
         if (selected.empty() || selected.back() != page)
             selected.push_back(page);
-        EXPECT_TRUE(page == 0 || frame->grids[page] == nullptr) << "page " << page;
+        EXPECT_TRUE(page == 0 || frame->Grids()[page] == nullptr) << "page " << page;
     });
 
     wxTEST_DIALOG(Command(&LumidropFrame::OnProgramBoards),
                   Box(COMPLETED, "Lumidrop", wxICON_INFORMATION));
 
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), selected);
-    EXPECT_EQ(nullptr, frame->grids[1]);
-    EXPECT_EQ(nullptr, frame->grids[2]);
-    ASSERT_NE(nullptr, frame->grids[3]);
-    EXPECT_EQ("4", Utf8(frame->grids[3]->GetCellValue(0, COLUMN_FROM)));
-    EXPECT_EQ(3, frame->notebook->GetSelection());
+    EXPECT_EQ(nullptr, frame->Grids()[1]);
+    EXPECT_EQ(nullptr, frame->Grids()[2]);
+    ASSERT_NE(nullptr, frame->Grids()[3]);
+    EXPECT_EQ("4", Utf8(frame->Grids()[3]->GetCellValue(0, COLUMN_FROM)));
+    EXPECT_EQ(3, frame->Notebook()->GetSelection());
 }
 
 struct CommandCase

@@ -46,18 +46,18 @@ protected:
     std::string Caption() const
     {
         ProcessPendingEvents();
-        return Utf8(frame->preview->Caption());
+        return Utf8(frame->Preview()->Caption());
     }
 
     const ScenePreview& Drawn() const
     {
         ProcessPendingEvents();
-        return frame->preview->Canvas()->Preview();
+        return frame->Preview()->Canvas()->Preview();
     }
 
     void ClickSwitch(bool on)
     {
-        wxCheckBox* box = frame->preview->BoardsSwitch();
+        wxCheckBox* box = frame->Preview()->BoardsSwitch();
         box->SetValue(on);
         wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
         click.SetEventObject(box);
@@ -81,13 +81,13 @@ testing::Matcher<std::string> NamesLive(const std::string& page, const std::stri
 TEST_F(LiveBoardsTest, AfterStopThePageOfAnotherSceneNamesTheLiveOne)
 {
     Command(&LumidropFrame::OnTransferRun);
-    ASSERT_TRUE(frame->player.running);
+    ASSERT_TRUE(frame->Session().State().running);
     Command(&LumidropFrame::OnNextScene);
     Command(&LumidropFrame::OnStop);
-    ASSERT_FALSE(frame->player.running);
+    ASSERT_FALSE(frame->Session().State().running);
     EXPECT_EQ("Chase: fade 0", Caption());
 
-    frame->notebook->SetSelection(0);
+    frame->Notebook()->SetSelection(0);
     EXPECT_THAT(Caption(), NamesLive("Wash: fade 0", "scene 2 \"Chase\""));
     EXPECT_EQ(180, Drawn().boards.at(0).colour);
 }

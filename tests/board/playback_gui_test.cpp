@@ -1,7 +1,7 @@
 // Running the scenario from the PC on the window, driven tick by tick: the
 // pages, status fields and toggle it shows, the outside-change check and what
-// the window shows of the auxiliary inputs. The player's own logic is tested
-// without a window in player_test.cpp and player_inputs_test.cpp.
+// the window shows of the auxiliary inputs. The run's own logic (the
+// keep-alive among it) is tested without a window in tests/session.
 #include "board/board_fixture.h"
 #include "board/fake_adapter.h"
 #include "support/hex.h"
@@ -10,8 +10,12 @@
 #include "ui/command_ids.h"
 #include "ui/input_config_dialog.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -40,17 +44,17 @@ protected:
     void Run()
     {
         Command(&LumidropFrame::OnTransferRun);
-        ASSERT_TRUE(frame->player.running);
+        ASSERT_TRUE(frame->Session().State().running);
     }
 
     // Ticks until the run leaves the active scene; the number of ticks, or
     // -1 when it stays for `limit` ticks.
     int TicksToAdvance(int limit)
     {
-        const int start = frame->player.activeScene;
+        const int start = frame->Session().State().active;
         for (int tick = 1; tick <= limit; ++tick) {
             frame->TimerTick();
-            if (frame->player.activeScene != start)
+            if (frame->Session().State().active != start)
                 return tick;
         }
         return -1;
@@ -71,9 +75,9 @@ TEST_F(PlaybackTest, RunAdvancesByHoldAndStaysOnAZeroHold)
     EXPECT_FALSE(frame->IsAutoTransferOn());
 
     EXPECT_EQ(20, TicksToAdvance(100));
-    EXPECT_EQ(1, frame->player.activeScene);
-    EXPECT_EQ(1, frame->notebook->GetSelection());
-    EXPECT_TRUE(frame->player.running);
+    EXPECT_EQ(1, frame->Session().State().active);
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
+    EXPECT_TRUE(frame->Session().State().running);
     EXPECT_EQ(SceneBytes(2), TakeScenes());
 
     EXPECT_EQ(-1, TicksToAdvance(200));
@@ -87,7 +91,7 @@ TEST_F(PlaybackTest, BoardPreviewShowsTheActiveScene)
     frame->ShowBoardPreview(true);
     OpenLinkAndForget();
     Run();
-    const BoardPreviewCanvas* canvas = frame->preview->Canvas();
+    const BoardPreviewCanvas* canvas = frame->Preview()->Canvas();
     // Scene n changes board n alone.
     EXPECT_EQ(1u, canvas->Preview().boards.size());
     EXPECT_EQ(20, TicksToAdvance(100));
@@ -112,11 +116,11 @@ TEST_F(PlaybackTest, CountdownShowsHalfSecondStepsAndFreezesWhilePaused)
                                                "1.5", "1.5", "1.5", "1.0", "1.0", "1.0"};
     EXPECT_EQ(expected, shown);
 
-    frame->player.paused = true;
+    frame->Session().Apply(RunCommand::Pause());
     Ticks(30);
     EXPECT_EQ("1.0", Utf8(Status(2)));
-    EXPECT_EQ(0, frame->player.activeScene);
-    frame->player.paused = false;
+    EXPECT_EQ(0, frame->Session().State().active);
+    frame->Session().Apply(RunCommand::Resume());
     EXPECT_EQ(8, TicksToAdvance(20));
     // A new scene shows its full hold at once; a zero hold shows nothing.
     EXPECT_EQ("", Utf8(Status(2)));
@@ -131,17 +135,17 @@ TEST_F(PlaybackTest, NextAndPreviousDuringARunResendAndRestartTheHold)
     TakeScenes();
 
     Command(&LumidropFrame::OnNextScene);
-    EXPECT_TRUE(frame->player.running);
-    EXPECT_EQ(1, frame->player.activeScene);
+    EXPECT_TRUE(frame->Session().State().running);
+    EXPECT_EQ(1, frame->Session().State().active);
     EXPECT_EQ(SceneBytes(2), TakeScenes());
     EXPECT_EQ(30, TicksToAdvance(40));
 
     Command(&LumidropFrame::OnPreviousScene);
     Command(&LumidropFrame::OnPreviousScene);
-    EXPECT_EQ(0, frame->player.activeScene);
+    EXPECT_EQ(0, frame->Session().State().active);
     Command(&LumidropFrame::OnPreviousScene);
-    EXPECT_EQ(2, frame->player.activeScene);
-    EXPECT_EQ(2, frame->notebook->GetSelection());
+    EXPECT_EQ(2, frame->Session().State().active);
+    EXPECT_EQ(2, frame->Notebook()->GetSelection());
     EXPECT_EQ(SceneBytes(3) + " " + SceneBytes(2) + " " + SceneBytes(1) + " " + SceneBytes(3),
               TakeScenes());
 }
@@ -151,28 +155,58 @@ TEST_F(PlaybackTest, SteppingWithoutARunOnlyMovesThePage)
     MakeScenes({1.0, 1.0});
     OpenLinkAndForget();
     Command(&LumidropFrame::OnNextScene);
-    EXPECT_EQ(1, frame->notebook->GetSelection());
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
     Command(&LumidropFrame::OnNextScene);
-    EXPECT_EQ(0, frame->notebook->GetSelection());
+    EXPECT_EQ(0, frame->Notebook()->GetSelection());
     EXPECT_EQ("", TakeScenes());
 }
 
-TEST_F(PlaybackTest, KeepAliveGoesOutEveryTenthTickWhileTheLinkIsOpen)
+// Commands posted from another thread (as a remote control's) run in the
+// window's own event loop, which shows them as its buttons' would be shown;
+// while a box waits for an answer they are refused, saying why.
+TEST_F(PlaybackTest, CommandsPostedFromAnotherThreadRunInTheWindowsLoop)
 {
-    Ticks(30);
-    EXPECT_EQ("", line.Take());
-
+    MakeScenes({0.0, 0.0});
     OpenLinkAndForget();
-    Ticks(9);
-    EXPECT_EQ("", line.Take());
-    Ticks(1);
-    EXPECT_EQ("F8", line.Take());
-    Ticks(20);
-    EXPECT_EQ("F8 F8", line.Take());
+    std::mutex mutex;
+    std::vector<CommandResult> replies;
+    const auto post = [&](std::vector<RunCommand> commands) {
+        std::thread remote([&, commands] {
+            for (const RunCommand& command : commands)
+                frame->Session().Post(command, [&](const CommandResult& result) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    replies.push_back(result);
+                });
+        });
+        remote.join();
+    };
+    const auto replied = [&](std::size_t count) {
+        return DispatchUntil([&] {
+            wxTheApp->ProcessPendingEvents();
+            std::lock_guard<std::mutex> lock(mutex);
+            return replies.size() >= count;
+        });
+    };
 
-    link_close();
-    Ticks(20);
-    EXPECT_EQ("", line.Take());
+    post({RunCommand::Start(), RunCommand::Next()});
+    ASSERT_TRUE(replied(2));
+    EXPECT_TRUE(replies[0].Done());
+    EXPECT_TRUE(replies[1].Done());
+    EXPECT_EQ(SceneBytes(1) + " " + SceneBytes(2), TakeScenes());
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
+    EXPECT_EQ("Running", Utf8(Status(1)));
+
+    frame->FadeField()->ChangeValue("300");
+    wxTEST_DIALOG(frame->ApplyTimeFields(),
+                  ExpectMessage("Value for the fade interval is out of range (max = 216).", wxOK)
+                      .WhileOpen([&] {
+                          post({RunCommand::Previous()});
+                          EXPECT_TRUE(replied(3));
+                      }));
+    ASSERT_EQ(3u, replies.size());
+    EXPECT_EQ(ResultCode::BUSY, replies[2].code);
+    EXPECT_EQ("The program waits for an answer in a dialog.", Utf8(replies[2].reason));
+    EXPECT_EQ("", TakeScenes());
 }
 
 TEST_F(PlaybackTest, StopEndsTheRun)
@@ -181,8 +215,8 @@ TEST_F(PlaybackTest, StopEndsTheRun)
     OpenLinkAndForget();
     Run();
     Command(&LumidropFrame::OnStop);
-    EXPECT_FALSE(frame->player.running);
-    EXPECT_EQ(-1, frame->player.activeScene);
+    EXPECT_FALSE(frame->Session().State().running);
+    EXPECT_EQ(-1, frame->Session().State().active);
     EXPECT_EQ(-1, TicksToAdvance(30));
     EXPECT_EQ("", Utf8(Status(1)));
 }
@@ -192,8 +226,8 @@ TEST_F(PlaybackTest, AutoTransferSendsAfterAnEdit)
     OpenLinkAndForget();
     frame->SetAutoTransfer(true);
     TypeIntoCell(0, COLUMN_FROM, "5");
-    EXPECT_EQ(0, frame->player.activeScene);
-    EXPECT_FALSE(frame->player.running);
+    EXPECT_EQ(0, frame->Session().State().active);
+    EXPECT_FALSE(frame->Session().State().running);
     EXPECT_EQ("F5 00 00 7F 7E F2 00 F5 04 00 01 00 F1 00 F3 00", TakeScenes());
 
     frame->SetAutoTransfer(false);
@@ -207,7 +241,7 @@ TEST_F(PlaybackTest, UndoSendsTheRestoredValueOnlyWithAutoTransferOn)
     frame->SetAutoTransfer(true);
     TypeIntoCell(0, COLUMN_FROM, "5");
     TypeIntoCell(0, COLUMN_FROM, "6");
-    frame->show.undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    frame->Session().Show().undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
     wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 0),
                   wxExpectModal<wxColourDialog>(ChosenColour(wxColour(255, 40, 40))));
     EXPECT_EQ(
@@ -222,7 +256,7 @@ TEST_F(PlaybackTest, UndoSendsTheRestoredValueOnlyWithAutoTransferOn)
     EXPECT_EQ("F5 00 00 7F 7E F2 00 F5 05 00 01 00 F1 00 F3 00", TakeScenes());
     Command(&LumidropFrame::OnUndo);
     EXPECT_EQ("F5 00 00 7F 7E F2 00 F5 04 00 01 00 F1 00 F3 00", TakeScenes());
-    EXPECT_EQ(0, frame->player.activeScene);
+    EXPECT_EQ(0, frame->Session().State().active);
 
     frame->SetAutoTransfer(false);
     Command(&LumidropFrame::OnUndo);
@@ -235,13 +269,13 @@ TEST_F(PlaybackTest, UndoInAnotherSceneSendsThatSceneOnceAsRestored)
     MakeScenes({0.0, 0.0});
     OpenLinkAndForget();
     frame->SetAutoTransfer(true);
-    frame->notebook->SetSelection(1);
+    frame->Notebook()->SetSelection(1);
     TypeIntoCell(0, COLUMN_FROM, "7", 1);
-    frame->notebook->SetSelection(0);
+    frame->Notebook()->SetSelection(0);
     TakeScenes();
 
     Command(&LumidropFrame::OnUndo);
-    EXPECT_EQ(1, frame->notebook->GetSelection());
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
     EXPECT_EQ("2", Utf8(Cell(0, COLUMN_FROM, 1)));
     EXPECT_EQ(SceneBytes(2), TakeScenes());
 }
@@ -314,9 +348,8 @@ protected:
         PlaybackTest::SetUp();
         path = "/tmp/lumidrop-outside-change.cfg";
         WriteScenarioFile("Before");
-        frame->show.SetFile(path);
+        frame->Session().Show().SetFile(path);
         ASSERT_TRUE(frame->LoadScenario());
-        frame->fileCheckTicks = 0;
     }
     void TearDown() override
     {
@@ -346,10 +379,10 @@ TEST_F(OutsideChangeTest, AskedOnceAndReloadedOnYes)
 {
     ChangeOutside("After");
     Ticks(49);
-    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("Before", Utf8(frame->Notebook()->GetPageText(0)));
     wxTEST_DIALOG(Ticks(1), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"));
-    EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
-    EXPECT_NE(-1, frame->show.monitor.KnownTime());
+    EXPECT_EQ("After", Utf8(frame->Notebook()->GetPageText(0)));
+    EXPECT_NE(-1, frame->Session().Show().monitor.KnownTime());
     Ticks(50);
 }
 
@@ -361,17 +394,17 @@ TEST_F(OutsideChangeTest, ModifiedScenarioIsWarnedAboutLosingChanges)
                   ExpectMessage("The file was changed outside this application.\nIf you reload "
                                 "the file, you will loose local changes.\nReload?",
                                 wxNO, "File changed"));
-    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("Before", Utf8(frame->Notebook()->GetPageText(0)));
 }
 
 TEST_F(OutsideChangeTest, NoSuppressesFurtherQuestionsUntilTheNextLoad)
 {
     ChangeOutside("After");
     wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxNO));
-    EXPECT_EQ(-1, frame->show.monitor.KnownTime());
+    EXPECT_EQ(-1, frame->Session().Show().monitor.KnownTime());
     ChangeOutside("Again");
     Ticks(200);
-    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("Before", Utf8(frame->Notebook()->GetPageText(0)));
 }
 
 TEST_F(OutsideChangeTest, FileThatIsNoLongerAScenarioIsRefusedOnceAndLaterChangesAreSeen)
@@ -399,10 +432,10 @@ TEST_F(OutsideChangeTest, FileThatIsNoLongerAScenarioIsRefusedOnceAndLaterChange
             wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"),
                           ExpectMessage(error, wxOK, "Error"));
         }
-        EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+        EXPECT_EQ("Before", Utf8(frame->Notebook()->GetPageText(0)));
         std::ifstream in(path, std::ios::binary);
         EXPECT_EQ(junk, std::string(std::istreambuf_iterator<char>(in), {}));
-        EXPECT_EQ(whileRunning, frame->player.running);
+        EXPECT_EQ(whileRunning, frame->Session().State().running);
         // The same change is not reported again.
         Ticks(150);
 
@@ -412,7 +445,7 @@ TEST_F(OutsideChangeTest, FileThatIsNoLongerAScenarioIsRefusedOnceAndLaterChange
         } else {
             wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"));
         }
-        EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
+        EXPECT_EQ("After", Utf8(frame->Notebook()->GetPageText(0)));
         ChangeOutside("Before");
         if (whileRunning) {
             Ticks(100);
@@ -431,7 +464,7 @@ TEST_F(OutsideChangeTest, YesOnAFileThatCannotBeReadSaysWhyAndKeepsTheShow)
                            "is.\n\nIs a directory";
     wxTEST_DIALOG(Ticks(50), ExpectMessage(CHANGED_QUESTION, wxYES, "File changed"),
                   ExpectMessage(error, wxOK, "Error"));
-    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("Before", Utf8(frame->Notebook()->GetPageText(0)));
     // Not asked again about the same version.
     Ticks(150);
     rmdir(path.c_str());
@@ -442,12 +475,12 @@ const char* const FADE_RANGE = "Value for the fade interval is out of range (max
 TEST_F(OutsideChangeTest, NoReloadWhileAnotherDialogIsOpen)
 {
     ChangeOutside("After");
-    frame->fadeField->ChangeValue("300");
+    frame->FadeField()->ChangeValue("300");
     // The fade box stays open for six seconds of ticks; the scenario its
     // handler works on must stay in place meanwhile.
     wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(FADE_RANGE, wxOK).WhileOpen([this] {
         Ticks(60);
-        EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+        EXPECT_EQ("Before", Utf8(frame->Notebook()->GetPageText(0)));
     }));
     EXPECT_EQ(300, frame->SceneAt(0).fade);
     // The check comes with the first tick after the box closed.
@@ -455,7 +488,7 @@ TEST_F(OutsideChangeTest, NoReloadWhileAnotherDialogIsOpen)
                   ExpectMessage("The file was changed outside this application.\nIf you reload "
                                 "the file, you will loose local changes.\nReload?",
                                 wxYES, "File changed"));
-    EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("After", Utf8(frame->Notebook()->GetPageText(0)));
 }
 
 TEST_F(OutsideChangeTest, RunWaitsWhileADialogIsOpenAndTheKeepAliveGoesOn)
@@ -463,10 +496,10 @@ TEST_F(OutsideChangeTest, RunWaitsWhileADialogIsOpenAndTheKeepAliveGoesOn)
     OpenLinkAndForget();
     Run();
     line.Take();
-    frame->fadeField->ChangeValue("300");
+    frame->FadeField()->ChangeValue("300");
     wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(FADE_RANGE, wxOK).WhileOpen([this] {
         Ticks(20);
-        EXPECT_EQ(0, frame->player.activeScene);
+        EXPECT_EQ(0, frame->Session().State().active);
     }));
     EXPECT_EQ("F8 F8", line.Take());
 }
@@ -478,10 +511,10 @@ TEST_F(OutsideChangeTest, RunningScenarioIsReloadedWithoutAQuestionOnceTheFileHe
     ChangeOutside("After");
     // The first check sees the change, the second that it held still.
     Ticks(50);
-    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("Before", Utf8(frame->Notebook()->GetPageText(0)));
     Ticks(50);
-    EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
-    EXPECT_TRUE(frame->player.running);
+    EXPECT_EQ("After", Utf8(frame->Notebook()->GetPageText(0)));
+    EXPECT_TRUE(frame->Session().State().running);
 }
 
 TEST_F(OutsideChangeTest, RunningShowIsNeverReplacedByAFileCaughtEmptyOrMidWrite)
@@ -494,23 +527,23 @@ TEST_F(OutsideChangeTest, RunningShowIsNeverReplacedByAFileCaughtEmptyOrMidWrite
     Ticks(50);
     ChangeOutside("Half");
     Ticks(50);
-    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("Before", Utf8(frame->Notebook()->GetPageText(0)));
 
     // Left empty: the show goes on as it was, and the status line says why.
     std::ofstream(path, std::ios::trunc).close();
     wxFileName(path).Touch();
     Ticks(100);
-    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
-    EXPECT_EQ(2, frame->notebook->GetPageCount());
+    EXPECT_EQ("Before", Utf8(frame->Notebook()->GetPageText(0)));
+    EXPECT_EQ(2, frame->Notebook()->GetPageCount());
     EXPECT_EQ("The file on disk is empty; the running show stays as it is", Utf8(Status(0)));
-    EXPECT_TRUE(frame->player.running);
+    EXPECT_TRUE(frame->Session().State().running);
     Ticks(150);
-    EXPECT_EQ("Before", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("Before", Utf8(frame->Notebook()->GetPageText(0)));
 
     // Written in full later: taken once it held still.
     ChangeOutside("After");
     Ticks(100);
-    EXPECT_EQ("After", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("After", Utf8(frame->Notebook()->GetPageText(0)));
 }
 
 // --- Dialogs under which the run goes on --------------------------------------
@@ -631,8 +664,8 @@ TEST_P(RunUnderADialogTest, ScenesGoOnAsTheHoldsGive)
               sentWhileOpen);
     // The countdown shows the hold of the scene just sent.
     EXPECT_EQ("0.5", countdown);
-    EXPECT_TRUE(frame->player.running);
-    EXPECT_EQ(1, frame->player.activeScene);
+    EXPECT_TRUE(frame->Session().State().running);
+    EXPECT_EQ(1, frame->Session().State().active);
     EXPECT_EQ("", TakeScenes());
 }
 
@@ -652,8 +685,9 @@ protected:
         FakeAdapter() = FakeAdapterState();
         App().com = "Lumidrop USB (1)";
         MakeScenes({0.0, 0.0, 0.0, 0.0});
-        frame->scenario.inputFunction = {2, INPUT_NEXT, INPUT_PREVIOUS, INPUT_PAUSE};
-        frame->notebook->SetSelection(1);
+        frame->Session().Show().scenario.inputFunction = {2, INPUT_NEXT, INPUT_PREVIOUS,
+                                                          INPUT_PAUSE};
+        frame->Notebook()->SetSelection(1);
         Run();
         FakeAdapter().written.clear();
     }
@@ -670,8 +704,8 @@ TEST_F(InputTest, InputShowsItsSceneAndReportsInTheStatusBar)
 {
     Press(2);
     frame->TimerTick();
-    EXPECT_EQ(2, frame->player.activeScene);
-    EXPECT_EQ(2, frame->notebook->GetSelection());
+    EXPECT_EQ(2, frame->Session().State().active);
+    EXPECT_EQ(2, frame->Notebook()->GetSelection());
     EXPECT_EQ("Input 2 active", Utf8(Status(0)));
     EXPECT_EQ(SceneBytes(3), Hex(FakeAdapter().written));
 }

@@ -80,7 +80,7 @@ TEST_P(LostDuringARunTest, RunEndsWithOneMessageAndTheNextRunOpensThePortAgain)
     MakeScenes({hold, hold});
     OpenLinkAndForget();
     Command(&LumidropFrame::OnTransferRun);
-    ASSERT_TRUE(frame->player.running);
+    ASSERT_TRUE(frame->Session().State().running);
     EXPECT_EQ(SceneBytes(1), line.Take());
     EXPECT_EQ("Transferred the scene to the serial port", Utf8(Status(0)));
 
@@ -89,8 +89,8 @@ TEST_P(LostDuringARunTest, RunEndsWithOneMessageAndTheNextRunOpensThePortAgain)
     wxTEST_DIALOG(Ticks(30), FreshBox(PORT_FAILED + LostPortLine()));
 
     EXPECT_EQ("status \"" + std::string(LINK_LOST) + "\" | box Error", freshLine->Take());
-    EXPECT_FALSE(frame->player.running);
-    EXPECT_EQ(-1, frame->player.activeScene);
+    EXPECT_FALSE(frame->Session().State().running);
+    EXPECT_EQ(-1, frame->Session().State().active);
     EXPECT_FALSE(link_isopen());
     EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
     EXPECT_EQ("", Utf8(Status(1)));
@@ -101,7 +101,7 @@ TEST_P(LostDuringARunTest, RunEndsWithOneMessageAndTheNextRunOpensThePortAgain)
     UseTheFreshPort();
     frame->SelectPageQuietly(1);
     Command(&LumidropFrame::OnTransferRun);
-    EXPECT_TRUE(frame->player.running);
+    EXPECT_TRUE(frame->Session().State().running);
     EXPECT_EQ(Opening("Opening COM port") + " | " + SceneBytes(2), freshLine->Take());
     EXPECT_EQ("Transferred the scene to the serial port", Utf8(Status(0)));
 }
@@ -152,7 +152,7 @@ TEST_P(StalledDuringARunTest, WriteFailsAtItsDeadlineTheRunEndsWithOneMessageAnd
     MakeScenes({hold, hold});
     OpenLinkAndForget();
     Command(&LumidropFrame::OnTransferRun);
-    ASSERT_TRUE(frame->player.running);
+    ASSERT_TRUE(frame->Session().State().running);
     EXPECT_EQ(SceneBytes(1), line.Take());
 
     StallTheLine();
@@ -162,8 +162,8 @@ TEST_P(StalledDuringARunTest, WriteFailsAtItsDeadlineTheRunEndsWithOneMessageAnd
 
     EXPECT_EQ("status \"" + std::string(LINK_LOST) + "\" | box Error", freshLine->Take());
     EXPECT_EQ(1u, deadline.Requests().size());
-    EXPECT_FALSE(frame->player.running);
-    EXPECT_EQ(-1, frame->player.activeScene);
+    EXPECT_FALSE(frame->Session().State().running);
+    EXPECT_EQ(-1, frame->Session().State().active);
     EXPECT_FALSE(link_isopen());
     EXPECT_TRUE(PortIsFree());
     EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
@@ -181,7 +181,7 @@ TEST_F(PortFailureTest, StepToAnotherSceneOnALostPortEndsTheRun)
 
     wxTEST_DIALOG(Command(&LumidropFrame::OnNextScene), FreshBox(PORT_FAILED + LostPortLine()));
 
-    EXPECT_FALSE(frame->player.running);
+    EXPECT_FALSE(frame->Session().State().running);
     EXPECT_FALSE(link_isopen());
     EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
     Ticks(30);
@@ -220,7 +220,7 @@ TEST_F(PortFailureTest, AutomaticTransferOnALostPortSwitchesItselfOff)
 
     EXPECT_FALSE(frame->IsAutoTransferOn());
     EXPECT_FALSE(link_isopen());
-    EXPECT_EQ(-1, frame->player.activeScene);
+    EXPECT_EQ(-1, frame->Session().State().active);
     EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
     // Off now: the next edit sends nothing and asks nothing.
     TypeIntoCell(0, COLUMN_FROM, "6");
@@ -262,7 +262,7 @@ TEST_P(ProgramFailureTest, ProgramStopsAtTheFirstWriteThatFails)
     }
     EXPECT_FALSE(link_isopen());
     EXPECT_EQ(LINK_LOST, Utf8(Status(0)));
-    EXPECT_EQ(c.page, frame->notebook->GetSelection());
+    EXPECT_EQ(c.page, frame->Notebook()->GetSelection());
     EXPECT_FALSE(wxIsBusy());
 
     // The next command opens the port again.
@@ -308,7 +308,7 @@ TEST_F(PortFailureTest, PortErrorAtStartAppearsOverTheShownWindow)
         // No box while the window is built: the dialog guard fails on any.
         CreateFrame();
         WatchFrame(line, frame);
-        EXPECT_FALSE(frame->player.running);
+        EXPECT_FALSE(frame->Session().State().running);
 
         bool shownUnder = false;
         wxTEST_DIALOG(frame->ShowDeferredMessages(),

@@ -17,8 +17,7 @@ TEST_F(SceneCommandsBoardTest, MovedRowIsSentInItsNewPlace)
     SetRows(0, {{"1", "", 0, ""}, {"2", "", 36, "3"}});
     OpenLinkAndForget();
     frame->SetAutoTransfer(true);
-    frame->menuGrid = Grid();
-    frame->menuRow = 1;
+    frame->TargetRowMenu(Grid(), 1);
     Command(&LumidropFrame::OnMoveRowUp);
     EXPECT_EQ(
         "F5 00 00 7F 7E F2 00 "
@@ -33,7 +32,7 @@ TEST_F(SceneCommandsBoardTest, MovedSceneIsSentFromItsNewPage)
     OpenLinkAndForget();
     frame->SetAutoTransfer(true);
     Command(&LumidropFrame::OnMoveSceneRight);
-    EXPECT_EQ(1, frame->notebook->GetSelection());
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
     EXPECT_EQ(SceneBytes(1), TakeScenes());
 }
 
@@ -44,6 +43,6 @@ TEST_F(SceneCommandsBoardTest, SceneAfterADeletedOneIsSent)
     frame->SetAutoTransfer(true);
     wxTEST_DIALOG(Command(&LumidropFrame::OnDeleteScene),
                   ExpectMessage("Delete scene - are you sure?", wxYES));
-    EXPECT_EQ(0, frame->notebook->GetSelection());
+    EXPECT_EQ(0, frame->Notebook()->GetSelection());
     EXPECT_EQ(SceneBytes(2), TakeScenes());
 }

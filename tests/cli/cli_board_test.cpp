@@ -126,6 +126,41 @@ TEST_F(CliBoardTest, ASpeedTheSettingsDoNotNameIsToldAndReadAsTheWindowReadsIt)
     EXPECT_EQ(std::string::npos, given.err.find("warning")) << given.err;
 }
 
+// Names that are no valid text in the locale's encoding (a Latin-1 byte
+// under UTF-8) reach the files they name, byte for byte, as show files, as
+// the settings file, and as the port itself (a link to the pseudo-terminal)
+// given on the command line. (A value inside a settings file is text, read
+// as the INI files' text is.)
+TEST_F(CliBoardTest, NamesAsBytesReachTheirFiles)
+{
+    const std::string show = Write("caf\xe9.cfg", SHOW_FILE);
+    const std::string port = dir + "/port \xe9";
+    ASSERT_EQ(0, symlink(toolLine.SlaveName().c_str(), port.c_str()));
+    const std::string config =
+        Write("r\xe9glages.ini", "[Settings]\ncom=" + toolLine.SlaveName() + "\nbaud=0\n");
+    const std::string latin1 = "LANG=C.UTF-8 LC_ALL=C.UTF-8 ";
+    const struct
+    {
+        std::string arguments;
+        std::string out;
+        bool sends;
+    } cases[] = {
+        {"check '" + show + "'", "", false},
+        {"show '" + show + "'", "Intro", false},
+        {"send '" + show + "' --scene 2 --config '" + config + "'", "Sent scene 2 \"Finale\"",
+         true},
+        {"send '" + show + "' --scene 1 --port '" + port + "'", "Sent scene 1 \"Intro\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::size_t before = Settled(toolLine).size();
+        const Result result = Run(c.arguments, latin1 + environment);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        EXPECT_NE(std::string::npos, result.out.find(c.out)) << result.out;
+        EXPECT_EQ(c.sends, Settled(toolLine).size() > before);
+    }
+}
+
 TEST_F(CliBoardTest, UnusablePortFileOrSceneExitsWithTwo)
 {
     const std::string missingPort = dir + "/no-such-port";

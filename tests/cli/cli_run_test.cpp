@@ -4,10 +4,13 @@
 #include "cli/cli_board_fixture.h"
 #include "cli/running_tool.h"
 
+#include <chrono>
 #include <algorithm>
 #include <csignal>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,7 +28,27 @@ protected:
     {
         return Flatten(SceneTransmission(recorded.scenario, recorded.scenario.scenes[position]));
     }
+
+    // The tool's own clock: what takes a second here takes a second there.
+    std::vector<std::string> RealTime() const { return {"XDG_CONFIG_HOME=" + dir + "/config"}; }
 };
+
+std::vector<unsigned char> FirstSceneOf(const std::string& text)
+{
+    Scenario scenario;
+    if (!ReadScenarioText(text, scenario))
+        ADD_FAILURE() << "no scenario: " << text;
+    return Flatten(SceneTransmission(scenario, scenario.scenes.at(0)));
+}
+
+// Where `part` occurs in `all`, every time.
+std::size_t Count(const std::vector<unsigned char>& all, const std::vector<unsigned char>& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = Find(all, part); at != std::string::npos; at = Find(all, part, at + 1))
+        ++count;
+    return count;
+}
 
 // The opening sequence, then the scenes on their holds; SIGTERM ends it
 // with everything sent and the port closed.
@@ -171,6 +194,91 @@ TEST_F(CliRunTest, AFileEmptiedWhileRunningIsNotTaken)
     ASSERT_GT(tool.WaitForLine("scene 1 \"Written\"", refused + 1), refused) << tool.Text();
     EXPECT_EQ(std::string::npos, tool.Text().find("scene 1 \"\"")) << tool.Text();
     EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
+}
+
+// The active scene gone from the file read again: the run stops and says
+// why, and the tool ends as with a file it cannot use.
+TEST_F(CliRunTest, AnActiveSceneGoneFromTheFileEndsTheRun)
+{
+    const std::string show = Write("gone.cfg",
+                                   "[Scene1]\nname=Intro\nhold=0\nrange1=1:10; 180; 0\n"
+                                   "[Scene2]\nname=Finale\nhold=0\nrange1=3:3; 1; 0\n");
+    RunningTool tool({"run", show, "--from", "2", "--port", toolLine.SlaveName()}, Environment());
+    const int second = tool.WaitForLine("scene 2 \"Finale\"");
+    ASSERT_GE(second, 0) << tool.Text();
+    Write("gone.cfg.new", "[Scene1]\nname=Intro\nhold=0\nrange1=1:10; 180; 0\n");
+    ASSERT_EQ(0, rename((show + ".new").c_str(), show.c_str()));
+    ASSERT_GT(tool.WaitForLine(show + ": scene 2 is gone from the file read again; the run stopped",
+                               second + 1),
+              second)
+        << tool.Text();
+    // It ends by itself: no signal is sent.
+    EXPECT_EQ(2, tool.Stop(0)) << tool.Text();
+}
+
+// Touched every second (the same bytes, a new time): the run goes on through
+// its holds, and nothing is read again.
+TEST_F(CliRunTest, AFileTouchedEverySecondDoesNotHoldTheRun)
+{
+    const std::string show = Write("touched.cfg",
+                                   "[Scene1]\nname=Intro\nfade=12\nhold=2\n"
+                                   "range1=1:10; 180; 0\n"
+                                   "[Scene2]\nname=Finale\nfade=0\nhold=0\n"
+                                   "range1=3:3; 1; 0\n");
+    RunningTool tool({"run", show, "--port", toolLine.SlaveName()}, RealTime());
+    const int first = tool.WaitForLine("scene 1 \"Intro\" hold 2.0 s");
+    ASSERT_GE(first, 0) << tool.Text();
+    const auto started = std::chrono::steady_clock::now();
+    int second = -1;
+    for (int touch = 0; touch < 12 && second < 0; ++touch) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(0, utimensat(AT_FDCWD, show.c_str(), nullptr, 0));
+        second = tool.WaitForLine("scene 2 \"Finale\"", first + 1, std::chrono::milliseconds(500));
+    }
+    ASSERT_GT(second, first) << tool.Text();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // The hold of 2 s, and time to spare for a busy machine; a hold that
+    // started over at each touch would never end.
+    EXPECT_LT(seconds, 5.0) << tool.Text();
+    EXPECT_EQ(std::string::npos, tool.Text().find("read again")) << tool.Text();
+    EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
+}
+
+// Written in two parts 300 ms apart, the file goes live once, whole.
+TEST_F(CliRunTest, AFileWrittenInTwoPartsIsTakenOnceWhole)
+{
+    const std::string before = "[Scene1]\nname=Intro\nfade=12\nhold=0\nrange1=1:10; 180; 0\n";
+    const std::string show = Write("parts.cfg", before);
+    RunningTool tool({"run", show, "--port", toolLine.SlaveName()}, RealTime());
+    const int first = tool.WaitForLine("scene 1 \"Intro\" hold 0.0 s");
+    ASSERT_GE(first, 0) << tool.Text();
+
+    const std::string after =
+        "[Scene1]\nname=Whole\nfade=40\nhold=0\nrange1=4:4; 7; 0\nrange2=6:9; 20; 3\n";
+    const std::size_t half = after.find("range2") + 3;
+    {
+        std::ofstream out(show, std::ios::binary | std::ios::trunc);
+        out << after.substr(0, half) << std::flush;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        out << after.substr(half) << std::flush;
+    }
+    const int read = tool.WaitForLine("read again", first + 1);
+    ASSERT_GT(read, first) << tool.Text();
+    ASSERT_GT(tool.WaitForLine("scene 1 \"Whole\"", first + 1), first) << tool.Text();
+    // A moment for a second reading, which must not come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
+    std::size_t reads = 0;
+    for (const std::string& line : tool.Lines())
+        reads += line.find("read again") != std::string::npos;
+    EXPECT_EQ(1u, reads) << tool.Text();
+
+    const std::vector<unsigned char> line = Settled(toolLine);
+    EXPECT_EQ(1u, Count(line, FirstSceneOf(after))) << Hex(line);
+    // The half that was on disk for 300 ms never went out: its bytes are
+    // only the start of the whole scene's.
+    EXPECT_EQ(1u, Count(line, FirstSceneOf(after.substr(0, half)))) << Hex(line);
 }
 
 // --- Keys on a terminal ------------------------------------------------------

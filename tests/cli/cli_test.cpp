@@ -383,7 +383,7 @@ TEST_F(CliBytesTest, BytesAreWhatTheTransmissionPutsOnTheLine)
     ASSERT_TRUE(link_isopen());
     line.Take();
     for (int position = 0; position < 2; ++position) {
-        ASSERT_TRUE(board.SendScene(scenario, position, false));
+        ASSERT_EQ(SendResult::SENT, board.SendScene(scenario, position, false));
         const std::string sent = line.Take();
         const Result listed = Run("bytes '" + file + "' --scene " + std::to_string(position + 1));
         EXPECT_EQ(0, listed.exitCode);

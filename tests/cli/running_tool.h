@@ -76,7 +76,7 @@ public:
     // (bounded); the index of that line, or -1. Lines before `from` were
     // seen already.
     int WaitForLine(const std::string& text, std::size_t from = 0,
-                    std::chrono::seconds limit = std::chrono::seconds(20))
+                    std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         for (;;) {

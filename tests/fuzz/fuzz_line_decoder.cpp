@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr unsigned char FIRST_COMMAND_BYTE = 0xF1;
-
 std::size_t LengthOf(BoardMessageKind kind)
 {
     switch (kind) {

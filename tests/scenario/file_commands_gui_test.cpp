@@ -143,10 +143,10 @@ protected:
     void SavedScenario()
     {
         TypeIntoCell(0, COLUMN_FROM, "5");
-        frame->show.SetFile(PathOf("show.cfg"));
+        frame->Session().Show().SetFile(PathOf("show.cfg"));
         frame->UpdateTitle();
         ASSERT_TRUE(frame->SaveScenario(false, false, false));
-        ASSERT_FALSE(frame->show.IsModified());
+        ASSERT_FALSE(frame->Session().Show().IsModified());
     }
     std::string FileText(const wxString& path) { return ReadTextFile(Utf8(path)); }
     bool WindowClosed() { return wxPendingDelete.Member(frame); }
@@ -162,12 +162,12 @@ protected:
 
 TEST_F(FileCommandsTest, SaveWithoutChangesDoesNothing)
 {
-    frame->show.SetFile(PathOf("show.cfg"));
+    frame->Session().Show().SetFile(PathOf("show.cfg"));
     FileDialogScript dialogs;
 
     Command(&LumidropFrame::OnSave, wxID_SAVE);
 
-    EXPECT_FALSE(wxFileExists(frame->show.File()));
+    EXPECT_FALSE(wxFileExists(frame->Session().Show().File()));
     EXPECT_EQ("", Utf8(Status(0)));
     EXPECT_TRUE(dialogs.requests.empty());
 }
@@ -180,25 +180,28 @@ TEST_F(FileCommandsTest, SaveOfNamedScenarioWritesWithoutAsking)
 
     Command(&LumidropFrame::OnSave, wxID_SAVE);
 
-    EXPECT_EQ(ScenarioText(frame->scenario), FileText(frame->show.File()));
-    EXPECT_NE(std::string::npos, FileText(frame->show.File()).find("range1=5:9;"));
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario),
+              FileText(frame->Session().Show().File()));
+    EXPECT_NE(std::string::npos, FileText(frame->Session().Show().File()).find("range1=5:9;"));
     EXPECT_TRUE(dialogs.requests.empty());
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("", Utf8(Status(1)));
     EXPECT_EQ("Saved scenario", Utf8(Status(0)));
-    EXPECT_EQ(FileModificationTime(frame->show.File()), frame->show.monitor.KnownTime());
+    EXPECT_EQ(FileModificationTime(frame->Session().Show().File()),
+              frame->Session().Show().monitor.KnownTime());
 }
 
 TEST_F(FileCommandsTest, SaveTakesOverTheFadeAndHoldFields)
 {
-    frame->show.SetFile(PathOf("show.cfg"));
-    frame->fadeField->ChangeValue("12");
-    frame->holdField->ChangeValue("1.5");
+    frame->Session().Show().SetFile(PathOf("show.cfg"));
+    frame->FadeField()->ChangeValue("12");
+    frame->HoldField()->ChangeValue("1.5");
 
     Command(&LumidropFrame::OnSave, wxID_SAVE);
 
-    EXPECT_NE(std::string::npos, FileText(frame->show.File()).find("fade=12\nhold=1.5\n"));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_NE(std::string::npos,
+              FileText(frame->Session().Show().File()).find("fade=12\nhold=1.5\n"));
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 }
 
 TEST_F(FileCommandsTest, SaveAsGivesTheCfgExtensionAndTitle)
@@ -217,10 +220,11 @@ TEST_F(FileCommandsTest, SaveAsGivesTheCfgExtensionAndTitle)
     EXPECT_EQ(wxFD_SAVE | wxFD_OVERWRITE_PROMPT, request.style);
     EXPECT_EQ(frame, request.parent);
 
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->Session().Show().File()));
     EXPECT_EQ(directory.Path(), Utf8(App().activedir));
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
-    EXPECT_EQ(ScenarioText(frame->scenario), FileText(frame->show.File()));
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario),
+              FileText(frame->Session().Show().File()));
     EXPECT_FALSE(wxFileExists(PathOf("show.txt")));
     EXPECT_EQ("Saved scenario", Utf8(Status(0)));
 }
@@ -241,15 +245,15 @@ TEST_F(FileCommandsTest, SaveAsOfferstheCurrentFileAndAsksBeforeReplacingAnother
     ASSERT_EQ(1u, dialogs.requests.size());
     EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(dialogs.requests[0].fileName));
     EXPECT_EQ(otherText, FileText(PathOf("other.cfg")));
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->Session().Show().File()));
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 }
 
 TEST_F(FileCommandsTest, SaveCopyLeavesTitleFileAndModifiedMark)
 {
     SavedScenario();
-    const std::string savedText = FileText(frame->show.File());
-    const int64_t savedTime = frame->show.monitor.KnownTime();
+    const std::string savedText = FileText(frame->Session().Show().File());
+    const int64_t savedTime = frame->Session().Show().monitor.KnownTime();
     TypeIntoCell(0, COLUMN_TO, "8");
     App().copydir = PathOf("");
     FileDialogScript dialogs({PathOf("backup")});
@@ -258,20 +262,20 @@ TEST_F(FileCommandsTest, SaveCopyLeavesTitleFileAndModifiedMark)
 
     ASSERT_EQ(1u, dialogs.requests.size());
     EXPECT_EQ("show.cfg", Utf8(dialogs.requests[0].fileName));
-    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("backup.cfg")));
-    EXPECT_EQ(savedText, FileText(frame->show.File()));
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
-    EXPECT_EQ(savedTime, frame->show.monitor.KnownTime());
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario), FileText(PathOf("backup.cfg")));
+    EXPECT_EQ(savedText, FileText(frame->Session().Show().File()));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->Session().Show().File()));
+    EXPECT_EQ(savedTime, frame->Session().Show().monitor.KnownTime());
     EXPECT_EQ(directory.Path(), Utf8(App().copydir));
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
     EXPECT_EQ("Saved backup of the scenario", Utf8(Status(0)));
-    EXPECT_TRUE(frame->show.undoList.IsEmpty());
+    EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
 
     // The next save goes to the scenario's own file.
     Command(&LumidropFrame::OnSave, wxID_SAVE);
-    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario), FileText(PathOf("show.cfg")));
     EXPECT_EQ(1u, dialogs.requests.size());
 }
 
@@ -279,14 +283,14 @@ TEST_F(FileCommandsTest, SaveClearsTheUndoHistory)
 {
     SavedScenario();
     TypeIntoCell(0, COLUMN_FROM, "6");
-    ASSERT_FALSE(frame->show.undoList.IsEmpty());
+    ASSERT_FALSE(frame->Session().Show().undoList.IsEmpty());
 
     Command(&LumidropFrame::OnSave, wxID_SAVE);
-    EXPECT_TRUE(frame->show.undoList.IsEmpty());
+    EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
 
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 }
 
 TEST_F(FileCommandsTest, OnlyLoadsAndSavesForgetChangesThatUndoCannotTakeBack)
@@ -326,27 +330,27 @@ TEST_F(FileCommandsTest, OnlyLoadsAndSavesForgetChangesThatUndoCannotTakeBack)
         SCOPED_TRACE(entry.name);
         SetUp();
         SavedScenario();
-        frame->fadeField->ChangeValue("12");
+        frame->FadeField()->ChangeValue("12");
         frame->ApplyTimeFields();
         entry.between();
         TypeIntoCell(0, COLUMN_DESCRIPTION, "front");
 
         Command(&LumidropFrame::OnUndo, wxID_UNDO);
-        EXPECT_TRUE(frame->show.undoList.IsEmpty());
-        EXPECT_EQ(entry.modifiedAfterUndo, frame->show.IsModified());
+        EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
+        EXPECT_EQ(entry.modifiedAfterUndo, frame->Session().Show().IsModified());
         EXPECT_EQ(entry.modifiedAfterUndo ? "Modified" : "", Utf8(Status(1)));
     }
 
     // The change that undo could not take back still reaches the file.
     SetUp();
     SavedScenario();
-    frame->fadeField->ChangeValue("12");
+    frame->FadeField()->ChangeValue("12");
     frame->ApplyTimeFields();
     TypeIntoCell(0, COLUMN_DESCRIPTION, "front");
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     Command(&LumidropFrame::OnSave, wxID_SAVE);
-    EXPECT_NE(std::string::npos, FileText(frame->show.File()).find("fade=12\n"));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_NE(std::string::npos, FileText(frame->Session().Show().File()).find("fade=12\n"));
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 }
 
 TEST_F(FileCommandsTest, UndoOfAnEditFromBeforeAReloadKeepsTheMark)
@@ -355,29 +359,29 @@ TEST_F(FileCommandsTest, UndoOfAnEditFromBeforeAReloadKeepsTheMark)
     TypeIntoCell(0, COLUMN_DESCRIPTION, "mine");
     WriteTextFile(directory.File("show.cfg"), "[Scene1]\nrange1=5:5; 0; 0; outside\n");
     ASSERT_TRUE(frame->LoadScenario());
-    ASSERT_FALSE(frame->show.undoList.IsEmpty());
+    ASSERT_FALSE(frame->Session().Show().undoList.IsEmpty());
 
     // The entry restores the value from before the edit over the reloaded one.
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_DESCRIPTION)));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
 }
 
 TEST_F(FileCommandsTest, FailedSaveKeepsModifiedAndReportsTheFile)
 {
     TypeIntoCell(0, COLUMN_FROM, "5");
-    frame->show.SetFile(PathOf("missing/show.cfg"));
-    const wxString message = "The scenario could not be saved to the file\n" + frame->show.File() +
-                             "\n\nNo such file or directory";
+    frame->Session().Show().SetFile(PathOf("missing/show.cfg"));
+    const wxString message = "The scenario could not be saved to the file\n" +
+                             frame->Session().Show().File() + "\n\nNo such file or directory";
 
     bool saved = true;
     wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
                   ExpectMessage(message, wxOK, "Error"));
 
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(frame->show.IsModified());
-    EXPECT_FALSE(frame->show.undoList.IsEmpty());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
+    EXPECT_FALSE(frame->Session().Show().undoList.IsEmpty());
     EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
 }
 
@@ -391,8 +395,8 @@ TEST_F(FileCommandsTest, NewOnModifiedUntitledScenarioWithDialogCancelledChanges
     ASSERT_EQ(1u, dialogs.requests.size());
     EXPECT_EQ("Save file...", Utf8(dialogs.requests[0].title));
     EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_TRUE(frame->show.IsModified());
-    EXPECT_EQ("", Utf8(frame->show.File()));
+    EXPECT_TRUE(frame->Session().Show().IsModified());
+    EXPECT_EQ("", Utf8(frame->Session().Show().File()));
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
 }
 
@@ -401,23 +405,23 @@ TEST_F(FileCommandsTest, NewSavesANamedScenarioFirstThenStartsEmpty)
     SavedScenario();
     frame->CreateSceneGrid(1, "Second", true);
     TypeIntoCell(0, COLUMN_TO, "9");
-    frame->fadeField->ChangeValue("4");
-    const wxString file = frame->show.File();
+    frame->FadeField()->ChangeValue("4");
+    const wxString file = frame->Session().Show().File();
     FileDialogScript dialogs;
 
     Command(&LumidropFrame::OnNew, wxID_NEW);
 
     EXPECT_NE(std::string::npos, FileText(file).find("range1=5:9;"));
     EXPECT_NE(std::string::npos, FileText(file).find("[Scene2]\nname=Second\n"));
-    ASSERT_EQ(1u, frame->notebook->GetPageCount());
-    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
+    ASSERT_EQ(1u, frame->Notebook()->GetPageCount());
+    EXPECT_EQ("Scene 1", Utf8(frame->Notebook()->GetPageText(0)));
     EXPECT_EQ(1, Grid()->GetNumberRows());
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_EQ(0, frame->currentScene);
-    EXPECT_EQ("", Utf8(frame->show.File()));
-    EXPECT_FALSE(frame->show.IsModified());
-    EXPECT_EQ("", Utf8(frame->fadeField->GetValue()));
-    EXPECT_EQ("", Utf8(frame->holdField->GetValue()));
+    EXPECT_EQ(0, frame->CurrentScene());
+    EXPECT_EQ("", Utf8(frame->Session().Show().File()));
+    EXPECT_FALSE(frame->Session().Show().IsModified());
+    EXPECT_EQ("", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("", Utf8(frame->HoldField()->GetValue()));
     EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_HIDE_TO_COLUMN));
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
     EXPECT_EQ("New scenario", Utf8(Status(0)));
@@ -434,7 +438,7 @@ TEST_F(FileCommandsTest, ExitOnModifiedUntitledScenarioAsksAndNoKeepsTheWindow)
 
     EXPECT_EQ(1u, dialogs.requests.size());
     EXPECT_FALSE(WindowClosed());
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 }
 
 TEST_F(FileCommandsTest, ExitOnModifiedUntitledScenarioYesClosesWithoutFurtherDialog)
@@ -471,7 +475,7 @@ TEST_F(FileCommandsTest, CloseSavesANamedScenarioAndRemembersItsFile)
 {
     SavedScenario();
     TypeIntoCell(0, COLUMN_TO, "7");
-    const wxString file = frame->show.File();
+    const wxString file = frame->Session().Show().File();
 
     frame->Close();
 
@@ -489,11 +493,11 @@ TEST_F(FileCommandsTest, RevertOfUntitledScenarioGivesOneEmptyScene)
 
     Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED);
 
-    ASSERT_EQ(1u, frame->notebook->GetPageCount());
-    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
+    ASSERT_EQ(1u, frame->Notebook()->GetPageCount());
+    EXPECT_EQ("Scene 1", Utf8(frame->Notebook()->GetPageText(0)));
     EXPECT_EQ(1, Grid()->GetNumberRows());
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("Reloaded saved scenario", Utf8(Status(0)));
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
 }
@@ -507,10 +511,10 @@ TEST_F(FileCommandsTest, RevertReloadsTheSavedFile)
     Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED);
 
     EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("Reloaded saved scenario", Utf8(Status(0)));
     EXPECT_EQ("changed", Utf8(frame->GetTitle()));
-    EXPECT_TRUE(frame->show.undoList.IsEmpty());
+    EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }
 
@@ -518,16 +522,16 @@ TEST_F(FileCommandsTest, RevertAfterTheFileWasDeletedKeepsEverything)
 {
     SavedScenario();
     TypeIntoCell(0, COLUMN_FROM, "6");
-    wxRemoveFile(frame->show.File());
+    wxRemoveFile(frame->Session().Show().File());
 
     wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED),
                   ExpectMessage("The file does not exist. It cannot be reverted to.", wxOK,
                                 "File not found"));
 
     EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->Session().Show().File()));
 }
 
 TEST_F(FileCommandsTest, OpenLoadsTheChosenFile)
@@ -548,14 +552,14 @@ TEST_F(FileCommandsTest, OpenLoadsTheChosenFile)
     EXPECT_EQ(WILDCARD, Utf8(request.wildcard));
     EXPECT_EQ(wxFD_OPEN | wxFD_FILE_MUST_EXIST, request.style);
 
-    EXPECT_EQ("Opened", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("Opened", Utf8(frame->Notebook()->GetPageText(0)));
     EXPECT_EQ("3", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->Session().Show().File()));
     EXPECT_EQ(directory.Path(), Utf8(App().activedir));
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("Loaded scenario", Utf8(Status(0)));
-    EXPECT_TRUE(frame->show.undoList.IsEmpty());
+    EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }
 
@@ -575,7 +579,7 @@ TEST_F(FileCommandsTest, OpenOfAPathWithoutScenarioFileKeepsTheCurrentScenario)
 
     EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_EQ("9", Utf8(Cell(0, COLUMN_TO)));
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->Session().Show().File()));
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
     EXPECT_EQ("Saved scenario", Utf8(Status(0)));
 }
@@ -600,7 +604,7 @@ TEST_F(FileCommandsTest, StartUpLoadsTheRememberedFile)
     EXPECT_EQ("Loaded recent scenario", Utf8(Status(0)));
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
     EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 }
 
 TEST_F(FileCommandsTest, StartUpWithAMissingFileStartsUntitled)
@@ -608,9 +612,9 @@ TEST_F(FileCommandsTest, StartUpWithAMissingFileStartsUntitled)
     App().file = PathOf("missing.cfg");
     CreateFrame();
     EXPECT_EQ("Failed to load recent scenario", Utf8(Status(0)));
-    EXPECT_EQ("", Utf8(frame->show.File()));
+    EXPECT_EQ("", Utf8(frame->Session().Show().File()));
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
-    EXPECT_EQ(1u, frame->notebook->GetPageCount());
+    EXPECT_EQ(1u, frame->Notebook()->GetPageCount());
 
     // The setting forgets the file at exit.
     frame->Close();
@@ -635,11 +639,11 @@ TEST_F(FileCommandsTest, OpenOfAFileThatIsNoScenarioChangesNothing)
                       NotScenarioError(PathOf("junk.cfg"), "The current scenario stays open."));
 
         // The save step ran first, to the scenario's own file.
-        EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
+        EXPECT_EQ(ScenarioText(frame->Session().Show().scenario), FileText(PathOf("show.cfg")));
         EXPECT_EQ(junk, FileText(PathOf("junk.cfg")));
         EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
         EXPECT_EQ("9", Utf8(Cell(0, COLUMN_TO)));
-        EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+        EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->Session().Show().File()));
         EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
         EXPECT_EQ("Saved scenario", Utf8(Status(0)));
 
@@ -659,10 +663,10 @@ TEST_F(FileCommandsTest, OpenOfAnEmptyFileGivesAnEmptyScenario)
 
     Command(&LumidropFrame::OnOpen, wxID_OPEN);
 
-    ASSERT_EQ(1u, frame->notebook->GetPageCount());
-    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
+    ASSERT_EQ(1u, frame->Notebook()->GetPageCount());
+    EXPECT_EQ("Scene 1", Utf8(frame->Notebook()->GetPageText(0)));
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_EQ(Utf8(PathOf("empty.cfg")), Utf8(frame->show.File()));
+    EXPECT_EQ(Utf8(PathOf("empty.cfg")), Utf8(frame->Session().Show().File()));
     EXPECT_EQ("Loaded scenario", Utf8(Status(0)));
     EXPECT_EQ("", FileText(PathOf("empty.cfg")));
 }
@@ -676,10 +680,10 @@ TEST_F(FileCommandsTest, StartUpWithAFileThatIsNoScenarioIsAFailedLoad)
     frame->ShowDeferredMessages();
 
     EXPECT_EQ("Failed to load recent scenario", Utf8(Status(0)));
-    EXPECT_EQ("", Utf8(frame->show.File()));
+    EXPECT_EQ("", Utf8(frame->Session().Show().File()));
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
-    ASSERT_EQ(1u, frame->notebook->GetPageCount());
-    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
+    ASSERT_EQ(1u, frame->Notebook()->GetPageCount());
+    EXPECT_EQ("Scene 1", Utf8(frame->Notebook()->GetPageText(0)));
     EXPECT_EQ(BINARY_FILE, FileText(PathOf("junk.cfg")));
 }
 
@@ -694,10 +698,10 @@ TEST_F(FileCommandsTest, RevertToAFileThatIsNoLongerAScenarioKeepsTheScenario)
 
     EXPECT_EQ(TEXT_FILE, FileText(PathOf("show.cfg")));
     EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
-    EXPECT_FALSE(frame->show.undoList.IsEmpty());
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+    EXPECT_FALSE(frame->Session().Show().undoList.IsEmpty());
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->Session().Show().File()));
     // The user was told about this version of the file: the outside-change
     // check does not ask about it again.
     for (int tick = 0; tick < 100; ++tick)
@@ -712,12 +716,12 @@ TEST_F(FileCommandsTest, RevertToAFileThatIsNoLongerAScenarioKeepsTheScenario)
                   ExpectBox(replace, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_NO));
     EXPECT_FALSE(saved);
     EXPECT_EQ(TEXT_FILE, FileText(PathOf("show.cfg")));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 
     wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
                   ExpectBox(replace, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_YES));
     EXPECT_TRUE(saved);
-    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario), FileText(PathOf("show.cfg")));
 }
 
 // --- Special files -----------------------------------------------------------
@@ -738,7 +742,7 @@ TEST_F(FileCommandsTest, OpenAndRevertRefuseAFifoAndKeepTheScenario)
         wxTEST_DIALOG(Command(&LumidropFrame::OnOpen, wxID_OPEN),
                       NotRegularFileError(PathOf("pipe.cfg")));
     }
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->Session().Show().File()));
     EXPECT_EQ("9", Utf8(Cell(0, COLUMN_TO)));
 
     // The show's own file replaced by a FIFO.
@@ -747,7 +751,7 @@ TEST_F(FileCommandsTest, OpenAndRevertRefuseAFifoAndKeepTheScenario)
     wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED),
                   NotRegularFileError(PathOf("show.cfg")));
     EXPECT_EQ("10", Utf8(Cell(0, COLUMN_TO)));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 }
 
 TEST_F(FileCommandsTest, SaveThatWouldLeaveOutARowAsksAndNoIsACancelledSave)
@@ -764,12 +768,12 @@ TEST_F(FileCommandsTest, SaveThatWouldLeaveOutARowAsksAndNoIsACancelledSave)
                   ExpectBox(question, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_NO));
     EXPECT_FALSE(saved);
     EXPECT_EQ(before, FileText(PathOf("show.cfg")));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 
     wxTEST_DIALOG(saved = frame->SaveScenario(false, false, false),
                   ExpectBox(question, "Confirm", wxYES_NO | wxICON_QUESTION, wxID_YES));
     EXPECT_TRUE(saved);
-    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("show.cfg")));
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario), FileText(PathOf("show.cfg")));
     // The row stays on screen.
     EXPECT_EQ("9", Utf8(Cell(1, COLUMN_FROM)));
 }
@@ -787,7 +791,7 @@ TEST_F(FileCommandsTest, OpenAndRevertOfAFileThatCannotBeReadSayWhy)
                                         "scenario stays open.\n\nIs a directory",
                                     wxOK, "Error"));
     }
-    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->show.File()));
+    EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->Session().Show().File()));
 
     ASSERT_EQ(0, remove(directory.File("show.cfg").c_str()));
     ASSERT_EQ(0, mkdir(directory.File("show.cfg").c_str(), 0700));
@@ -808,8 +812,8 @@ TEST_F(FileCommandsTest, OpenWarnsAboutScenesPastTheLastAndSaveAsksBeforeDroppin
 
     wxTEST_DIALOG(Command(&LumidropFrame::OnOpen, wxID_OPEN), ScenesPastLastWarning());
 
-    ASSERT_EQ(1u, frame->notebook->GetPageCount());
-    EXPECT_EQ("First", Utf8(frame->notebook->GetPageText(0)));
+    ASSERT_EQ(1u, frame->Notebook()->GetPageCount());
+    EXPECT_EQ("First", Utf8(frame->Notebook()->GetPageText(0)));
     EXPECT_EQ("Loaded scenario", Utf8(Status(0)));
 
     // No acts as a cancelled save dialog: nothing is written or changed.
@@ -819,21 +823,21 @@ TEST_F(FileCommandsTest, OpenWarnsAboutScenesPastTheLastAndSaveAsksBeforeDroppin
                   ScenesPastLastQuestion(wxID_NO));
     EXPECT_FALSE(saved);
     EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
-    EXPECT_TRUE(frame->show.IsModified());
-    EXPECT_FALSE(frame->show.undoList.IsEmpty());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
+    EXPECT_FALSE(frame->Session().Show().undoList.IsEmpty());
     EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
 
     // Save As of the same file asks too.
     FileDialogScript sameFile({PathOf("big.cfg")});
     wxTEST_DIALOG(Command(&LumidropFrame::OnSaveAs, wxID_SAVEAS), ScenesPastLastQuestion(wxID_NO));
     EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 
     // Yes saves the scenario as it is; the next save has nothing to ask.
     wxTEST_DIALOG(Command(&LumidropFrame::OnSave, wxID_SAVE), ScenesPastLastQuestion(wxID_YES));
-    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("big.cfg")));
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario), FileText(PathOf("big.cfg")));
     EXPECT_EQ(std::string::npos, FileText(PathOf("big.cfg")).find("Scene65"));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("Saved scenario", Utf8(Status(0)));
     TypeIntoCell(0, COLUMN_TO, "5");
     Command(&LumidropFrame::OnSave, wxID_SAVE);
@@ -843,7 +847,7 @@ TEST_F(FileCommandsTest, OpenWarnsAboutScenesPastTheLastAndSaveAsksBeforeDroppin
 TEST_F(FileCommandsTest, SavingToAnotherFileDoesNotAskAboutScenesPastTheLast)
 {
     WriteTextFile(directory.File("big.cfg"), SCENES_PAST_LAST_FILE);
-    frame->show.SetFile(PathOf("big.cfg"));
+    frame->Session().Show().SetFile(PathOf("big.cfg"));
     bool loaded = false;
     wxTEST_DIALOG(loaded = frame->LoadScenario(), ScenesPastLastWarning());
     ASSERT_TRUE(loaded);
@@ -851,13 +855,13 @@ TEST_F(FileCommandsTest, SavingToAnotherFileDoesNotAskAboutScenesPastTheLast)
     FileDialogScript dialogs({PathOf("copy.cfg"), PathOf("other.cfg")});
 
     Command(&LumidropFrame::OnSaveCopy, ID_SAVE_COPY);
-    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("copy.cfg")));
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario), FileText(PathOf("copy.cfg")));
     EXPECT_EQ("Saved backup of the scenario", Utf8(Status(0)));
 
     Command(&LumidropFrame::OnSaveAs, wxID_SAVEAS);
-    EXPECT_EQ(ScenarioText(frame->scenario), FileText(PathOf("other.cfg")));
-    EXPECT_EQ(Utf8(PathOf("other.cfg")), Utf8(frame->show.File()));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario), FileText(PathOf("other.cfg")));
+    EXPECT_EQ(Utf8(PathOf("other.cfg")), Utf8(frame->Session().Show().File()));
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 
     EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
     EXPECT_EQ(2u, dialogs.requests.size());
@@ -873,12 +877,12 @@ TEST_F(FileCommandsTest, StartUpAndRevertWarnAboutScenesPastTheLast)
     EXPECT_EQ("Loaded recent scenario", Utf8(Status(0)));
     ProcessPendingEvents();
     wxTEST_DIALOG(frame->ShowDeferredMessages(), ScenesPastLastWarning());
-    EXPECT_EQ("First", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("First", Utf8(frame->Notebook()->GetPageText(0)));
 
     TypeIntoCell(0, COLUMN_FROM, "8");
     wxTEST_DIALOG(Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED), ScenesPastLastWarning());
     EXPECT_EQ("3", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
 }
 

@@ -110,19 +110,53 @@ TEST_F(FileMonitorTest, MissingFileIsNoChange)
 
 } // namespace
 
-TEST_F(FileMonitorTest, ASettledChangeIsOneWhoseSizeAndTimeHeldStillBetweenTwoChecks)
+TEST_F(FileMonitorTest, ASettledChangeIsOneWhoseSizeAndTimeHeldStillForTheWholeTime)
 {
     monitor.Watch(File());
-    EXPECT_FALSE(monitor.ChangedAndSettled());
+    EXPECT_FALSE(monitor.ChangedAndSettled(0, 1000));
     // Truncated by a copy that has not written yet.
     WriteTextFile(path, "");
     SetTime(1001, 0);
-    EXPECT_FALSE(monitor.ChangedAndSettled());
+    EXPECT_FALSE(monitor.ChangedAndSettled(1000, 1000));
     // Written within the same time stamp: the size tells.
     WriteTextFile(path, "[Scene1]\nname=New\n");
     SetTime(1001, 0);
-    EXPECT_FALSE(monitor.ChangedAndSettled());
-    EXPECT_TRUE(monitor.ChangedAndSettled());
+    EXPECT_FALSE(monitor.ChangedAndSettled(2000, 1000));
+    EXPECT_TRUE(monitor.ChangedAndSettled(3000, 1000));
     EXPECT_EQ(-1, monitor.KnownTime());
-    EXPECT_FALSE(monitor.ChangedAndSettled());
+    EXPECT_FALSE(monitor.ChangedAndSettled(4000, 1000));
+}
+
+TEST_F(FileMonitorTest, AChangeSeenAgainTooSoonIsNotSettledYet)
+{
+    monitor.Watch(File());
+    WriteTextFile(path, "[Scene1]\nname=New\n");
+    SetTime(1001, 0);
+    EXPECT_FALSE(monitor.ChangedAndSettled(100, 1000));
+    // The same at every look, but not yet for a whole second.
+    for (long long now = 200; now < 1100; now += 100)
+        EXPECT_FALSE(monitor.ChangedAndSettled(now, 1000)) << now;
+    EXPECT_TRUE(monitor.ChangedAndSettled(1100, 1000));
+}
+
+TEST_F(FileMonitorTest, AChangeToTheSameBytesIsToldApart)
+{
+    WriteTextFile(path, "[Scene1]\nname=Kept\n");
+    monitor.Watch(File());
+    // Touched: a new time, the same bytes.
+    SetTime(1002, 0);
+    ASSERT_TRUE(monitor.Changed());
+    EXPECT_TRUE(monitor.ChangedToTheSameBytes());
+    monitor.Refuse();
+    EXPECT_FALSE(monitor.Changed());
+    // Written with other bytes.
+    WriteTextFile(path, "[Scene1]\nname=Other\n");
+    SetTime(1003, 0);
+    ASSERT_TRUE(monitor.Changed());
+    EXPECT_FALSE(monitor.ChangedToTheSameBytes());
+    // Watched from a read whose bytes are not known: every change counts.
+    monitor.Watch(File(), FileModificationTime(File()));
+    SetTime(1004, 0);
+    ASSERT_TRUE(monitor.Changed());
+    EXPECT_FALSE(monitor.ChangedToTheSameBytes());
 }

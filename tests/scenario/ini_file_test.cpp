@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include "link/wait.h"
 #include "scenario/file_lock.h"
 #include "scenario/ini_file.h"
 #include "tests/scenario/ini_test_files.h"
@@ -406,7 +405,7 @@ TEST_F(IniWriteTest, ARewriteWaitsForTheLockOfAnotherProcessFromItsReadOn)
     // The other process finishes its rewrite while this one waits: this
     // one reads the file only after it holds the lock, so both values stay.
     std::vector<int> waits;
-    const WaitFunction previous = SetWaitFunction([&](int milliseconds) {
+    const LockPause previous = SetLockPause([&](int milliseconds) {
         waits.push_back(milliseconds);
         if (waits.size() == 3) {
             WriteTextFile(File(), "[Main]\nKey=old\nOther=theirs\n");
@@ -414,7 +413,7 @@ TEST_F(IniWriteTest, ARewriteWaitsForTheLockOfAnotherProcessFromItsReadOn)
         }
     });
     const int result = IniPutString("Main", "Key", "new", File().c_str());
-    SetWaitFunction(previous);
+    SetLockPause(previous);
 
     EXPECT_EQ(1, result);
     EXPECT_EQ(3u, waits.size());
@@ -426,10 +425,9 @@ TEST_F(IniWriteTest, ALockHeldPastTheWaitLeavesTheFileAsItIs)
     WriteTextFile(File(), "[Main]\nKey=old\n");
     OtherWriter other(File());
     int waited = 0;
-    const WaitFunction previous =
-        SetWaitFunction([&](int milliseconds) { waited += milliseconds; });
+    const LockPause previous = SetLockPause([&](int milliseconds) { waited += milliseconds; });
     const int result = IniPutString("Main", "Key", "new", File().c_str());
-    SetWaitFunction(previous);
+    SetLockPause(previous);
 
     EXPECT_EQ(0, result);
     EXPECT_EQ(FileLock::LOCK_WAIT_MS, waited);

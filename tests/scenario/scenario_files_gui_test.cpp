@@ -43,19 +43,19 @@ protected:
 
 TEST_F(ScenarioFilesTest, LoadBuildsOnePagePerSceneWithItsRowsAndFields)
 {
-    frame->show.SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
+    frame->Session().Show().SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
     ASSERT_TRUE(frame->LoadScenario());
 
-    ASSERT_EQ(2u, frame->notebook->GetPageCount());
-    EXPECT_EQ("Intro", Utf8(frame->notebook->GetPageText(0)));
-    EXPECT_EQ("Finale", Utf8(frame->notebook->GetPageText(1)));
+    ASSERT_EQ(2u, frame->Notebook()->GetPageCount());
+    EXPECT_EQ("Intro", Utf8(frame->Notebook()->GetPageText(0)));
+    EXPECT_EQ("Finale", Utf8(frame->Notebook()->GetPageText(1)));
     // The second page was never shown: its grid is made here.
     frame->SceneGrid(1);
-    EXPECT_EQ(Grid(0), frame->notebook->GetPage(0));
-    EXPECT_EQ(Grid(1), frame->notebook->GetPage(1));
-    EXPECT_EQ(nullptr, frame->grids[2]);
-    EXPECT_EQ(0, frame->notebook->GetSelection());
-    EXPECT_EQ(0, frame->currentScene);
+    EXPECT_EQ(Grid(0), frame->Notebook()->GetPage(0));
+    EXPECT_EQ(Grid(1), frame->Notebook()->GetPage(1));
+    EXPECT_EQ(nullptr, frame->Grids()[2]);
+    EXPECT_EQ(0, frame->Notebook()->GetSelection());
+    EXPECT_EQ(0, frame->CurrentScene());
 
     // Scene 1: two rows and the empty row, To shown.
     ASSERT_EQ(3, Grid(0)->GetNumberRows());
@@ -100,48 +100,49 @@ TEST_F(ScenarioFilesTest, LoadBuildsOnePagePerSceneWithItsRowsAndFields)
     EXPECT_EQ(300, Grid(1)->GetColSize(COLUMN_DESCRIPTION));
 
     // The fields and the check mark show the first scene.
-    EXPECT_EQ("10", Utf8(frame->fadeField->GetValue()));
-    EXPECT_EQ("2.5", Utf8(frame->holdField->GetValue()));
+    EXPECT_EQ("10", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("2.5", Utf8(frame->HoldField()->GetValue()));
     EXPECT_FALSE(HideToChecked());
     EXPECT_EQ(10, frame->SceneAt(0).fade);
     EXPECT_DOUBLE_EQ(2.5, frame->SceneAt(0).hold);
 
-    EXPECT_EQ((std::array<int, 4>{0, -1, -2, -3}), frame->scenario.inputFunction);
-    EXPECT_EQ((Rgb{255, 40, 40}), frame->scenario.customColours[0]);
-    EXPECT_FALSE(frame->scenario.customColours[1].has_value());
-    EXPECT_EQ((Rgb{40, 83, 255}), frame->scenario.customColours[2]);
+    EXPECT_EQ((std::array<int, 4>{0, -1, -2, -3}), frame->Session().Show().scenario.inputFunction);
+    EXPECT_EQ((Rgb{255, 40, 40}), frame->Session().Show().scenario.customColours[0]);
+    EXPECT_FALSE(frame->Session().Show().scenario.customColours[1].has_value());
+    EXPECT_EQ((Rgb{40, 83, 255}), frame->Session().Show().scenario.customColours[2]);
 
-    EXPECT_EQ(FileModificationTime(frame->show.File()), frame->show.monitor.KnownTime());
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_EQ(FileModificationTime(frame->Session().Show().File()),
+              frame->Session().Show().monitor.KnownTime());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
     EXPECT_EQ("", Utf8(Status(0)));
 
     // Selecting the second scene shows its state.
-    frame->notebook->SetSelection(1);
+    frame->Notebook()->SetSelection(1);
     EXPECT_TRUE(HideToChecked());
-    EXPECT_EQ("0", Utf8(frame->holdField->GetValue()));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_EQ("0", Utf8(frame->HoldField()->GetValue()));
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 }
 
 TEST_F(ScenarioFilesTest, PageGetsItsGridWhenFirstShownWithNoAttributesPerCell)
 {
-    frame->show.SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
+    frame->Session().Show().SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
     ASSERT_TRUE(frame->LoadScenario());
 
     // Only the shown page has a grid; the other has its place and tab.
-    EXPECT_EQ(frame->grids[0], frame->notebook->GetPage(0));
-    EXPECT_EQ(nullptr, frame->grids[1]);
-    EXPECT_EQ("Finale", Utf8(frame->notebook->GetPageText(1)));
+    EXPECT_EQ(frame->Grids()[0], frame->Notebook()->GetPage(0));
+    EXPECT_EQ(nullptr, frame->Grids()[1]);
+    EXPECT_EQ("Finale", Utf8(frame->Notebook()->GetPageText(1)));
 
-    frame->notebook->SetSelection(1);
+    frame->Notebook()->SetSelection(1);
     ProcessPendingEvents();
-    wxGrid* grid = frame->grids[1];
+    wxGrid* grid = frame->Grids()[1];
     ASSERT_NE(nullptr, grid);
-    EXPECT_EQ(grid, frame->notebook->GetPage(1));
-    EXPECT_EQ(2u, frame->notebook->GetPageCount());
-    EXPECT_EQ(1, frame->notebook->GetSelection());
-    EXPECT_EQ(1, frame->currentScene);
-    EXPECT_EQ("Finale", Utf8(frame->notebook->GetPageText(1)));
+    EXPECT_EQ(grid, frame->Notebook()->GetPage(1));
+    EXPECT_EQ(2u, frame->Notebook()->GetPageCount());
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
+    EXPECT_EQ(1, frame->CurrentScene());
+    EXPECT_EQ("Finale", Utf8(frame->Notebook()->GetPageText(1)));
     EXPECT_EQ("ID", Utf8(grid->GetColLabelValue(COLUMN_FROM)));
     EXPECT_EQ(0, grid->GetColSize(COLUMN_TO));
     EXPECT_EQ(300, grid->GetColSize(COLUMN_DESCRIPTION));
@@ -166,9 +167,10 @@ TEST_F(ScenarioFilesTest, PageGetsItsGridWhenFirstShownWithNoAttributesPerCell)
 
 TEST_F(ScenarioFilesTest, LoadShowsOnlyWidthsTheGridCanShow)
 {
-    frame->show.SetFile(FileOf("show.cfg",
-                               "[Scene1]\nname=Odd\ncolumns=-5 99999 10000 40 300\n"
-                               "[Scene2]\nname=Shown again\nto-column=0\ncolumns=40 35\n"));
+    frame->Session().Show().SetFile(
+        FileOf("show.cfg",
+               "[Scene1]\nname=Odd\ncolumns=-5 99999 10000 40 300\n"
+               "[Scene2]\nname=Shown again\nto-column=0\ncolumns=40 35\n"));
     ASSERT_TRUE(frame->LoadScenario());
 
     // Widths no column can have give the column its default width: a
@@ -186,30 +188,30 @@ TEST_F(ScenarioFilesTest, LoadShowsOnlyWidthsTheGridCanShow)
 
 TEST_F(ScenarioFilesTest, LoadLeavesFieldsTypedForTheOldSceneBehind)
 {
-    frame->show.SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
-    frame->fadeField->ChangeValue("77");
-    frame->holdField->ChangeValue("9");
+    frame->Session().Show().SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
+    frame->FadeField()->ChangeValue("77");
+    frame->HoldField()->ChangeValue("9");
 
     ASSERT_TRUE(frame->LoadScenario());
 
     EXPECT_EQ(10, frame->SceneAt(0).fade);
-    EXPECT_EQ("10", Utf8(frame->fadeField->GetValue()));
-    EXPECT_EQ("2.5", Utf8(frame->holdField->GetValue()));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_EQ("10", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("2.5", Utf8(frame->HoldField()->GetValue()));
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("", Utf8(Status(1)));
 }
 
 TEST_F(ScenarioFilesTest, LoadOfMissingFileChangesNothing)
 {
     TypeIntoCell(0, COLUMN_FROM, "5");
-    frame->show.SetFile(directory.File("missing.cfg"));
+    frame->Session().Show().SetFile(directory.File("missing.cfg"));
 
     EXPECT_FALSE(frame->LoadScenario());
 
-    EXPECT_EQ(1u, frame->notebook->GetPageCount());
+    EXPECT_EQ(1u, frame->Notebook()->GetPageCount());
     EXPECT_EQ("5", Utf8(Cell(0, COLUMN_FROM)));
-    EXPECT_EQ(-1, frame->show.monitor.KnownTime());
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_EQ(-1, frame->Session().Show().monitor.KnownTime());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 }
 
 TEST_F(ScenarioFilesTest, LoadAloneLeavesTheUndoHistory)
@@ -217,17 +219,17 @@ TEST_F(ScenarioFilesTest, LoadAloneLeavesTheUndoHistory)
     // The reload after an outside change is the load alone; Open and Revert
     // drop the history themselves.
     TypeIntoCell(0, COLUMN_FROM, "5");
-    frame->show.SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
+    frame->Session().Show().SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
 
     ASSERT_TRUE(frame->LoadScenario());
 
-    EXPECT_FALSE(frame->show.undoList.IsEmpty());
+    EXPECT_FALSE(frame->Session().Show().undoList.IsEmpty());
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }
 
 TEST_F(ScenarioFilesTest, WriteTakesOverTheValueBeingTyped)
 {
-    frame->show.SetFile(directory.File("show.cfg"));
+    frame->Session().Show().SetFile(directory.File("show.cfg"));
     Grid()->SetGridCursor(0, COLUMN_FROM);
     Grid()->EnableCellEditControl(true);
     wxGridCellEditor* editor = Grid()->GetCellEditor(0, COLUMN_FROM);
@@ -238,19 +240,20 @@ TEST_F(ScenarioFilesTest, WriteTakesOverTheValueBeingTyped)
 
     EXPECT_FALSE(Grid()->IsCellEditControlEnabled());
     EXPECT_NE(std::string::npos,
-              ReadTextFile(Utf8(frame->show.File())).find("range1=12:12; 0; 0\n"));
-    EXPECT_EQ(FileModificationTime(frame->show.File()), frame->show.monitor.KnownTime());
+              ReadTextFile(Utf8(frame->Session().Show().File())).find("range1=12:12; 0; 0\n"));
+    EXPECT_EQ(FileModificationTime(frame->Session().Show().File()),
+              frame->Session().Show().monitor.KnownTime());
 }
 
 TEST_F(ScenarioFilesTest, FailedWriteNamesTheFileAndTheReason)
 {
-    frame->show.SetFile(directory.File("missing/show.cfg"));
-    const wxString message = "The scenario could not be saved to the file\n" + frame->show.File() +
-                             "\n\nNo such file or directory";
+    frame->Session().Show().SetFile(directory.File("missing/show.cfg"));
+    const wxString message = "The scenario could not be saved to the file\n" +
+                             frame->Session().Show().File() + "\n\nNo such file or directory";
     bool written = true;
     wxTEST_DIALOG(written = frame->WriteScenario(), ExpectMessage(message, wxOK, "Error"));
     EXPECT_FALSE(written);
-    EXPECT_EQ(-1, frame->show.monitor.KnownTime());
+    EXPECT_EQ(-1, frame->Session().Show().monitor.KnownTime());
 }
 
 TEST_F(ScenarioFilesTest, LargestScenarioLoadsIntoTheGrids)
@@ -268,8 +271,8 @@ TEST_F(ScenarioFilesTest, LargestScenarioLoadsIntoTheGrids)
         }
         scenario.scenes.push_back(scene);
     }
-    frame->show.SetFile(directory.File("large.cfg"));
-    ASSERT_TRUE(WriteScenarioFile(Utf8(frame->show.File()), scenario, nullptr));
+    frame->Session().Show().SetFile(directory.File("large.cfg"));
+    ASSERT_TRUE(WriteScenarioFile(Utf8(frame->Session().Show().File()), scenario, nullptr));
 
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(frame->LoadScenario());
@@ -277,7 +280,7 @@ TEST_F(ScenarioFilesTest, LargestScenarioLoadsIntoTheGrids)
     std::cout << "[ measure  ] 64 x 512 rows loaded into the grids in "
               << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms\n";
 
-    ASSERT_EQ(static_cast<size_t>(MAX_SCENES), frame->notebook->GetPageCount());
+    ASSERT_EQ(static_cast<size_t>(MAX_SCENES), frame->Notebook()->GetPageCount());
     EXPECT_EQ(MAX_SAVED_ROWS + 1, Grid(63)->GetNumberRows());
     EXPECT_EQ("512", Utf8(Cell(511, COLUMN_FROM, 63)));
     EXPECT_EQ(CubeColour(511 % CUBE_COLOUR_COUNT), RowBackground(Grid(63), 511));

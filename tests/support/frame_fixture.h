@@ -7,9 +7,12 @@
 #include "support/dispatch_until.h"
 
 #include "app/lumidrop_app.h"
+#include "link/pseudo_terminal.h"
 #include "ui/main_frame.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <wx/evtloop.h>
 #include <wx/grid.h>
@@ -54,7 +57,15 @@ protected:
     // Enter; the first key opens the cell's editor, as it does on screen.
     void TypeKeysIntoCell(int row, int column, const wxString& text, int scene = 0);
 
+    // Starts a real run from `scene` as Transfer / run does, on a
+    // pseudo-terminal of its own unless a port is set; the opening's pauses
+    // are not waited for.
+    void RunOnALine(int scene = 0);
+
     LumidropFrame* frame = nullptr;
+
+private:
+    std::unique_ptr<PseudoTerminal> runLine;
 };
 
 std::string Utf8(const wxString& text);

@@ -1,5 +1,8 @@
 #include "support/frame_fixture.h"
 
+#include "link/link.h"
+#include "link/wait_recorder.h"
+
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -32,19 +35,36 @@ void FrameTest::TearDown()
 void FrameTest::CreateFrame()
 {
     DestroyFrame();
-    frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320));
-    frame->timer.Stop();
+    frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320), App().ForWindow());
+    frame->Timer().Stop();
     frame->Show();
+}
+
+void FrameTest::RunOnALine(int scene)
+{
+    if (App().com.empty()) {
+        runLine = std::make_unique<PseudoTerminal>();
+        ASSERT_TRUE(runLine->Ok());
+        App().com = wxString::FromUTF8(runLine->SlaveName());
+    }
+    WaitRecorder noPauses;
+    const CommandResult started = frame->Session().Apply(RunCommand::Start(scene));
+    ASSERT_TRUE(started.Done()) << started.reason.utf8_string();
+    ASSERT_TRUE(frame->Session().State().running);
 }
 
 void FrameTest::DestroyFrame()
 {
     if (!frame)
         return;
-    frame->timer.Stop();
+    frame->Timer().Stop();
     frame->Destroy();
     frame = nullptr;
     wxTheApp->ProcessIdle();
+    if (runLine) {
+        link_close();
+        runLine.reset();
+    }
 }
 
 void FrameTest::Command(void (LumidropFrame::*handler)(wxCommandEvent&), int id)
@@ -123,8 +143,8 @@ void FrameTest::WaitForKeys()
 
 void FrameTest::TypeKeysIntoCell(int row, int column, const wxString& text, int scene)
 {
-    if (frame->notebook->GetSelection() != scene)
-        frame->notebook->SetSelection(scene);
+    if (frame->Notebook()->GetSelection() != scene)
+        frame->Notebook()->SetSelection(scene);
     wxGrid* grid = Grid(scene);
     FocusOn(grid);
     grid->SetGridCursor(row, column);

@@ -70,7 +70,7 @@ protected:
         Command(&LumidropFrame::OnBoardPreview, ID_BOARD_PREVIEW);
     }
 
-    BoardPreviewCanvas* Canvas() const { return frame->preview->Canvas(); }
+    BoardPreviewCanvas* Canvas() const { return frame->Preview()->Canvas(); }
 
     // The pane drawn by its paint routine into a bitmap of its size, once
     // it has followed what changed.
@@ -106,7 +106,7 @@ protected:
 
 TEST_F(BoardPreviewTest, HiddenAtFirstBehindAMenuItemAfterSettings)
 {
-    EXPECT_FALSE(frame->preview->IsShown());
+    EXPECT_FALSE(frame->Preview()->IsShown());
     wxMenuBar* bar = frame->GetMenuBar();
     wxMenu* control = bar->GetMenu(bar->FindMenu("Control"));
     const wxMenuItemList& items = control->GetMenuItems();
@@ -125,9 +125,9 @@ TEST_F(BoardPreviewTest, DrawsOverlappingRangesAsTheBoardsEndUp)
 {
     LoadOverlappingScenes();
     TickMenuItem(true);
-    ASSERT_TRUE(frame->preview->IsShown());
+    ASSERT_TRUE(frame->Preview()->IsShown());
     EXPECT_GT(Canvas()->GetClientSize().y, 0);
-    EXPECT_EQ("Overlap: fade 12", Utf8(frame->preview->Caption()));
+    EXPECT_EQ("Overlap: fade 12", Utf8(frame->Preview()->Caption()));
 
     const wxImage image = Painted();
     const struct
@@ -163,9 +163,9 @@ TEST_F(BoardPreviewTest, FollowsAnEditWithAutoTransferOffAndAPageChange)
     EXPECT_EQ(Cube(215), CellColour(image, 5));
     EXPECT_EQ(Cube(215), CellColour(image, 6));
 
-    frame->notebook->SetSelection(1);
+    frame->Notebook()->SetSelection(1);
     ProcessPendingEvents();
-    EXPECT_EQ("Second: fade 44 (300 in the scene)", Utf8(frame->preview->Caption()));
+    EXPECT_EQ("Second: fade 44 (300 in the scene)", Utf8(frame->Preview()->Caption()));
     image = Painted();
     EXPECT_EQ(Background(), CellColour(image, 1));
     EXPECT_EQ(Cube(30), CellColour(image, 2));
@@ -218,7 +218,7 @@ TEST_F(BoardPreviewTest, UntickedItHidesAndTheSettingIsKept)
     TickMenuItem(true);
     EXPECT_TRUE(App().preview);
     TickMenuItem(false);
-    EXPECT_FALSE(frame->preview->IsShown());
+    EXPECT_FALSE(frame->Preview()->IsShown());
     EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_BOARD_PREVIEW));
 
     App().SaveSettings(frame->GetSize());
@@ -233,9 +233,9 @@ TEST_F(BoardPreviewTest, AStoredSettingShowsThePaneAtStart)
 {
     App().preview = true;
     CreateFrame();
-    EXPECT_TRUE(frame->preview->IsShown());
+    EXPECT_TRUE(frame->Preview()->IsShown());
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_BOARD_PREVIEW));
-    EXPECT_EQ("Scene 1: fade 0, no board selected", Utf8(frame->preview->Caption()));
+    EXPECT_EQ("Scene 1: fade 0, no board selected", Utf8(frame->Preview()->Caption()));
 }
 
 // At the window's first size (480 x 320) the pane and the scenes do not both
@@ -259,11 +259,11 @@ TEST_F(BoardPreviewTest, AWindowTooSmallForThePaneAndTheScenesGrowsToFitBoth)
         }
         ProcessPendingEvents();
         wxYield();
-        EXPECT_TRUE(frame->preview->IsShown());
+        EXPECT_TRUE(frame->Preview()->IsShown());
         EXPECT_GT(frame->GetSize().y, 320);
         EXPECT_LE(frame->GetSize().y, wxDisplay(frame).GetClientArea().height);
         tableShowsRows(3);
-        EXPECT_GT(frame->preview->GetSize().y, 0);
+        EXPECT_GT(frame->Preview()->GetSize().y, 0);
     }
 }
 

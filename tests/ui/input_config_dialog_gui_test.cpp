@@ -89,7 +89,7 @@ protected:
     // Opens the dialog on `values` and returns what the four lists show.
     Shows ShownFor(const Inputs& values)
     {
-        frame->scenario.inputFunction = values;
+        frame->Session().Show().scenario.inputFunction = values;
         Shows shown;
         wxTEST_DIALOG(OpenInputConfiguration(),
                       ExpectInputConfig(wxID_CANCEL, [&](LumidropInputConfig& dialog) {
@@ -157,14 +157,15 @@ TEST_F(InputConfigTest, EachChoiceStoresItsValue)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
         EXPECT_EQ(c.value, InputValue(c.position));
-        frame->scenario.inputFunction = {INPUT_PAUSE, INPUT_PAUSE, INPUT_PAUSE, INPUT_PAUSE};
+        frame->Session().Show().scenario.inputFunction = {INPUT_PAUSE, INPUT_PAUSE, INPUT_PAUSE,
+                                                          INPUT_PAUSE};
         wxTEST_DIALOG(OpenInputConfiguration(),
                       ExpectInputConfig(wxID_OK, [&](LumidropInputConfig& dialog) {
                           ASSERT_EQ(c.entry, Utf8(dialog.choices[2]->GetString(c.position)));
                           Choose(dialog.choices[2], c.position);
                       }));
         EXPECT_EQ((Inputs{INPUT_PAUSE, INPUT_PAUSE, c.value, INPUT_PAUSE}),
-                  frame->scenario.inputFunction);
+                  frame->Session().Show().scenario.inputFunction);
     }
 }
 
@@ -194,7 +195,7 @@ TEST_F(InputConfigTest, AnInputShowingNoSelectionKeepsItsValue)
     wxTEST_DIALOG(OpenInputConfiguration(),
                   ExpectInputConfig(
                       wxID_OK, [](LumidropInputConfig& dialog) { Choose(dialog.choices[0], 3); }));
-    EXPECT_EQ((Inputs{INPUT_PAUSE, 1, 2, 3}), frame->scenario.inputFunction);
+    EXPECT_EQ((Inputs{INPUT_PAUSE, 1, 2, 3}), frame->Session().Show().scenario.inputFunction);
 }
 
 TEST_F(InputConfigTest, OkWithoutAChangeMarksTheScenarioModified)
@@ -202,8 +203,8 @@ TEST_F(InputConfigTest, OkWithoutAChangeMarksTheScenarioModified)
     MakeScenes(5);
     frame->SetStatusText("", 0);
     wxTEST_DIALOG(OpenInputConfiguration(), ExpectInputConfig(wxID_OK));
-    EXPECT_EQ(DEFAULT_INPUT_FUNCTIONS, frame->scenario.inputFunction);
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_EQ(DEFAULT_INPUT_FUNCTIONS, frame->Session().Show().scenario.inputFunction);
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("Input configuration changed", Utf8(Status(0)));
     EXPECT_EQ("Modified", Utf8(Status(1)));
 }
@@ -216,8 +217,8 @@ TEST_F(InputConfigTest, CancelChangesNothing)
                   ExpectInputConfig(wxID_CANCEL, [](LumidropInputConfig& dialog) {
                       Choose(dialog.choices[0], 1);
                   }));
-    EXPECT_EQ(DEFAULT_INPUT_FUNCTIONS, frame->scenario.inputFunction);
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_EQ(DEFAULT_INPUT_FUNCTIONS, frame->Session().Show().scenario.inputFunction);
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("", Utf8(Status(0)));
     EXPECT_EQ("", Utf8(Status(1)));
 }
@@ -230,7 +231,7 @@ protected:
     {
         BoardLinkTest::SetUp();
         Command(&LumidropFrame::OnTransferRun);
-        ASSERT_TRUE(frame->player.running);
+        ASSERT_TRUE(frame->Session().State().running);
     }
 };
 
@@ -239,16 +240,16 @@ TEST_F(InputConfigDuringARunTest, OkEndsTheRun)
     wxTEST_DIALOG(Command(&LumidropFrame::OnInputConfiguration),
                   ExpectInputConfig(
                       wxID_OK, [](LumidropInputConfig& dialog) { Choose(dialog.choices[1], 2); }));
-    EXPECT_FALSE(frame->player.running);
-    EXPECT_EQ((Inputs{0, INPUT_PREVIOUS, 2, 3}), frame->scenario.inputFunction);
+    EXPECT_FALSE(frame->Session().State().running);
+    EXPECT_EQ((Inputs{0, INPUT_PREVIOUS, 2, 3}), frame->Session().Show().scenario.inputFunction);
     EXPECT_EQ("Modified", Utf8(Status(1)));
 }
 
 TEST_F(InputConfigDuringARunTest, CancelLeavesTheRunGoing)
 {
     wxTEST_DIALOG(Command(&LumidropFrame::OnInputConfiguration), ExpectInputConfig(wxID_CANCEL));
-    EXPECT_TRUE(frame->player.running);
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().State().running);
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("Running", Utf8(Status(1)));
 }
 

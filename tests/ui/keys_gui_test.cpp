@@ -63,7 +63,7 @@ protected:
         frame->Raise();
     }
 
-    int Selection() const { return frame->notebook->GetSelection(); }
+    int Selection() const { return frame->Notebook()->GetSelection(); }
 };
 
 } // namespace
@@ -81,7 +81,7 @@ TEST_F(KeysTest, PageKeysChangeTheSceneWhileTheGridHasTheFocus)
 
 TEST_F(KeysTest, PageKeysChangeTheSceneFromTheTimeFieldsButNotInsideACellEditor)
 {
-    FocusOn(frame->holdField);
+    FocusOn(frame->HoldField());
     Press(WXK_PAGEDOWN);
     EXPECT_TRUE(DispatchUntil([this] { return Selection() == 1; }));
 
@@ -142,7 +142,7 @@ TEST_F(KeysTest, F2OpensTheSettingsWhileTheGridHasTheFocus)
     EXPECT_EQ(1, opened);
     EXPECT_FALSE(Grid(0)->IsCellEditControlShown());
 
-    FocusOn(frame->fadeField);
+    FocusOn(frame->FadeField());
     wxTEST_DIALOG(
         {
             Press(WXK_F2);

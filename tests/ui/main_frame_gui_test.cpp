@@ -80,21 +80,21 @@ TEST_F(MainWindowTest, StartsUntitledWithOneEmptyScene)
 {
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
     EXPECT_EQ("frame", Utf8(frame->GetName()));
-    ASSERT_EQ(1u, frame->notebook->GetPageCount());
-    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
-    EXPECT_EQ(frame->grids[0], frame->notebook->GetPage(0));
-    EXPECT_EQ(nullptr, frame->grids[1]);
+    ASSERT_EQ(1u, frame->Notebook()->GetPageCount());
+    EXPECT_EQ("Scene 1", Utf8(frame->Notebook()->GetPageText(0)));
+    EXPECT_EQ(frame->Grids()[0], frame->Notebook()->GetPage(0));
+    EXPECT_EQ(nullptr, frame->Grids()[1]);
     EXPECT_EQ(1, Grid()->GetNumberRows());
     EXPECT_EQ(5, Grid()->GetNumberCols());
-    EXPECT_EQ(0, frame->currentScene);
-    EXPECT_FALSE(frame->show.IsModified());
-    EXPECT_EQ(-1, frame->show.monitor.KnownTime());
-    EXPECT_EQ(-1, frame->player.activeScene);
-    EXPECT_EQ("", Utf8(frame->fadeField->GetValue()));
-    EXPECT_EQ("", Utf8(frame->holdField->GetValue()));
+    EXPECT_EQ(0, frame->CurrentScene());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
+    EXPECT_EQ(-1, frame->Session().Show().monitor.KnownTime());
+    EXPECT_EQ(-1, frame->Session().State().active);
+    EXPECT_EQ("", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("", Utf8(frame->HoldField()->GetValue()));
     EXPECT_EQ("", Utf8(Status(0)));
     EXPECT_TRUE(frame->GetIcon().IsOk());
-    EXPECT_TRUE(frame->printing != nullptr);
+    EXPECT_TRUE(frame->Printing() != nullptr);
 }
 
 TEST_F(MainWindowTest, MenusHoldEveryCommandWithLabelHelpAndAccelerator)
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, TimeFieldsHoldTheirLongestValuesAndKeepApart)
     {
         wxTextCtrl* field;
         const char* longest;
-    } fields[] = {{frame->fadeField, "216"}, {frame->holdField, "120.0"}};
+    } fields[] = {{frame->FadeField(), "216"}, {frame->HoldField(), "120.0"}};
     for (const auto& entry : fields) {
         SCOPED_TRACE(entry.longest);
         // What the toolkit says a new field of the same kind needs for the
@@ -217,9 +217,9 @@ TEST_F(MainWindowTest, TimeFieldsHoldTheirLongestValuesAndKeepApart)
     wxWindowList& children = frame->GetChildren();
     std::vector<wxWindow*> row;
     for (wxWindow* child : children) {
-        if (dynamic_cast<wxStaticText*>(child) || child == frame->fadeField ||
-            child == frame->holdField || child == frame->setAllFadeButton ||
-            child == frame->setAllHoldButton)
+        if (dynamic_cast<wxStaticText*>(child) || child == frame->FadeField() ||
+            child == frame->HoldField() || child == frame->SetAllFadeButton() ||
+            child == frame->SetAllHoldButton())
             row.push_back(child);
     }
     ASSERT_EQ(6u, row.size());
@@ -233,28 +233,28 @@ TEST_F(MainWindowTest, ExtraHeightGoesToTheNotebookAndTheTimeRowStaysLeft)
 {
     frame->SetSize(480, 320);
     frame->Layout();
-    const int notebookHeight = frame->notebook->GetSize().GetHeight();
-    const int fieldHeight = frame->fadeField->GetSize().GetHeight();
-    const int fadeX = frame->fadeField->GetPosition().x;
+    const int notebookHeight = frame->Notebook()->GetSize().GetHeight();
+    const int fieldHeight = frame->FadeField()->GetSize().GetHeight();
+    const int fadeX = frame->FadeField()->GetPosition().x;
 
     frame->SetSize(800, 600);
     frame->Layout();
-    EXPECT_EQ(notebookHeight + 280, frame->notebook->GetSize().GetHeight());
-    EXPECT_EQ(fieldHeight, frame->fadeField->GetSize().GetHeight());
-    EXPECT_EQ(fadeX, frame->fadeField->GetPosition().x);
-    EXPECT_LT(frame->holdField->GetPosition().x, 400);
+    EXPECT_EQ(notebookHeight + 280, frame->Notebook()->GetSize().GetHeight());
+    EXPECT_EQ(fieldHeight, frame->FadeField()->GetSize().GetHeight());
+    EXPECT_EQ(fadeX, frame->FadeField()->GetPosition().x);
+    EXPECT_LT(frame->HoldField()->GetPosition().x, 400);
 }
 
 TEST_F(MainWindowTest, TimerRunsEveryTenthOfASecond)
 {
     // The fixture stops it for the tests; as built it is running.
-    auto* built = new LumidropFrame("Lumidrop configuration", wxSize(480, 320));
-    EXPECT_TRUE(built->timer.IsRunning());
-    EXPECT_EQ(100, built->timer.GetInterval());
+    auto* built = new LumidropFrame("Lumidrop configuration", wxSize(480, 320), App().ForWindow());
+    EXPECT_TRUE(built->Timer().IsRunning());
+    EXPECT_EQ(100, built->Timer().GetInterval());
     // Set anew before each tick to the next deadline of its grid.
-    EXPECT_TRUE(built->timer.IsOneShot());
-    EXPECT_EQ(ID_TIMER, built->timer.GetId());
-    built->timer.Stop();
+    EXPECT_TRUE(built->Timer().IsOneShot());
+    EXPECT_EQ(ID_TIMER, built->Timer().GetId());
+    built->Timer().Stop();
     built->Destroy();
     wxTheApp->ProcessIdle();
 }
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, LongSceneNamesShowShortenedOnTheirTabOnly)
 {
     const wxString sixty = wxString('N', 30) + wxString('x', 30);
     frame->CreateSceneGrid(1, sixty, false);
-    const wxString label = frame->notebook->GetPageText(1);
+    const wxString label = frame->Notebook()->GetPageText(1);
     EXPECT_EQ(40u, label.length());
     EXPECT_EQ(Utf8(wxString('N', 30) + wxString('x', 9) + wxString::FromUTF8("\u2026")),
               Utf8(label));
@@ -312,7 +312,7 @@ TEST_F(MainWindowTest, LongSceneNamesShowShortenedOnTheirTabOnly)
 
     const wxString forty = wxString('F', 40);
     frame->CreateSceneGrid(2, forty, false);
-    EXPECT_EQ(Utf8(forty), Utf8(frame->notebook->GetPageText(2)));
+    EXPECT_EQ(Utf8(forty), Utf8(frame->Notebook()->GetPageText(2)));
 
     // The duplicate-name question compares full names, not tab labels.
     EXPECT_TRUE(frame->ConfirmSceneName(label));
@@ -324,23 +324,23 @@ TEST_F(MainWindowTest, LongSceneNamesShowShortenedOnTheirTabOnly)
 
 TEST_F(MainWindowTest, ClearScenarioResetsScenesAndInputsButKeepsCustomColours)
 {
-    frame->scenario.inputFunction = {-1, -2, -3, 5};
-    frame->scenario.customColours[3] = Rgb{255, 40, 40};
+    frame->Session().Show().scenario.inputFunction = {-1, -2, -3, 5};
+    frame->Session().Show().scenario.customColours[3] = Rgb{255, 40, 40};
     frame->SceneAt(0).fade = 7;
-    frame->show.SetModified(true);
+    frame->Session().Show().SetModified(true);
 
     frame->ClearScenario();
 
-    EXPECT_EQ(0u, frame->notebook->GetPageCount());
+    EXPECT_EQ(0u, frame->Notebook()->GetPageCount());
     EXPECT_EQ(0, frame->SceneCount());
-    for (wxGrid* grid : frame->grids)
+    for (wxGrid* grid : frame->Grids())
         EXPECT_EQ(nullptr, grid);
-    EXPECT_EQ((std::array<int, 4>{0, 1, 2, 3}), frame->scenario.inputFunction);
-    ASSERT_TRUE(frame->scenario.customColours[3].has_value());
-    EXPECT_EQ((Rgb{255, 40, 40}), *frame->scenario.customColours[3]);
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_EQ((std::array<int, 4>{0, 1, 2, 3}), frame->Session().Show().scenario.inputFunction);
+    ASSERT_TRUE(frame->Session().Show().scenario.customColours[3].has_value());
+    EXPECT_EQ((Rgb{255, 40, 40}), *frame->Session().Show().scenario.customColours[3]);
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 
     frame->CreateSceneGrid(0, "", false);
-    EXPECT_EQ("Scene 1", Utf8(frame->notebook->GetPageText(0)));
+    EXPECT_EQ("Scene 1", Utf8(frame->Notebook()->GetPageText(0)));
     EXPECT_EQ(0, frame->SceneAt(0).fade);
 }

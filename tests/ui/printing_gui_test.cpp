@@ -160,16 +160,16 @@ TEST_F(PreviewTest, TakesOverAValueBeingTypedAndLeavesARunGoing)
     Preview();
     ASSERT_NE(nullptr, previewWindow);
     EXPECT_FALSE(grid->IsCellEditControlEnabled());
-    EXPECT_EQ("still typing", Utf8(frame->scenario.scenes[0].rows[0].Text(COLUMN_DESCRIPTION)));
+    EXPECT_EQ("still typing",
+              Utf8(frame->Session().Show().scenario.scenes[0].rows[0].Text(COLUMN_DESCRIPTION)));
 }
 
 TEST_F(PreviewTest, DoesNotEndARun)
 {
-    frame->player.activeScene = 0;
-    frame->player.running = true;
+    RunOnALine();
     Preview();
     ASSERT_NE(nullptr, previewWindow);
-    EXPECT_TRUE(frame->player.running);
+    EXPECT_TRUE(frame->Session().State().running);
 }
 
 // How long the toolkit may take to write the PDF before the test gives up.
@@ -275,7 +275,7 @@ protected:
     void Load(const std::string& show)
     {
         WriteTextFile(directory.File("show.cfg"), show);
-        frame->show.SetFile(wxString::FromUTF8(directory.File("show.cfg")));
+        frame->Session().Show().SetFile(wxString::FromUTF8(directory.File("show.cfg")));
         ASSERT_TRUE(frame->LoadScenario());
     }
 
@@ -308,7 +308,7 @@ TEST_F(PrintedReportTest, EveryRowIsPrintedAsTextOnWhitePaperWithItsColour)
 
     const std::vector<std::string> lines = Lines(Output("pdftotext -layout " + pdf + " -"));
     int rows = 0;
-    for (const Scene& scene : frame->scenario.scenes) {
+    for (const Scene& scene : frame->Session().Show().scenario.scenes) {
         for (const SceneRow& row : scene.rows) {
             if (row.IsEmpty())
                 continue;

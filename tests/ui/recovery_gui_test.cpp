@@ -50,7 +50,10 @@ protected:
         App().recoveryDirectory = previousDirectory;
     }
 
-    std::string Copy(const std::string& show) { return frame->recovery.Store().CopyPathFor(show); }
+    std::string Copy(const std::string& show)
+    {
+        return frame->Session().Recovery()->Store().CopyPathFor(show);
+    }
     void Ticks(int count)
     {
         for (int tick = 0; tick < count; ++tick)
@@ -68,19 +71,19 @@ TEST_F(RecoveryTest, AnEditIsCopiedTwoSecondsLater)
     Ticks(ShowRecovery::COPY_DELAY_TICKS - 1);
     EXPECT_FALSE(Exists(Copy(showPath)));
     Ticks(1);
-    EXPECT_EQ(ScenarioText(frame->scenario), ReadTextFile(Copy(showPath)));
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario), ReadTextFile(Copy(showPath)));
 }
 
 TEST_F(RecoveryTest, AModifiedShowIsCopiedAtAPageChangeAndEveryMinute)
 {
     // Unmodified: neither a page change nor a minute writes anything.
-    frame->notebook->SetSelection(1);
+    frame->Notebook()->SetSelection(1);
     Ticks(ShowRecovery::COPY_INTERVAL_TICKS);
     EXPECT_FALSE(Exists(Copy(showPath)));
 
     TypeIntoCell(0, COLUMN_DESCRIPTION, "wash", 1);
-    frame->notebook->SetSelection(0);
-    EXPECT_EQ(ScenarioText(frame->scenario), ReadTextFile(Copy(showPath)));
+    frame->Notebook()->SetSelection(0);
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario), ReadTextFile(Copy(showPath)));
     EXPECT_NE(std::string::npos, ReadTextFile(Copy(showPath)).find("wash"));
 
     // A fade typed and left in its field is taken over by the next minute's
@@ -89,7 +92,7 @@ TEST_F(RecoveryTest, AModifiedShowIsCopiedAtAPageChangeAndEveryMinute)
     Ticks(ShowRecovery::COPY_INTERVAL_TICKS - 1);
     EXPECT_FALSE(Exists(Copy(showPath)));
     Ticks(1);
-    EXPECT_EQ(ScenarioText(frame->scenario), ReadTextFile(Copy(showPath)));
+    EXPECT_EQ(ScenarioText(frame->Session().Show().scenario), ReadTextFile(Copy(showPath)));
     // The show's own file is never touched.
     EXPECT_EQ(TWO_SCENES, ReadTextFile(showPath));
 }
@@ -107,17 +110,17 @@ TEST_F(RecoveryTest, TheCopyGoesWithSaveRevertAndChangesLetGoAtExit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TypeIntoCell(0, COLUMN_DESCRIPTION, c.name);
-        frame->recovery.Keep(frame->reporter);
+        frame->KeepRecoveryCopy();
         ASSERT_TRUE(Exists(Copy(showPath)));
         c.end();
-        EXPECT_FALSE(frame->show.IsModified());
+        EXPECT_FALSE(frame->Session().Show().IsModified());
         EXPECT_FALSE(Exists(Copy(showPath)));
     }
 
     // An untitled show whose save the user cancels, then goes on to exit.
     Command(&LumidropFrame::OnNew, wxID_NEW);
     TypeIntoCell(0, COLUMN_DESCRIPTION, "lost on purpose");
-    frame->recovery.Keep(frame->reporter);
+    frame->KeepRecoveryCopy();
     ASSERT_TRUE(Exists(Copy("")));
     const FileDialogHook previous =
         SetFileDialogHook([](const FileDialogRequest&) { return wxString(); });
@@ -133,22 +136,22 @@ TEST_F(RecoveryTest, TheCopyGoesWithSaveRevertAndChangesLetGoAtExit)
 
 TEST_F(RecoveryTest, AfterACrashTheNextStartOffersTheCopyAndYesRestoresTheModifiedShow)
 {
-    frame->notebook->SetSelection(1);
+    frame->Notebook()->SetSelection(1);
     TypeIntoCell(0, COLUMN_DESCRIPTION, "saved by the copy", 1);
-    frame->notebook->SetSelection(0);
+    frame->Notebook()->SetSelection(0);
     const std::string copied = ReadTextFile(Copy(showPath));
     // The window goes without closing, as in a crash.
     DestroyFrame();
     App().file = wxString::FromUTF8(showPath);
     CreateFrame();
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 
     wxTEST_DIALOG(App().GreetUser(frame),
                   ExpectMessage(RecoveryQuestion("show.cfg"), wxYES, "Recover unsaved changes"));
 
-    EXPECT_EQ(wxString::FromUTF8(showPath), frame->show.File());
+    EXPECT_EQ(wxString::FromUTF8(showPath), frame->Session().Show().File());
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
     EXPECT_EQ("saved by the copy", Utf8(Cell(0, COLUMN_DESCRIPTION, 1)));
     EXPECT_EQ(TWO_SCENES, ReadTextFile(showPath));
@@ -163,7 +166,7 @@ TEST_F(RecoveryTest, AfterACrashTheNextStartOffersTheCopyAndYesRestoresTheModifi
 TEST_F(RecoveryTest, NoDeletesTheCopyAndKeepsTheShowAsItsFileHasIt)
 {
     TypeIntoCell(0, COLUMN_DESCRIPTION, "not wanted");
-    frame->recovery.Keep(frame->reporter);
+    frame->KeepRecoveryCopy();
     const std::string copy = Copy(showPath);
     DestroyFrame();
     CreateFrame();
@@ -172,7 +175,7 @@ TEST_F(RecoveryTest, NoDeletesTheCopyAndKeepsTheShowAsItsFileHasIt)
                   ExpectMessage(RecoveryQuestion("show.cfg"), wxNO, "Recover unsaved changes"));
 
     EXPECT_FALSE(Exists(copy));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("Lumidrop - [Untitled]", Utf8(frame->GetTitle()));
     // Nothing left to offer at the start after.
     App().GreetUser(frame);
@@ -181,21 +184,22 @@ TEST_F(RecoveryTest, NoDeletesTheCopyAndKeepsTheShowAsItsFileHasIt)
 TEST_F(RecoveryTest, AnUntitledShowComesBackUntitledAndEachCopyIsAskedAtMostOnce)
 {
     TypeIntoCell(0, COLUMN_DESCRIPTION, "named show");
-    frame->recovery.Keep(frame->reporter);
+    frame->KeepRecoveryCopy();
     Command(&LumidropFrame::OnRevert, wxID_REVERT); // its copy goes
-    frame->recovery.Store().Write(showPath, frame->scenario, std::time(nullptr) - 60);
+    frame->Session().Recovery()->Store().Write(showPath, frame->Session().Show().scenario,
+                                               std::time(nullptr) - 60);
     const std::string olderCopy = Copy(showPath);
     Command(&LumidropFrame::OnNew, wxID_NEW);
     TypeIntoCell(0, COLUMN_FROM, "17");
-    frame->recovery.Keep(frame->reporter);
+    frame->KeepRecoveryCopy();
     DestroyFrame();
     CreateFrame();
 
     // The newest copy first; after a Yes the other waits for the next start.
     wxTEST_DIALOG(App().GreetUser(frame), ExpectMessage(RecoveryQuestion("an untitled scenario"),
                                                         wxYES, "Recover unsaved changes"));
-    EXPECT_TRUE(frame->show.File().empty());
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().File().empty());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("17", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_TRUE(Exists(olderCopy));
 }
@@ -207,23 +211,24 @@ TEST_F(RecoveryTest, TwoWindowsKeepTheirOwnCopiesAndBothAreOfferedWhenBothAreGon
     const std::time_t later = earlier + 1;
     Command(&LumidropFrame::OnNew, wxID_NEW);
     TypeIntoCell(0, COLUMN_FROM, "17");
-    frame->recovery.clock = [earlier] { return earlier; };
-    frame->recovery.Keep(frame->reporter);
+    frame->Session().Recovery()->clock = [earlier] { return earlier; };
+    frame->KeepRecoveryCopy();
     LumidropFrame* const first = frame;
     frame = nullptr;
     CreateFrame(); // a second window beside the first
-    EXPECT_TRUE(frame->recovery.Store().Offered().empty()) << "the first window lives";
+    EXPECT_TRUE(frame->Session().Recovery()->Store().Offered().empty()) << "the first window lives";
     Command(&LumidropFrame::OnNew, wxID_NEW);
     TypeIntoCell(0, COLUMN_FROM, "18");
-    frame->recovery.clock = [later] { return later; };
-    frame->recovery.Keep(frame->reporter);
-    EXPECT_NE(first->recovery.Store().CopyPathFor(""), Copy(""));
+    frame->Session().Recovery()->clock = [later] { return later; };
+    frame->KeepRecoveryCopy();
+    EXPECT_NE(first->Session().Recovery()->Store().CopyPathFor(""), Copy(""));
     // Letting one window's changes go leaves the other's copy alone.
     const std::string secondCopy = Copy("");
-    frame->recovery.Discard();
+    frame->Session().Recovery()->Discard();
     EXPECT_FALSE(Exists(secondCopy));
-    EXPECT_EQ(ScenarioText(first->scenario), ReadTextFile(first->recovery.Store().CopyPathFor("")));
-    frame->recovery.Keep(frame->reporter);
+    EXPECT_EQ(ScenarioText(first->Session().Scenes()),
+              ReadTextFile(first->Session().Recovery()->Store().CopyPathFor("")));
+    frame->KeepRecoveryCopy();
 
     first->Destroy();
     DestroyFrame();
@@ -232,14 +237,14 @@ TEST_F(RecoveryTest, TwoWindowsKeepTheirOwnCopiesAndBothAreOfferedWhenBothAreGon
         App().GreetUser(frame),
         ExpectMessage(RecoveryQuestion("an untitled scenario"), wxNO, "Recover unsaved changes"),
         ExpectMessage(RecoveryQuestion("an untitled scenario"), wxYES, "Recover unsaved changes"));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("17", Utf8(Cell(0, COLUMN_FROM)));
 }
 
 TEST_F(RecoveryTest, ACopyThatCannotBeReadIsSetAsideAndAskedAboutOnce)
 {
     TypeIntoCell(0, COLUMN_DESCRIPTION, "damaged later");
-    frame->recovery.Keep(frame->reporter);
+    frame->KeepRecoveryCopy();
     const std::string copy = Copy(showPath);
     DestroyFrame();
     WriteTextFile(copy, "no scenario here");
@@ -253,7 +258,7 @@ TEST_F(RecoveryTest, ACopyThatCannotBeReadIsSetAsideAndAskedAboutOnce)
                                 wxOK, "Error"));
     EXPECT_EQ("no scenario here", ReadTextFile(copy + ".broken"));
     EXPECT_FALSE(Exists(copy));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     DestroyFrame();
     CreateFrame();
     App().GreetUser(frame); // any dialog fails the test
@@ -262,7 +267,7 @@ TEST_F(RecoveryTest, ACopyThatCannotBeReadIsSetAsideAndAskedAboutOnce)
 TEST_F(RecoveryTest, AStartWithAShowOnTheCommandLineAsksNothing)
 {
     TypeIntoCell(0, COLUMN_DESCRIPTION, "kept for later");
-    frame->recovery.Keep(frame->reporter);
+    frame->KeepRecoveryCopy();
     App().commandLineScenario = wxString::FromUTF8(showPath);
 
     App().GreetUser(frame); // any dialog fails the test

@@ -90,7 +90,7 @@ private:
 class SceneCommandsTest : public FrameTest
 {
 protected:
-    void Select(int scene) { frame->notebook->SetSelection(scene); }
+    void Select(int scene) { frame->Notebook()->SetSelection(scene); }
     // Rows typed into a scene: From and Description, each row then black.
     void TypeRows(int scene, const std::vector<wxString>& froms)
     {
@@ -103,44 +103,40 @@ protected:
     // own fade and hold; the first scene selected; not modified.
     void Scenes(int count)
     {
-        frame->show.RenameScene(0, "A");
+        frame->Session().Show().RenameScene(0, "A");
         for (int position = 1; position < count; ++position)
-            frame->show.AddScene(wxString(static_cast<char>('A' + position)), false);
+            frame->Session().Show().AddScene(wxString(static_cast<char>('A' + position)), false);
         for (int position = 0; position < count; ++position) {
             Select(position);
             TypeRows(position, {wxString::Format("%d", position + 1)});
         }
         for (int position = 0; position < count; ++position)
-            frame->show.SetTimes(position, 10 + position, 1.5 + position);
+            frame->Session().Show().SetTimes(position, 10 + position, 1.5 + position);
         // The fields show the new values, so that leaving the page keeps them.
-        frame->ShowSceneFields(frame->currentScene);
+        frame->ShowSceneFields(frame->CurrentScene());
         Select(0);
-        frame->show.SetModified(false);
+        frame->Session().Show().SetModified(false);
         frame->SetStatusText("", 0);
     }
-    wxString Label(int scene) const { return frame->notebook->GetPageText(scene); }
-    void RightClick(int scene, int row)
-    {
-        frame->menuGrid = Grid(scene);
-        frame->menuRow = row;
-    }
+    wxString Label(int scene) const { return frame->Notebook()->GetPageText(scene); }
+    void RightClick(int scene, int row) { frame->TargetRowMenu(Grid(scene), row); }
     // The invariant between pages, model scenes and grids: page p shows
     // grid p, which shows scene p.
     void ExpectPositionsAgree()
     {
         const int count = frame->SceneCount();
-        ASSERT_EQ(static_cast<size_t>(count), frame->notebook->GetPageCount());
+        ASSERT_EQ(static_cast<size_t>(count), frame->Notebook()->GetPageCount());
         for (int position = 0; position < MAX_SCENES; ++position) {
             SCOPED_TRACE(position);
             if (position >= count) {
-                EXPECT_EQ(nullptr, frame->grids[position]);
+                EXPECT_EQ(nullptr, frame->Grids()[position]);
                 continue;
             }
             // A page never shown gets its grid here.
             frame->SceneGrid(position);
-            wxGrid* grid = frame->grids[position];
+            wxGrid* grid = frame->Grids()[position];
             ASSERT_NE(nullptr, grid);
-            EXPECT_EQ(grid, frame->notebook->GetPage(position));
+            EXPECT_EQ(grid, frame->Notebook()->GetPage(position));
             EXPECT_EQ(&frame->SceneAt(position), &TableOf(grid).GetScene());
             EXPECT_EQ(static_cast<int>(frame->SceneAt(position).rows.size()),
                       grid->GetNumberRows());
@@ -149,7 +145,7 @@ protected:
                 EXPECT_EQ(frame->SceneAt(position).widths[column], grid->GetColSize(column));
             EXPECT_TRUE(EveryRowHasItsEditors(grid));
         }
-        EXPECT_EQ(frame->notebook->GetSelection(), frame->currentScene);
+        EXPECT_EQ(frame->Notebook()->GetSelection(), frame->CurrentScene());
     }
 };
 
@@ -162,12 +158,12 @@ TEST_F(SceneCommandsTest, AddAsksForANameAndSelectsTheNewScene)
                   ExpectName(NEW_SCENE, NEW_SCENE_PROMPT, "Scene 2", "Second"));
     EXPECT_EQ(2, frame->SceneCount());
     EXPECT_EQ("Second", Utf8(Label(1)));
-    EXPECT_EQ(1, frame->notebook->GetSelection());
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
     EXPECT_EQ(1, Grid(1)->GetNumberRows());
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM, 1)));
     EXPECT_EQ("Added a scene", Utf8(Status(0)));
     EXPECT_EQ("Modified", Utf8(Status(1)));
-    EXPECT_EQ("0", Utf8(frame->fadeField->GetValue()));
+    EXPECT_EQ("0", Utf8(frame->FadeField()->GetValue()));
     ExpectPositionsAgree();
 }
 
@@ -210,7 +206,7 @@ TEST_F(SceneCommandsTest, CancelledOrEmptyNameChangesNothing)
                       ExpectName(command.title, command.prompt, command.offer, ""));
         EXPECT_EQ(1, frame->SceneCount());
         EXPECT_EQ("Scene 1", Utf8(Label(0)));
-        EXPECT_FALSE(frame->show.IsModified());
+        EXPECT_FALSE(frame->Session().Show().IsModified());
         EXPECT_EQ("", Utf8(Status(0)));
     }
 }
@@ -218,20 +214,20 @@ TEST_F(SceneCommandsTest, CancelledOrEmptyNameChangesNothing)
 TEST_F(SceneCommandsTest, SixtyFourScenesRefuseAddAndDuplicateWithoutAWord)
 {
     while (frame->SceneCount() < MAX_SCENES)
-        frame->show.AddScene("", false);
-    frame->show.SetModified(false);
+        frame->Session().Show().AddScene("", false);
+    frame->Session().Show().SetModified(false);
     // Any dialog would fail the test.
     Command(&LumidropFrame::OnAddScene, wxID_ADD);
     Command(&LumidropFrame::OnDuplicateScene, wxID_DUPLICATE);
     EXPECT_EQ(MAX_SCENES, frame->SceneCount());
-    EXPECT_EQ(static_cast<size_t>(MAX_SCENES), frame->notebook->GetPageCount());
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_EQ(static_cast<size_t>(MAX_SCENES), frame->Notebook()->GetPageCount());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("", Utf8(Status(0)));
 }
 
 TEST_F(SceneCommandsTest, DuplicateNameIsAskedAgainUntilConfirmed)
 {
-    frame->show.AddScene("Scene 2", false);
+    frame->Session().Show().AddScene("Scene 2", false);
     wxTEST_DIALOG(Command(&LumidropFrame::OnAddScene, wxID_ADD),
                   ExpectName(NEW_SCENE, NEW_SCENE_PROMPT, "Scene 3", "scene 2"),
                   ExpectMessage(DUPLICATE_NAME, wxNO, "Duplicate scene name"),
@@ -240,12 +236,12 @@ TEST_F(SceneCommandsTest, DuplicateNameIsAskedAgainUntilConfirmed)
     EXPECT_EQ(3, frame->SceneCount());
     EXPECT_EQ("Scene 2", Utf8(Label(1)));
     EXPECT_EQ("scene 2", Utf8(Label(2)));
-    EXPECT_EQ(2, frame->notebook->GetSelection());
+    EXPECT_EQ(2, frame->Notebook()->GetSelection());
 }
 
 TEST_F(SceneCommandsTest, RenamingToItsOwnNameAsks)
 {
-    frame->show.SetModified(false);
+    frame->Session().Show().SetModified(false);
     wxTEST_DIALOG(Command(&LumidropFrame::OnRenameScene, wxID_EDIT),
                   ExpectName(RENAME_SCENE, RENAME_PROMPT, "Scene 1", "Scene 1"),
                   ExpectMessage(DUPLICATE_NAME, wxNO),
@@ -253,7 +249,7 @@ TEST_F(SceneCommandsTest, RenamingToItsOwnNameAsks)
     EXPECT_EQ("Finale", Utf8(Label(0)));
     EXPECT_EQ("Finale", Utf8(frame->SceneAt(0).name));
     EXPECT_EQ("Renamed a scene", Utf8(Status(0)));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 
     wxTEST_DIALOG(Command(&LumidropFrame::OnRenameScene, wxID_EDIT),
                   ExpectName(RENAME_SCENE, RENAME_PROMPT, "Finale", "finale"),
@@ -264,14 +260,14 @@ TEST_F(SceneCommandsTest, RenamingToItsOwnNameAsks)
 TEST_F(SceneCommandsTest, DuplicateCopiesRowsFadeAndHoldWithDefaultWidths)
 {
     TypeRows(0, {"1", "2", "3"});
-    frame->show.undoList.SetPending({0, 1, COLUMN_COLOUR, "0"});
+    frame->Session().Show().undoList.SetPending({0, 1, COLUMN_COLOUR, "0"});
     wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 1),
                   wxExpectModal<wxColourDialog>(ChosenColour(*wxRED)));
     SetSceneColumnWidth(Grid(), COLUMN_DESCRIPTION, 200);
     // Typed, not yet taken over: the duplicate takes them over first.
-    frame->fadeField->ChangeValue("12");
-    frame->holdField->ChangeValue("2.5");
-    frame->show.SetModified(false);
+    frame->FadeField()->ChangeValue("12");
+    frame->HoldField()->ChangeValue("2.5");
+    frame->Session().Show().SetModified(false);
 
     wxTEST_DIALOG(Command(&LumidropFrame::OnDuplicateScene, wxID_DUPLICATE),
                   ExpectName(NEW_SCENE, NEW_SCENE_PROMPT, "Scene 2", "Copy"));
@@ -293,11 +289,11 @@ TEST_F(SceneCommandsTest, DuplicateCopiesRowsFadeAndHoldWithDefaultWidths)
         EXPECT_EQ(DEFAULT_COLUMN_WIDTHS[column], Grid(1)->GetColSize(column)) << column;
     EXPECT_EQ(200, Grid(0)->GetColSize(COLUMN_DESCRIPTION));
     EXPECT_EQ("Copy", Utf8(Label(1)));
-    EXPECT_EQ(1, frame->notebook->GetSelection());
-    EXPECT_EQ("12", Utf8(frame->fadeField->GetValue()));
-    EXPECT_EQ("2.5", Utf8(frame->holdField->GetValue()));
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
+    EXPECT_EQ("12", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("2.5", Utf8(frame->HoldField()->GetValue()));
     EXPECT_EQ("Duplicated a scene", Utf8(Status(0)));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     ExpectPositionsAgree();
 
     // The copy's rows are its own.
@@ -326,7 +322,7 @@ TEST_F(SceneCommandsTest, DeletingSceneTwoOfFourMovesTheLaterScenesForward)
     Scenes(4);
     Select(1);
     // Typed for the scene being deleted: it goes with it.
-    frame->fadeField->ChangeValue("99");
+    frame->FadeField()->ChangeValue("99");
 
     wxTEST_DIALOG(Command(&LumidropFrame::OnDeleteScene, wxID_DELETE),
                   ExpectMessage(DELETE_QUESTION, wxYES, "Delete scene"));
@@ -342,10 +338,10 @@ TEST_F(SceneCommandsTest, DeletingSceneTwoOfFourMovesTheLaterScenesForward)
     EXPECT_EQ(13, frame->SceneAt(2).fade);
     EXPECT_DOUBLE_EQ(4.5, frame->SceneAt(2).hold);
     EXPECT_EQ(10, frame->SceneAt(0).fade);
-    EXPECT_EQ(1, frame->notebook->GetSelection());
-    EXPECT_EQ(1, frame->currentScene);
-    EXPECT_EQ("12", Utf8(frame->fadeField->GetValue()));
-    EXPECT_EQ("3.5", Utf8(frame->holdField->GetValue()));
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
+    EXPECT_EQ(1, frame->CurrentScene());
+    EXPECT_EQ("12", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("3.5", Utf8(frame->HoldField()->GetValue()));
     EXPECT_EQ("Deleted a scene", Utf8(Status(0)));
     EXPECT_EQ("Modified", Utf8(Status(1)));
     ExpectPositionsAgree();
@@ -398,8 +394,8 @@ TEST_F(SceneCommandsTest, DeletingTheLastSceneSelectsTheNewLast)
     wxTEST_DIALOG(Command(&LumidropFrame::OnDeleteScene, wxID_DELETE),
                   ExpectMessage(DELETE_QUESTION, wxYES));
     EXPECT_EQ(2, frame->SceneCount());
-    EXPECT_EQ(1, frame->notebook->GetSelection());
-    EXPECT_EQ("11", Utf8(frame->fadeField->GetValue()));
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
+    EXPECT_EQ("11", Utf8(frame->FadeField()->GetValue()));
     ExpectPositionsAgree();
 }
 
@@ -409,7 +405,7 @@ TEST_F(SceneCommandsTest, NoToTheDeleteQuestionChangesNothing)
     wxTEST_DIALOG(Command(&LumidropFrame::OnDeleteScene, wxID_DELETE),
                   ExpectMessage(DELETE_QUESTION, wxNO, "Delete scene"));
     EXPECT_EQ(2, frame->SceneCount());
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     ExpectPositionsAgree();
 }
 
@@ -418,11 +414,11 @@ TEST_F(SceneCommandsTest, DeletingTheOnlySceneEmptiesItAndLeavesTheMark)
     for (const bool modified : {false, true}) {
         SCOPED_TRACE(modified);
         SetUp();
-        frame->show.RenameScene(0, "Only");
+        frame->Session().Show().RenameScene(0, "Only");
         TypeRows(0, {"1", "2"});
-        frame->show.SetTimes(0, 5, 2.0);
+        frame->Session().Show().SetTimes(0, 5, 2.0);
         SetSceneColumnWidth(Grid(), COLUMN_DESCRIPTION, 200);
-        frame->show.SetModified(modified);
+        frame->Session().Show().SetModified(modified);
         frame->SetStatusText("before", 0);
         const wxString mark = Status(1);
 
@@ -438,7 +434,7 @@ TEST_F(SceneCommandsTest, DeletingTheOnlySceneEmptiesItAndLeavesTheMark)
         EXPECT_EQ(5, frame->SceneAt(0).fade);
         EXPECT_DOUBLE_EQ(2.0, frame->SceneAt(0).hold);
         EXPECT_EQ(200, Grid()->GetColSize(COLUMN_DESCRIPTION));
-        EXPECT_EQ(modified, frame->show.IsModified());
+        EXPECT_EQ(modified, frame->Session().Show().IsModified());
         EXPECT_EQ("before", Utf8(Status(0)));
         EXPECT_EQ(Utf8(mark), Utf8(Status(1)));
         ExpectPositionsAgree();
@@ -520,14 +516,13 @@ TEST_F(SceneCommandsTest, ContextMenuCommandsReachTheirHandlersAndEndARun)
         TypeRows(1, {"5", "6"});
         Select(1);
         RightClick(1, 1);
-        frame->show.SetModified(false);
-        frame->player.activeScene = 1;
-        frame->player.running = true;
+        frame->Session().Show().SetModified(false);
+        RunOnALine(1);
 
         wxCommandEvent command(wxEVT_MENU, id);
         EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(command));
-        EXPECT_FALSE(frame->player.running);
-        EXPECT_TRUE(frame->show.IsModified());
+        EXPECT_FALSE(frame->Session().State().running);
+        EXPECT_TRUE(frame->Session().Show().IsModified());
         ExpectPositionsAgree();
     }
 }
@@ -535,14 +530,14 @@ TEST_F(SceneCommandsTest, ContextMenuCommandsReachTheirHandlersAndEndARun)
 TEST_F(SceneCommandsTest, InsertRowAtRowZeroPushesTheRowsDown)
 {
     TypeRows(0, {"5"});
-    frame->show.SetModified(false);
+    frame->Session().Show().SetModified(false);
     RightClick(0, 0);
     Command(&LumidropFrame::OnInsertRow, ID_INSERT_ROW);
     ASSERT_EQ(3, Grid()->GetNumberRows());
     for (int column = 0; column < COLUMN_COUNT; ++column)
         EXPECT_EQ("", Utf8(Cell(0, column))) << column;
     EXPECT_FALSE(frame->SceneAt(0).rows[0].background);
-    EXPECT_EQ(frame->scenario.defaultBackground, RowBackground(Grid(), 0));
+    EXPECT_EQ(frame->Session().Show().scenario.defaultBackground, RowBackground(Grid(), 0));
     EXPECT_EQ("5", Utf8(Cell(1, COLUMN_FROM)));
     EXPECT_EQ((Rgb{0, 0, 0}), RowBackground(Grid(), 1));
     EXPECT_EQ(MODIFIED_MESSAGE, Utf8(Status(0)));
@@ -553,7 +548,7 @@ TEST_F(SceneCommandsTest, InsertRowAtRowZeroPushesTheRowsDown)
 TEST_F(SceneCommandsTest, DeleteRowRemovesTheClickedRow)
 {
     TypeRows(0, {"1", "2", "3"});
-    frame->show.SetModified(false);
+    frame->Session().Show().SetModified(false);
     RightClick(0, 1);
     Command(&LumidropFrame::OnDeleteRow, ID_DELETE_ROW);
     ASSERT_EQ(3, Grid()->GetNumberRows());
@@ -561,24 +556,24 @@ TEST_F(SceneCommandsTest, DeleteRowRemovesTheClickedRow)
     EXPECT_EQ("3", Utf8(Cell(1, COLUMN_FROM)));
     EXPECT_EQ("", Utf8(Cell(2, COLUMN_FROM)));
     EXPECT_EQ(MODIFIED_MESSAGE, Utf8(Status(0)));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     ExpectPositionsAgree();
 
     // The last row stays.
-    frame->show.SetModified(false);
+    frame->Session().Show().SetModified(false);
     RightClick(0, 2);
     Command(&LumidropFrame::OnDeleteRow, ID_DELETE_ROW);
     EXPECT_EQ(3, Grid()->GetNumberRows());
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 }
 
 TEST_F(SceneCommandsTest, MovingRowsExchangesThemWithoutAStatusMessage)
 {
     TypeRows(0, {"1", "2"});
-    frame->show.undoList.SetPending({0, 1, COLUMN_COLOUR, "0"});
+    frame->Session().Show().undoList.SetPending({0, 1, COLUMN_COLOUR, "0"});
     wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 1),
                   wxExpectModal<wxColourDialog>(ChosenColour(*wxBLUE)));
-    frame->show.SetModified(false);
+    frame->Session().Show().SetModified(false);
     frame->SetStatusText("", 0);
 
     RightClick(0, 0);
@@ -588,7 +583,7 @@ TEST_F(SceneCommandsTest, MovingRowsExchangesThemWithoutAStatusMessage)
     EXPECT_EQ((Rgb{40, 40, 255}), RowBackground(Grid(), 0));
     EXPECT_EQ("1", Utf8(Cell(1, COLUMN_FROM)));
     EXPECT_EQ((Rgb{0, 0, 0}), RowBackground(Grid(), 1));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("", Utf8(Status(0)));
 
     // The empty last row moved up leaves a filled last row.
@@ -616,7 +611,7 @@ TEST_F(SceneCommandsTest, MoveSceneLeftTakesItsRowsValuesAndNameAlong)
     TypeRows(1, {"20", "21"});
     SetSceneColumnWidth(Grid(0), COLUMN_DESCRIPTION, 200);
     Select(1);
-    frame->fadeField->ChangeValue("33"); // typed, not taken over
+    frame->FadeField()->ChangeValue("33"); // typed, not taken over
 
     Command(&LumidropFrame::OnMoveSceneLeft, ID_MOVE_SCENE_LEFT);
 
@@ -635,10 +630,10 @@ TEST_F(SceneCommandsTest, MoveSceneLeftTakesItsRowsValuesAndNameAlong)
     // The first page keeps its widths.
     EXPECT_EQ(200, Grid(0)->GetColSize(COLUMN_DESCRIPTION));
     EXPECT_EQ(300, Grid(1)->GetColSize(COLUMN_DESCRIPTION));
-    EXPECT_EQ(0, frame->notebook->GetSelection());
-    EXPECT_EQ("33", Utf8(frame->fadeField->GetValue()));
-    EXPECT_EQ("2.5", Utf8(frame->holdField->GetValue()));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_EQ(0, frame->Notebook()->GetSelection());
+    EXPECT_EQ("33", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("2.5", Utf8(frame->HoldField()->GetValue()));
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     ExpectPositionsAgree();
 }
 
@@ -656,7 +651,7 @@ TEST_F(SceneCommandsTest, MoveSceneRightAndTheToColumnStaysWithThePosition)
     EXPECT_EQ(0, Grid(0)->GetColSize(COLUMN_TO));
     EXPECT_EQ("ID", Utf8(Grid(0)->GetColLabelValue(COLUMN_FROM)));
     EXPECT_EQ(40, Grid(1)->GetColSize(COLUMN_TO));
-    EXPECT_EQ(1, frame->notebook->GetSelection());
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
     EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_HIDE_TO_COLUMN));
     ExpectPositionsAgree();
 }
@@ -691,12 +686,12 @@ TEST_F(SceneCommandsTest, AnInputNamingSceneThreeFollowsIt)
         SCOPED_TRACE(entry.name);
         SetUp();
         Scenes(4);
-        frame->scenario.inputFunction = {2, 0, INPUT_PAUSE, 7};
+        frame->Session().Show().scenario.inputFunction = {2, 0, INPUT_PAUSE, 7};
         Select(entry.selected);
-        frame->show.SetModified(false);
+        frame->Session().Show().SetModified(false);
         entry.command();
         EXPECT_EQ((std::array<int, INPUT_COUNT>{entry.after, 0, INPUT_PAUSE, 7}),
-                  frame->scenario.inputFunction);
-        EXPECT_TRUE(frame->show.IsModified());
+                  frame->Session().Show().scenario.inputFunction);
+        EXPECT_TRUE(frame->Session().Show().IsModified());
     }
 }

@@ -63,7 +63,7 @@ TEST_F(SceneGridTest, TypingAnIdGivesTheRowBlackAndOneNewRow)
     EXPECT_EQ("", Utf8(Cell(1, COLUMN_COLOUR)));
     EXPECT_EQ("Modified", Utf8(Status(1)));
     EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
     // The model holds what the grid shows.
     EXPECT_EQ("5", Utf8(frame->SceneAt(0).rows[0].cells[COLUMN_FROM]));
@@ -95,7 +95,7 @@ TEST_F(SceneGridTest, ColoursAndTextsAreReadFromTheModelNotFromTheGrid)
     EXPECT_EQ((Rgb{255, 0, 0}), RowBackground(Grid(), 0));
     EXPECT_EQ("9", Utf8(CellText(Grid(), 0, COLUMN_FROM)));
     // A row past the last has the default background and no text.
-    EXPECT_EQ(frame->scenario.defaultBackground, RowBackground(Grid(), 7));
+    EXPECT_EQ(frame->Session().Show().scenario.defaultBackground, RowBackground(Grid(), 7));
     EXPECT_EQ("", Utf8(CellText(Grid(), 7, COLUMN_FROM)));
 }
 
@@ -103,14 +103,14 @@ TEST_F(SceneGridTest, UncolouredCellShowsTheModelsDefaultColourAndTheGridSetsNon
 {
     // No colour travels from the grid into the model: the row without a
     // colour is shown, saved and sent in the model's default colour.
-    EXPECT_EQ((Rgb{255, 255, 255}), frame->scenario.defaultBackground);
-    frame->scenario.defaultBackground = Rgb{83, 83, 83};
+    EXPECT_EQ((Rgb{255, 255, 255}), frame->Session().Show().scenario.defaultBackground);
+    frame->Session().Show().scenario.defaultBackground = Rgb{83, 83, 83};
     wxGridCellAttr* attr = Grid()->GetTable()->GetAttr(0, COLUMN_COLOUR, wxGridCellAttr::Any);
     ASSERT_NE(nullptr, attr);
     EXPECT_EQ((Rgb{83, 83, 83}), FromWxColour(attr->GetBackgroundColour()));
     attr->DecRef();
     frame->CreateSceneGrid(1, "", false);
-    EXPECT_EQ((Rgb{83, 83, 83}), frame->scenario.defaultBackground);
+    EXPECT_EQ((Rgb{83, 83, 83}), frame->Session().Show().scenario.defaultBackground);
 }
 
 TEST_F(SceneGridTest, NumericEditorRefusesTextAndReportsNothing)
@@ -129,7 +129,7 @@ TEST_F(SceneGridTest, NumericEditorRefusesTextAndReportsNothing)
         TypeKeysIntoCell(0, entry.column, entry.typed);
         EXPECT_EQ("", Utf8(Cell(0, entry.column)));
         EXPECT_EQ(1, Grid()->GetNumberRows());
-        EXPECT_FALSE(frame->show.IsModified());
+        EXPECT_FALSE(frame->Session().Show().IsModified());
         EXPECT_EQ("", Utf8(Status(1)));
     }
 }
@@ -180,7 +180,7 @@ TEST_F(SceneGridTest, TypedNumbersAreJudgedWhole)
         EXPECT_EQ(c.kept, Utf8(Cell(0, c.column)));
         EXPECT_EQ(c.kept, Utf8(frame->SceneAt(0).rows[0].cells[c.column]));
         const bool taken = std::string(c.kept) != c.before;
-        EXPECT_EQ(taken, frame->show.IsModified());
+        EXPECT_EQ(taken, frame->Session().Show().IsModified());
         if (!taken) {
             EXPECT_EQ(rows, Grid()->GetNumberRows());
         }
@@ -208,7 +208,7 @@ TEST_F(SceneGridTest, RetypingTheSameNumberIsNoChange)
     TypeKeysIntoCell(0, COLUMN_FROM, "7");
     frame->SetModified(false);
     TypeKeysIntoCell(0, COLUMN_FROM, "7");
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ(2, Grid()->GetNumberRows());
 }
 
@@ -252,11 +252,11 @@ TEST_F(SceneGridTest, ColourChooserSnapsToTheCube)
     ChooseColour(0, ChosenColour(wxColour(200, 30, 30)));
 
     EXPECT_EQ((Rgb{212, 40, 40}), Background(0));
-    EXPECT_EQ(144, frame->scenario.ColourIndex(frame->SceneAt(0).rows[0]));
+    EXPECT_EQ(144, frame->Session().Show().scenario.ColourIndex(frame->SceneAt(0).rows[0]));
     EXPECT_EQ(" ", Utf8(Cell(0, COLUMN_COLOUR)));
     EXPECT_EQ("1", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_EQ(2, Grid()->GetNumberRows());
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
     wxGridCellAttr* attr = Grid()->GetOrCreateCellAttr(0, COLUMN_COLOUR);
     int horizontal = 0, vertical = 0;
@@ -271,23 +271,23 @@ TEST_F(SceneGridTest, CancelledColourChooserChangesNothing)
                   wxExpectModal<wxColourDialog>(wxColourData(), wxID_CANCEL));
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_EQ(1, Grid()->GetNumberRows());
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 }
 
 TEST_F(SceneGridTest, CustomColoursAreKeptSnappedAndWhiteLeavesThemAlone)
 {
-    frame->scenario.customColours[1] = Rgb{40, 83, 255};
+    frame->Session().Show().scenario.customColours[1] = Rgb{40, 83, 255};
     wxColourData data = ChosenColour(wxColour(10, 10, 10));
     data.SetCustomColour(0, wxColour(250, 45, 45));
     // Entry 1 stays white in the dialog: the stored colour must survive.
     wxExpectModal<wxColourDialog> expectation(data);
     wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 0), expectation);
 
-    ASSERT_TRUE(frame->scenario.customColours[0].has_value());
-    EXPECT_EQ((Rgb{255, 83, 83}), *frame->scenario.customColours[0]);
-    ASSERT_TRUE(frame->scenario.customColours[1].has_value());
-    EXPECT_EQ((Rgb{40, 83, 255}), *frame->scenario.customColours[1]);
-    EXPECT_FALSE(frame->scenario.customColours[2].has_value());
+    ASSERT_TRUE(frame->Session().Show().scenario.customColours[0].has_value());
+    EXPECT_EQ((Rgb{255, 83, 83}), *frame->Session().Show().scenario.customColours[0]);
+    ASSERT_TRUE(frame->Session().Show().scenario.customColours[1].has_value());
+    EXPECT_EQ((Rgb{40, 83, 255}), *frame->Session().Show().scenario.customColours[1]);
+    EXPECT_FALSE(frame->Session().Show().scenario.customColours[2].has_value());
     // The dialog was offered the stored custom colours and the row's colour.
     EXPECT_EQ(wxColour(40, 83, 255), expectation.offered.GetCustomColour(1));
     EXPECT_TRUE(expectation.offered.GetChooseFull());
@@ -321,7 +321,7 @@ TEST_F(SceneGridTest, PaletteComesBackSlotForSlotAndSavedColoursLandInTheirEntry
         WriteTextFile(directory.File("show.cfg"),
                       std::string("[Scene1]\nname=Palette\nrange1=1:1; 0; 0\n\n[Palette]\n") +
                           entry.palette);
-        frame->show.SetFile(wxString::FromUTF8(directory.File("show.cfg")));
+        frame->Session().Show().SetFile(wxString::FromUTF8(directory.File("show.cfg")));
         ASSERT_TRUE(frame->LoadScenario());
 
         wxExpectModal<wxColourDialog> answer(ChosenColour(wxColour(255, 40, 40)));
@@ -373,7 +373,8 @@ TEST_F(SceneGridTest, EditorOnAColourCellOpensTheChooser)
     EXPECT_EQ("1", Utf8(Cell(0, COLUMN_FROM)));
     // The pending undo value was the colour before: undo restores it.
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
-    EXPECT_EQ(CubeColour(CubeIndex(frame->scenario.defaultBackground)), Background(0));
+    EXPECT_EQ(CubeColour(CubeIndex(frame->Session().Show().scenario.defaultBackground)),
+              Background(0));
 }
 
 TEST_F(SceneGridTest, HidingToAsksOnlyWhenToHoldsSomething)
@@ -382,7 +383,7 @@ TEST_F(SceneGridTest, HidingToAsksOnlyWhenToHoldsSomething)
     EXPECT_EQ(0, Grid()->GetColSize(COLUMN_TO));
     EXPECT_EQ("ID", Utf8(Grid()->GetColLabelValue(COLUMN_FROM)));
     EXPECT_FALSE(frame->SceneAt(0).ToColumnShown());
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 
     ToggleHideTo();
     EXPECT_EQ(40, Grid()->GetColSize(COLUMN_TO));
@@ -417,7 +418,7 @@ TEST_F(SceneGridTest, HoldIsRoundedToHalfSeconds)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.typed);
         SetUp();
-        frame->holdField->ChangeValue(entry.typed);
+        frame->HoldField()->ChangeValue(entry.typed);
         if (entry.secondMessage) {
             wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(entry.firstMessage, wxOK),
                           ExpectMessage(entry.secondMessage, wxOK));
@@ -427,8 +428,8 @@ TEST_F(SceneGridTest, HoldIsRoundedToHalfSeconds)
             frame->ApplyTimeFields();
         }
         EXPECT_DOUBLE_EQ(entry.stored, frame->SceneAt(0).hold);
-        EXPECT_EQ(entry.shown, Utf8(frame->holdField->GetValue()));
-        EXPECT_TRUE(frame->show.IsModified());
+        EXPECT_EQ(entry.shown, Utf8(frame->HoldField()->GetValue()));
+        EXPECT_TRUE(frame->Session().Show().IsModified());
         EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
     }
 }
@@ -436,30 +437,30 @@ TEST_F(SceneGridTest, HoldIsRoundedToHalfSeconds)
 TEST_F(SceneGridTest, HoldWithinAVeryLittleOfTheStoredValueIsNoChange)
 {
     frame->SceneAt(0).hold = 2.0;
-    frame->holdField->ChangeValue("2.04");
+    frame->HoldField()->ChangeValue("2.04");
     frame->ApplyTimeFields();
     EXPECT_DOUBLE_EQ(2.0, frame->SceneAt(0).hold);
-    EXPECT_FALSE(frame->show.IsModified());
-    EXPECT_EQ("2.04", Utf8(frame->holdField->GetValue()));
+    EXPECT_FALSE(frame->Session().Show().IsModified());
+    EXPECT_EQ("2.04", Utf8(frame->HoldField()->GetValue()));
 }
 
 TEST_F(SceneGridTest, FadeIsTakenOverWithItsRangeCheck)
 {
-    frame->fadeField->ChangeValue("abc");
+    frame->FadeField()->ChangeValue("abc");
     frame->ApplyTimeFields();
     EXPECT_EQ(0, frame->SceneAt(0).fade);
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 
-    frame->fadeField->ChangeValue("12");
+    frame->FadeField()->ChangeValue("12");
     frame->ApplyTimeFields();
     EXPECT_EQ(12, frame->SceneAt(0).fade);
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 
-    frame->fadeField->ChangeValue("300");
+    frame->FadeField()->ChangeValue("300");
     wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(FADE_RANGE, wxOK, "Error"));
     EXPECT_EQ(300, frame->SceneAt(0).fade);
 
-    frame->fadeField->ChangeValue("12x");
+    frame->FadeField()->ChangeValue("12x");
     frame->ApplyTimeFields();
     EXPECT_EQ(0, frame->SceneAt(0).fade);
 }
@@ -468,14 +469,14 @@ TEST_F(SceneGridTest, SetAllCopiesTheSelectedScenesValues)
 {
     AddScene();
     AddScene();
-    frame->notebook->SetSelection(1);
-    frame->holdField->ChangeValue("3.5");
+    frame->Notebook()->SetSelection(1);
+    frame->HoldField()->ChangeValue("3.5");
     Command(&LumidropFrame::OnSetAllHold, ID_SET_ALL_HOLD);
     for (int scene = 0; scene < 3; ++scene)
         EXPECT_DOUBLE_EQ(3.5, frame->SceneAt(scene).hold) << scene;
-    EXPECT_TRUE(frame->show.IsModified());
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 
-    frame->fadeField->ChangeValue("20");
+    frame->FadeField()->ChangeValue("20");
     Command(&LumidropFrame::OnSetAllFade, ID_SET_ALL_FADE);
     for (int scene = 0; scene < 3; ++scene)
         EXPECT_EQ(20, frame->SceneAt(scene).fade) << scene;
@@ -486,33 +487,32 @@ TEST_F(SceneGridTest, PageChangeTakesOverTheFieldsAndShowsTheNewScene)
     AddScene();
     frame->SceneAt(1).fade = 9;
     frame->SceneAt(1).hold = 2.5;
-    frame->fadeField->ChangeValue("4");
+    frame->FadeField()->ChangeValue("4");
 
-    frame->notebook->SetSelection(1);
+    frame->Notebook()->SetSelection(1);
     EXPECT_EQ(4, frame->SceneAt(0).fade);
-    EXPECT_EQ(1, frame->currentScene);
-    EXPECT_EQ("9", Utf8(frame->fadeField->GetValue()));
-    EXPECT_EQ("2.5", Utf8(frame->holdField->GetValue()));
+    EXPECT_EQ(1, frame->CurrentScene());
+    EXPECT_EQ("9", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("2.5", Utf8(frame->HoldField()->GetValue()));
 
     ToggleHideTo();
-    frame->notebook->SetSelection(0);
+    frame->Notebook()->SetSelection(0);
     EXPECT_FALSE(HideToChecked());
-    EXPECT_EQ("4", Utf8(frame->fadeField->GetValue()));
-    EXPECT_EQ("0", Utf8(frame->holdField->GetValue()));
-    frame->notebook->SetSelection(1);
+    EXPECT_EQ("4", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("0", Utf8(frame->HoldField()->GetValue()));
+    frame->Notebook()->SetSelection(1);
     EXPECT_TRUE(HideToChecked());
 }
 
 TEST_F(SceneGridTest, PageChosenByTheUserEndsARunButNotWhenTheProgramChoosesIt)
 {
     AddScene();
-    frame->player.activeScene = 0;
-    frame->player.running = true;
+    RunOnALine();
     frame->SelectPageQuietly(1);
-    EXPECT_TRUE(frame->player.running);
-    frame->notebook->SetSelection(0);
-    EXPECT_FALSE(frame->player.running);
-    EXPECT_EQ(-1, frame->player.activeScene);
+    EXPECT_TRUE(frame->Session().State().running);
+    frame->Notebook()->SetSelection(0);
+    EXPECT_FALSE(frame->Session().State().running);
+    EXPECT_EQ(-1, frame->Session().State().active);
 }
 
 TEST_F(SceneGridTest, UndoRestoresValuesOneByOne)
@@ -528,7 +528,7 @@ TEST_F(SceneGridTest, UndoRestoresValuesOneByOne)
     }
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
     EXPECT_FALSE(frame->GetToolBar()->GetToolEnabled(wxID_UNDO));
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("", Utf8(Status(1)));
     // Undo neither removes the appended row nor the black colour.
     EXPECT_EQ(2, Grid()->GetNumberRows());
@@ -543,12 +543,12 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
     } cases[] = {
         {"new fade value",
          [this] {
-             frame->fadeField->ChangeValue("12");
+             frame->FadeField()->ChangeValue("12");
              frame->ApplyTimeFields();
          }},
         {"new hold value",
          [this] {
-             frame->holdField->ChangeValue("2.5");
+             frame->HoldField()->ChangeValue("2.5");
              frame->ApplyTimeFields();
          }},
         {"Set All fade", [this] { Command(&LumidropFrame::OnSetAllFade, ID_SET_ALL_FADE); }},
@@ -556,7 +556,7 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
         // Undo takes back the colour, not the From it filled in.
         {"From filled in by the colour chooser",
          [this] {
-             frame->show.undoList.SetPending(
+             frame->Session().Show().undoList.SetPending(
                  {0, 1, COLUMN_COLOUR, wxString::Format("%d", CubeIndex(Background(1)))});
              ChooseColour(1, ChosenColour(*wxRED));
              ASSERT_EQ("6", Utf8(Cell(1, COLUMN_FROM)));
@@ -578,21 +578,21 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
 
         while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
             Command(&LumidropFrame::OnUndo, wxID_UNDO);
-        EXPECT_TRUE(frame->show.undoList.IsEmpty());
-        EXPECT_TRUE(frame->show.IsModified());
+        EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
+        EXPECT_TRUE(frame->Session().Show().IsModified());
         EXPECT_EQ("Modified", Utf8(Status(1)));
     }
 
     // Without such a change the emptying undo clears the mark.
     SetUp();
     TypeIntoCell(0, COLUMN_FROM, "5");
-    frame->fadeField->ChangeValue("0");
+    frame->FadeField()->ChangeValue("0");
     frame->ApplyTimeFields();
-    frame->show.undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    frame->Session().Show().undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
     ChooseColour(0, ChosenColour(*wxRED));
     while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
         Command(&LumidropFrame::OnUndo, wxID_UNDO);
-    EXPECT_FALSE(frame->show.IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("", Utf8(Status(1)));
 }
 
@@ -600,19 +600,19 @@ TEST_F(SceneGridTest, UndoSelectsTheSceneOfTheEdit)
 {
     AddScene();
     TypeIntoCell(0, COLUMN_DESCRIPTION, "first");
-    frame->notebook->SetSelection(1);
+    frame->Notebook()->SetSelection(1);
     TypeIntoCell(0, COLUMN_DESCRIPTION, "second", 1);
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_DESCRIPTION, 1)));
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
-    EXPECT_EQ(0, frame->notebook->GetSelection());
+    EXPECT_EQ(0, frame->Notebook()->GetSelection());
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_DESCRIPTION, 0)));
 }
 
 TEST_F(SceneGridTest, UndoOfAColourRestoresTheBackgroundOnly)
 {
     TypeIntoCell(0, COLUMN_FROM, "3"); // black, index 0
-    frame->show.undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    frame->Session().Show().undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
     ChooseColour(0, ChosenColour(wxColour(255, 255, 0)));
     EXPECT_EQ((Rgb{255, 255, 40}), Background(0));
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
@@ -625,31 +625,35 @@ TEST_F(SceneGridTest, UndoEntryOfAVanishedSceneIsDropped)
     TypeIntoCell(0, COLUMN_DESCRIPTION, "kept");
     TypeIntoCell(0, COLUMN_DESCRIPTION, "changed");
     // An entry naming a scene that no longer exists, on top of the history.
-    frame->show.undoList.SetPending({4, 0, COLUMN_DESCRIPTION, "ghost"});
-    frame->show.undoList.Commit({4, 0, COLUMN_DESCRIPTION, "other"});
+    frame->Session().Show().undoList.SetPending({4, 0, COLUMN_DESCRIPTION, "ghost"});
+    frame->Session().Show().undoList.Commit({4, 0, COLUMN_DESCRIPTION, "other"});
 
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     EXPECT_EQ("changed", Utf8(Cell(0, COLUMN_DESCRIPTION)));
-    EXPECT_EQ(1u, frame->notebook->GetPageCount());
+    EXPECT_EQ(1u, frame->Notebook()->GetPageCount());
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     EXPECT_EQ("kept", Utf8(Cell(0, COLUMN_DESCRIPTION)));
 }
 
 TEST_F(SceneGridTest, StopRunShowsModifiedAgainWhenModified)
 {
-    frame->SetModified(true);
-    frame->player.activeScene = 1;
-    frame->player.running = true;
-    frame->player.paused = true;
-    frame->player.holdElapsed = 1.5;
-    frame->SetStatusText("Running", 1);
-    frame->SetStatusText("2.5", 2);
+    // A paused run of scene 2 with 2.5 s of its hold left; a change of the
+    // show is what ends a run of a modified scenario.
+    AddScene();
+    frame->SceneAt(1).hold = 4.0;
+    RunOnALine(1);
+    for (int tick = 0; tick < 15; ++tick)
+        frame->TimerTick();
+    ASSERT_TRUE(frame->Session().Apply(RunCommand::Pause()).Done());
+    EXPECT_EQ("Running", Utf8(Status(1)));
+    EXPECT_EQ("2.5", Utf8(Status(2)));
 
-    frame->StopRun();
-    EXPECT_EQ(-1, frame->player.activeScene);
-    EXPECT_FALSE(frame->player.running);
-    EXPECT_TRUE(frame->player.paused);
-    EXPECT_DOUBLE_EQ(0.0, frame->player.holdElapsed);
+    frame->SetModified(true);
+    EXPECT_EQ(-1, frame->Session().State().active);
+    EXPECT_FALSE(frame->Session().State().running);
+    EXPECT_TRUE(frame->Session().State().paused);
+    // Nothing of the hold is left.
+    EXPECT_EQ(-1, frame->Session().State().remainingTenths);
     EXPECT_EQ("Modified", Utf8(Status(1)));
     EXPECT_EQ("", Utf8(Status(2)));
 
@@ -661,10 +665,9 @@ TEST_F(SceneGridTest, StopRunShowsModifiedAgainWhenModified)
 
 TEST_F(SceneGridTest, ClearingModifiedDuringARunLeavesRunningShown)
 {
-    frame->SetModified(true);
-    frame->player.activeScene = 0;
-    frame->player.running = true;
-    frame->SetStatusText("Running", 1);
+    RunOnALine();
+    EXPECT_EQ("Running", Utf8(Status(1)));
+    // As a save during the run clears it.
     frame->SetModified(false);
     EXPECT_EQ("Running", Utf8(Status(1)));
 }

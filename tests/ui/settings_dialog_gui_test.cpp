@@ -367,7 +367,7 @@ protected:
         BoardLinkTest::SetUp();
         ASSERT_TRUE(ports.sysfs.Ok());
         Command(&LumidropFrame::OnTransferRun);
-        ASSERT_TRUE(frame->player.running);
+        ASSERT_TRUE(frame->Session().State().running);
         ASSERT_TRUE(link_isopen());
         frame->SetStatusText("", 0);
     }
@@ -375,7 +375,7 @@ protected:
     Look ExpectStopped()
     {
         return [this](LumidropSettingsDlg&) {
-            EXPECT_FALSE(frame->player.running);
+            EXPECT_FALSE(frame->Session().State().running);
             EXPECT_FALSE(link_isopen());
         };
     }
@@ -388,7 +388,7 @@ TEST_F(SettingsDuringARunTest, CancelChangesNoSettingButTheRunIsStoppedAndTheLin
     const wxString port = App().com;
     wxTEST_DIALOG(Command(&LumidropFrame::OnSettings),
                   ExpectSettings(wxID_CANCEL, ExpectStopped()));
-    EXPECT_FALSE(frame->player.running);
+    EXPECT_FALSE(frame->Session().State().running);
     EXPECT_FALSE(link_isopen());
     EXPECT_EQ(Utf8(port), Utf8(App().com));
     EXPECT_EQ("", Utf8(Status(0)));
@@ -409,7 +409,7 @@ TEST_F(SettingsDuringARunTest, OkClosesTheLinkAgainAndSaysSettingsChanged)
                       ASSERT_EQ(0, link_open(port.c_str(), 9600));
                   }));
     EXPECT_FALSE(link_isopen());
-    EXPECT_FALSE(frame->player.running);
+    EXPECT_FALSE(frame->Session().State().running);
     EXPECT_EQ("/dev/ttyS0", Utf8(App().com));
     EXPECT_EQ("Settings changed", Utf8(Status(0)));
 }

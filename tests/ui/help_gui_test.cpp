@@ -2,7 +2,7 @@
 // ends a run before anything else.
 #include "support/frame_fixture.h"
 
-#include "app/help.h"
+#include "ui/help.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,7 +52,7 @@ public:
 protected:
     int OnInvoked(wxGenericAboutDialog* dialog) const override
     {
-        runningWhenShown = frame->player.running;
+        runningWhenShown = frame->Session().State().running;
         Collect(dialog);
         return wxID_OK;
     }
@@ -85,8 +85,7 @@ protected:
         directory = wxString::Format("/tmp/lumidrop help doc %ld", wxGetProcessId());
         wxFileName::Mkdir(directory, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         App().documentationDirectory = directory;
-        frame->player.activeScene = 0;
-        frame->player.running = true;
+        RunOnALine();
     }
     void TearDown() override
     {
@@ -109,7 +108,7 @@ TEST_F(HelpCommandTest, AboutEndsTheRunAndShowsTheItems)
     wxTEST_DIALOG(frame->OnAbout(command), expectation);
 
     EXPECT_FALSE(expectation.runningWhenShown);
-    EXPECT_FALSE(frame->player.running);
+    EXPECT_FALSE(frame->Session().State().running);
     const std::vector<std::string>& texts = expectation.texts;
     auto shows = [&texts](const std::string& text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -128,9 +127,9 @@ TEST_F(HelpCommandTest, UserGuideEndsTheRunAndSaysWhenTheGuideIsMissing)
     wxCommandEvent command(wxEVT_MENU, wxID_HELP);
     wxTEST_DIALOG(frame->OnUserGuide(command),
                   ExpectMessage("The user guide \"" + GuidePath() + "\" is missing.", wxOK, "Error")
-                      .WhileOpen([&] { runningWhenShown = frame->player.running; }));
+                      .WhileOpen([&] { runningWhenShown = frame->Session().State().running; }));
     EXPECT_FALSE(runningWhenShown);
-    EXPECT_FALSE(frame->player.running);
+    EXPECT_FALSE(frame->Session().State().running);
 }
 
 // The user guide exists; which programs can open it is set up by each test:
@@ -212,7 +211,7 @@ TEST_F(UserGuideOpenerTest, OpensItWithTheRegisteredViewer)
     // With nothing expected, any message box fails the test.
     TestDialogHook noDialog(__FILE__, __LINE__, "");
     frame->OnUserGuide(command);
-    EXPECT_FALSE(frame->player.running);
+    EXPECT_FALSE(frame->Session().State().running);
 }
 
 TEST_F(UserGuideOpenerTest, FallsBackOnTheDesktopOpenerWithoutAMessage)
@@ -224,7 +223,7 @@ TEST_F(UserGuideOpenerTest, FallsBackOnTheDesktopOpenerWithoutAMessage)
     wxCommandEvent command(wxEVT_MENU, wxID_HELP);
     TestDialogHook noDialog(__FILE__, __LINE__, "");
     frame->OnUserGuide(command);
-    EXPECT_FALSE(frame->player.running);
+    EXPECT_FALSE(frame->Session().State().running);
 }
 
 TEST_F(UserGuideOpenerTest, SaysWhenNothingCanOpenIt)
@@ -238,7 +237,7 @@ TEST_F(UserGuideOpenerTest, SaysWhenNothingCanOpenIt)
                                 "is the PDF file \"" +
                                     GuidePath() + "\".",
                                 wxOK, "Warning"));
-    EXPECT_FALSE(frame->player.running);
+    EXPECT_FALSE(frame->Session().State().running);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-#include "app/help.h"
+#include "ui/help.h"
+
+#include "scenario/file_name.h"
 
 #include "res/images.h"
 
@@ -47,7 +49,7 @@ wxString PdfOpenCommand(const wxString& path)
 
 UserGuideOpening OpenUserGuide(const wxString& path)
 {
-    if (!wxFileName::FileExists(path))
+    if (!RegularFileExists(path))
         return UserGuideOpening::MISSING;
     // What fails here is told to the user in one message of the caller's;
     // the toolkit's own log boxes would come on top of it.

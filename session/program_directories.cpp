@@ -1,4 +1,8 @@
-#include "app/directories.h"
+#include "session/program_directories.h"
+
+#include "scenario/file_name.h"
+
+#include <cstdlib>
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -31,12 +35,21 @@ wxString UserDataDirectory()
     return paths.GetUserConfigDir() + "/lumidrop";
 }
 
+wxString UserSettingsPath()
+{
+    return UserDataDirectory() + "/lumidrop.ini";
+}
+
 wxString RecoveryDirectory()
 {
-    wxString state;
-    if (!wxGetEnv("XDG_STATE_HOME", &state) || state.empty())
-        state = wxGetHomeDir() + "/.local/state";
-    return state + "/lumidrop";
+    // The variables' bytes, as a file name is read from the system.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && *state != '\0')
+        return FileNameFromBytes(state) + "/lumidrop";
+    const char* home = std::getenv("HOME");
+    const wxString homeDirectory =
+        home != nullptr && *home != '\0' ? FileNameFromBytes(home) : wxGetHomeDir();
+    return homeDirectory + "/.local/state/lumidrop";
 }
 
 bool EnsureDirectory(const wxString& directory)

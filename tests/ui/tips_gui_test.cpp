@@ -1,7 +1,7 @@
 // The tip of the day: which tip is shown and which one comes next.
 #include "support/frame_fixture.h"
 
-#include "app/tips.h"
+#include "ui/tips.h"
 
 #include <cstdio>
 #include <fstream>
@@ -93,12 +93,11 @@ TEST_F(TipsCommandTest, TipsCommandStopsARunAndStoresThePosition)
     const wxString previousDirectory = App().documentationDirectory;
     App().documentationDirectory = directory;
     App().tip = -1;
-    frame->player.activeScene = 0;
-    frame->player.running = true;
+    RunOnALine();
     ExpectTip expectation(true);
     wxCommandEvent command(wxEVT_MENU, wxID_HELP_PROCEDURES);
     wxTEST_DIALOG(frame->OnTips(command), expectation);
-    EXPECT_FALSE(frame->player.running);
+    EXPECT_FALSE(frame->Session().State().running);
     EXPECT_EQ("Only tip", Utf8(expectation.shown));
     EXPECT_EQ(1, App().tip);
     App().documentationDirectory = previousDirectory;

@@ -1,19 +1,20 @@
-#include "app/settings.h"
+#include "session/settings.h"
 
 #include "scenario/ini_file_object.h"
 #include "scenario/number_text.h"
 
-wxSize ParseFrameSize(const wxString& text)
+FrameSize ParseFrameSize(const wxString& text)
 {
     if (text.empty())
-        return wxSize(DEFAULT_FRAME_WIDTH, DEFAULT_FRAME_HEIGHT);
+        return FrameSize{DEFAULT_FRAME_WIDTH, DEFAULT_FRAME_HEIGHT};
     const int space = text.Find(' ');
     const wxString width = space == wxNOT_FOUND ? text : text.Left(space);
     const wxString height = space == wxNOT_FOUND ? wxString() : text.Mid(space + 1);
-    return wxSize(static_cast<int>(LeadingNumber(width)), static_cast<int>(LeadingNumber(height)));
+    return FrameSize{static_cast<int>(LeadingNumber(width)),
+                     static_cast<int>(LeadingNumber(height))};
 }
 
-wxSize ReadSettings(const IniFile& ini, Settings& settings)
+FrameSize ReadSettings(const IniFile& ini, Settings& settings)
 {
     settings.com = ini.ReadString("Settings", "com", "");
     settings.baud = ini.ReadLong("Settings", "baud", 0);
@@ -21,14 +22,14 @@ wxSize ReadSettings(const IniFile& ini, Settings& settings)
     settings.tip = ini.ReadLong("Settings", "tip", 0);
     settings.previewKept = !ini.ReadString("Settings", "preview", "").empty();
     settings.preview = ini.ReadLong("Settings", "preview", 0) != 0;
-    const wxSize size = ParseFrameSize(ini.ReadString("Position", "frame", ""));
+    const FrameSize size = ParseFrameSize(ini.ReadString("Position", "frame", ""));
     settings.activedir = ini.ReadString("Session", "activedir", "");
     settings.copydir = ini.ReadString("Session", "copydir", "");
     settings.file = ini.ReadString("Session", "file", "");
     return size;
 }
 
-void WriteSettings(IniFile& ini, const Settings& settings, const wxSize& frameSize)
+void WriteSettings(IniFile& ini, const Settings& settings, FrameSize frameSize)
 {
     ini.WriteString("Settings", "com", settings.com);
     ini.WriteLong("Settings", "baud", settings.baud);
@@ -40,5 +41,10 @@ void WriteSettings(IniFile& ini, const Settings& settings, const wxSize& frameSi
     ini.WriteString("Session", "copydir", settings.copydir);
     ini.WriteString("Session", "file", settings.file);
     ini.WriteString("Position", "frame",
-                    wxString::Format("%d %d", frameSize.GetWidth(), frameSize.GetHeight()));
+                    wxString::Format("%d %d", frameSize.width, frameSize.height));
+}
+
+BoardPort SettingsPort(const Settings& settings)
+{
+    return BoardPort{settings.com, settings.baud == BAUD_SETTING_HIGH};
 }

@@ -1,4 +1,4 @@
-#include "app/tips.h"
+#include "ui/tips.h"
 
 #include <memory>
 

@@ -1,7 +1,8 @@
 // The persisted settings: defaults, parsing and what is written at close.
-#include "app/directories.h"
-#include "app/settings.h"
+#include "session/settings.h"
+
 #include "scenario/ini_file_object.h"
+#include "session/program_directories.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    wxSize Read(Settings& settings)
+    FrameSize Read(Settings& settings)
     {
         IniFile ini("lumidrop.ini", directory);
         return ReadSettings(ini, settings);
@@ -48,8 +49,8 @@ TEST_F(SettingsTest, MissingFileGivesTheDefaults)
     Settings settings;
     settings.autorun = false;
     settings.tip = 7;
-    const wxSize size = Read(settings);
-    EXPECT_EQ(wxSize(480, 320), size);
+    const FrameSize size = Read(settings);
+    EXPECT_EQ((FrameSize{480, 320}), size);
     EXPECT_EQ("", settings.com.utf8_string());
     EXPECT_EQ(0, settings.baud);
     EXPECT_TRUE(settings.autorun);
@@ -64,7 +65,7 @@ TEST_F(SettingsTest, FrameSizeIsTwoLeadingNumbers)
     const struct
     {
         const char* text;
-        wxSize size;
+        FrameSize size;
     } cases[] = {{"800 600", {800, 600}},
                  {"800", {800, 0}},
                  {"", {480, 320}},
@@ -101,7 +102,7 @@ TEST_F(SettingsTest, EveryKeyIsReadFromItsSection)
         "[Session]\nactivedir=/home/a\ncopydir=/home/b\nfile=/home/a/show.cfg\n"
         "[Position]\nframe=640 400\n");
     Settings settings;
-    EXPECT_EQ(wxSize(640, 400), Read(settings));
+    EXPECT_EQ((FrameSize{640, 400}), Read(settings));
     EXPECT_EQ("/dev/ttyUSB0", settings.com.utf8_string());
     EXPECT_EQ(1, settings.baud);
     EXPECT_FALSE(settings.autorun);
@@ -123,7 +124,7 @@ TEST_F(SettingsTest, WritingCreatesAllEightKeysThatReadBack)
     written.file = wxString::FromUTF8("/shows/gala \xC3\xA9t\xC3\xA9.cfg");
     {
         IniFile ini("lumidrop.ini", directory);
-        WriteSettings(ini, written, wxSize(800, 600));
+        WriteSettings(ini, written, FrameSize{800, 600});
     }
     EXPECT_EQ(
         "[Settings]\ncom=Lumidrop USB (1)\nbaud=1\nautorun=0\ntip=4\n"
@@ -132,7 +133,7 @@ TEST_F(SettingsTest, WritingCreatesAllEightKeysThatReadBack)
         ReadFile());
 
     Settings read;
-    EXPECT_EQ(wxSize(800, 600), Read(read));
+    EXPECT_EQ((FrameSize{800, 600}), Read(read));
     EXPECT_EQ(written.com, read.com);
     EXPECT_EQ(written.baud, read.baud);
     EXPECT_EQ(written.autorun, read.autorun);
@@ -162,7 +163,7 @@ TEST_F(SettingsTest, PreviewIsWrittenOnlyOnceKept)
         written.previewKept = entry.kept;
         {
             IniFile ini("lumidrop.ini", directory);
-            WriteSettings(ini, written, wxSize(480, 320));
+            WriteSettings(ini, written, FrameSize{480, 320});
         }
         const std::string text = ReadFile();
         EXPECT_EQ(std::string("[Settings]\n") + entry.settings,
@@ -202,7 +203,7 @@ TEST_F(SettingsTest, LongStringSettingsComeBackCut)
     written.file = wxString('a', 600);
     {
         IniFile ini("lumidrop.ini", directory);
-        WriteSettings(ini, written, wxSize(480, 320));
+        WriteSettings(ini, written, FrameSize{480, 320});
     }
     Settings read;
     Read(read);

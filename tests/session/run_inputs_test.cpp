@@ -1,12 +1,10 @@
-// The auxiliary inputs of a run, without a window: the four switch lines of
-// a Lumidrop FTDI adapter, read from the fake adapter on every tick, with
-// the debounce's pauses recorded through the wait seam. What the inputs send
-// to the boards is what the adapter was given to write.
-#include "board/player.h"
+// The auxiliary inputs of a run in the session, without a window: the four
+// switch lines of a Lumidrop FTDI adapter, read from the fake adapter on every
+// tick, with the debounce's pauses recorded through the wait seam. What the
+// inputs send to the boards is what the adapter was given to write.
+#include "session/session_fixture.h"
 
-#include "board/board_recorders.h"
 #include "board/fake_adapter.h"
-#include "link/link.h"
 #include "link/wait_recorder.h"
 #include "support/hex.h"
 
@@ -19,40 +17,35 @@
 
 namespace {
 
-class PlayerInputTest : public ::testing::Test, protected RecordedBoard
+class PlayerInputTest : public SessionTest
 {
 protected:
     // Four scenes with no hold; the run stands on the second when a test
     // starts, with nothing written yet.
     void SetUp() override
     {
-        setting.name = "Lumidrop USB (1)";
+        SessionTest::SetUp();
+        settings.com = "Lumidrop USB (1)";
         for (int id = 1; id <= 4; ++id) {
             const std::string text = std::to_string(id);
             scenario.scenes.push_back(MakeScene({Row(text.c_str(), "", 0, "")}, 0, 0.0));
         }
         scenario.inputFunction = {2, INPUT_NEXT, INPUT_PREVIOUS, INPUT_PAUSE};
-        view.shown = 1;
+        session.Select(1);
         Start();
         ASSERT_EQ(LINK_FTDI, link_kind());
         FakeAdapter().written.clear();
     }
 
-    void TearDown() override { link_close(); }
-
     void Start()
     {
-        ASSERT_TRUE(player.Start(scenario));
-        ASSERT_TRUE(player.running);
+        SessionTest::Start();
         ASSERT_EQ("Transferred the scene to the serial port", reporter.status);
     }
 
     // Input n (1 to 4) pressed (its line pulled low) and held.
     void Press(int input) { FakeAdapter().pins &= ~(1u << (input - 1)); }
     void Release(int input) { FakeAdapter().pins |= 1u << (input - 1); }
-
-    void Ticks(int count) { TickPlayer(player, scenario, count); }
-    int TicksToAdvance(int limit) { return TicksUntilTheSceneChanges(player, scenario, limit); }
 
     // What the adapter was given to write since the last call.
     std::string TakeWritten()
@@ -66,6 +59,7 @@ protected:
     // slept.
     WaitRecorder anyWaits;
     FakeAdapterInstalled adapter;
+    Scenario& scenario = session.Show().scenario;
 };
 
 struct InputCase
@@ -91,14 +85,15 @@ TEST_P(InputFunctionTest, EachInputFunctionActsOnTheRun)
 {
     const InputCase& entry = GetParam();
     scenario.inputFunction[entry.input - 1] = entry.function;
-    player.activeScene = entry.startScene;
-    view.shown = entry.startScene;
+    // The run moved to the start scene, whose bytes are not the input's.
+    ASSERT_TRUE(session.Apply(RunCommand::GoTo(entry.startScene)).Done());
+    FakeAdapter().written.clear();
     Press(entry.input);
-    player.Tick(scenario);
-    EXPECT_EQ(entry.expectedScene, player.activeScene);
-    EXPECT_EQ(entry.expectedScene, view.shown);
-    EXPECT_EQ(entry.pausedAfter, player.paused);
-    EXPECT_TRUE(player.running);
+    session.Tick();
+    EXPECT_EQ(entry.expectedScene, session.State().active);
+    EXPECT_EQ(entry.expectedScene, session.Selected());
+    EXPECT_EQ(entry.pausedAfter, session.State().paused);
+    EXPECT_TRUE(session.State().running);
     EXPECT_EQ("Input " + std::to_string(entry.input) + " active", reporter.status);
     // A new scene goes out once; staying on the scene sends nothing.
     EXPECT_EQ(entry.expectedScene != entry.startScene ? SceneBytes(entry.expectedScene + 1) : "",
@@ -121,14 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlayerInputTest, PauseTogglesOnEachPress)
 {
     Press(4);
-    player.Tick(scenario);
-    EXPECT_TRUE(player.paused);
+    session.Tick();
+    EXPECT_TRUE(session.State().paused);
     Release(4);
-    player.Tick(scenario);
-    EXPECT_TRUE(player.paused);
+    session.Tick();
+    EXPECT_TRUE(session.State().paused);
     Press(4);
-    player.Tick(scenario);
-    EXPECT_FALSE(player.paused);
+    session.Tick();
+    EXPECT_FALSE(session.State().paused);
     EXPECT_EQ("Input 4 active", reporter.status);
     EXPECT_EQ("", TakeWritten());
 }
@@ -139,11 +134,12 @@ TEST_F(PlayerInputTest, JumpToTheActiveSceneOnlyReportsAndTheHoldGoesOn)
     scenario.inputFunction[0] = 1;
     Ticks(5);
     Press(1);
-    player.Tick(scenario);
-    EXPECT_EQ(1, player.activeScene);
+    session.Tick();
+    EXPECT_EQ(1, session.State().active);
     EXPECT_EQ("", TakeWritten());
     EXPECT_EQ("Input 1 active", reporter.status);
-    EXPECT_NEAR(0.6, player.holdElapsed, 1e-9);
+    // Six tenths of the hold have passed: the countdown last showed 1.5 s.
+    EXPECT_EQ(15, session.State().remainingTenths);
     EXPECT_EQ(14, TicksToAdvance(20));
 }
 
@@ -151,11 +147,11 @@ TEST_F(PlayerInputTest, CodeNamingNoSceneOnlyReports)
 {
     scenario.inputFunction[0] = 9;
     Press(1);
-    player.Tick(scenario);
-    EXPECT_EQ(1, player.activeScene);
-    EXPECT_EQ(1, view.shown);
-    EXPECT_TRUE(player.running);
-    EXPECT_FALSE(player.paused);
+    session.Tick();
+    EXPECT_EQ(1, session.State().active);
+    EXPECT_EQ(1, session.Selected());
+    EXPECT_TRUE(session.State().running);
+    EXPECT_FALSE(session.State().paused);
     EXPECT_EQ("Input 1 active", reporter.status);
     EXPECT_EQ("", TakeWritten());
 }
@@ -167,10 +163,10 @@ TEST_F(PlayerInputTest, BouncingLineFiresOnce)
     FakeAdapter().readings = {low, high, low, high, low};
     FakeAdapter().pins = low;
     WaitRecorder waits;
-    player.Tick(scenario);
-    EXPECT_EQ(2, player.activeScene);
+    session.Tick();
+    EXPECT_EQ(2, session.State().active);
     Ticks(5);
-    EXPECT_EQ(2, player.activeScene);
+    EXPECT_EQ(2, session.State().active);
     EXPECT_EQ(SceneBytes(3), TakeWritten());
     // Four changing readings, then five equal ones, 5 ms apart.
     EXPECT_EQ(std::vector<int>(9, 5), waits.Waits());
@@ -183,25 +179,25 @@ TEST_F(PlayerInputTest, LinesThatNeverSettleStopTheDebounceAfterAWhile)
         chatter.push_back(reading % 2 ? 0x0F : 0x0D);
     FakeAdapter().readings = chatter;
     WaitRecorder waits;
-    player.Tick(scenario);
+    session.Tick();
     EXPECT_EQ(std::vector<int>(40, 5), waits.Waits());
     // The last reading counts: input 2 (next) is down.
-    EXPECT_EQ(FakeAdapter().pins, player.inputState);
-    EXPECT_EQ(0x0D, player.inputState);
-    EXPECT_EQ(2, player.activeScene);
+    EXPECT_EQ(FakeAdapter().pins, session.State().inputLines);
+    EXPECT_EQ(0x0Du, session.State().inputLines);
+    EXPECT_EQ(2, session.State().active);
 }
 
 TEST_F(PlayerInputTest, LineActiveBeforeTheRunFiresOnTheFirstTick)
 {
-    player.Stop();
+    session.StopRun();
     Press(2);
     Ticks(10);
-    EXPECT_EQ(0x0F, player.inputState);
-    EXPECT_EQ(-1, player.activeScene);
-    view.shown = 1;
+    EXPECT_EQ(0x0Fu, session.State().inputLines);
+    EXPECT_EQ(-1, session.State().active);
+    session.Select(1);
     Start();
-    player.Tick(scenario);
-    EXPECT_EQ(2, player.activeScene);
+    session.Tick();
+    EXPECT_EQ(2, session.State().active);
     EXPECT_EQ("Input 2 active", reporter.status);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+// Where the program keeps and finds its files, the same for every front end.
 #include <wx/string.h>
 
 // Directory of the running executable.
@@ -12,6 +13,9 @@ wxString FindDocumentationDirectory(const wxString& executableDirectory);
 
 // Per-user directory for lumidrop.ini, following the XDG layout.
 wxString UserDataDirectory();
+
+// The settings file of the user: lumidrop.ini in UserDataDirectory.
+wxString UserSettingsPath();
 
 // Per-user directory for recovery copies of unsaved shows: lumidrop under
 // $XDG_STATE_HOME, or under ~/.local/state when that is unset or empty.

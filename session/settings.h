@@ -1,0 +1,64 @@
+#pragma once
+
+// The persisted settings of the program, as kept in lumidrop.ini: one reader
+// and one writer, with one set of rules, for the window and the tool alike.
+#include "board/board_operations.h"
+
+#include <ostream>
+
+#include <wx/string.h>
+
+class IniFile;
+
+struct Settings
+{
+    wxString com;
+    long baud = 0;
+    bool autorun = true;
+    long tip = 0;
+    // The board preview pane is shown.
+    bool preview = false;
+    // The `preview` key is written: it was in the file, or the pane has
+    // been shown.
+    bool previewKept = false;
+    wxString activedir;
+    wxString copydir;
+    wxString file;
+};
+
+// The main window's outer size as the settings keep it.
+struct FrameSize
+{
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const FrameSize& other) const
+    {
+        return width == other.width && height == other.height;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const FrameSize& size)
+{
+    return out << size.width << " x " << size.height;
+}
+
+constexpr int DEFAULT_FRAME_WIDTH = 480;
+constexpr int DEFAULT_FRAME_HEIGHT = 320;
+
+// The `baud` setting of the high speed, 115200 baud.
+constexpr long BAUD_SETTING_HIGH = 1;
+
+// Reads every key; missing or empty keys give the defaults. Returns the
+// main window's size.
+FrameSize ReadSettings(const IniFile& ini, Settings& settings);
+
+// Writes the eight keys in their fixed order, and `preview` when it is
+// kept; write failures are ignored.
+void WriteSettings(IniFile& ini, const Settings& settings, FrameSize frameSize);
+
+// "%d %d" as the frame size is stored; the defaults only for an empty text.
+FrameSize ParseFrameSize(const wxString& text);
+
+// The port the settings name and its speed.
+BoardPort SettingsPort(const Settings& settings);
