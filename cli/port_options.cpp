@@ -4,7 +4,6 @@
 #include "scenario/file_name.h"
 #include "scenario/ini_file_object.h"
 #include "session/program_directories.h"
-#include "session/settings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +13,8 @@ std::string DefaultConfigPath()
     return FileNameBytes(UserSettingsPath());
 }
 
-bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
+bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err,
+                 RemoteSettings* remote)
 {
     const std::string path = options.config.empty() ? DefaultConfigPath() : options.config;
     // The window's own file may not exist yet; a file named on purpose must.
@@ -32,6 +32,8 @@ bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
     }
     Settings settings;
     ReadSettings(IniFile(FileNameFromBytes(path), ""), settings);
+    if (remote)
+        *remote = settings.remote;
     port = SettingsPort(settings);
     if (!options.port.empty())
         port.name = FileNameFromBytes(options.port);

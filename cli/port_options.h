@@ -4,6 +4,7 @@
 // when given, else `com` and `baud` of the window's lumidrop.ini (or of the
 // file --config names).
 #include "board/board_operations.h"
+#include "session/settings.h"
 
 #include <ostream>
 #include <string>
@@ -23,5 +24,7 @@ std::string DefaultConfigPath();
 
 // The port setting the options give. False (said on err, with the reason)
 // when the settings file cannot be read or is no regular file (the window's
-// own file may be missing), or no port is given anywhere.
-bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err);
+// own file may be missing), or no port is given anywhere. `remote` (when
+// given) gets the file's [Remote] settings.
+bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err,
+                 RemoteSettings* remote = nullptr);
