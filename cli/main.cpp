@@ -165,6 +165,7 @@ int main(int argc, char** argv)
         "--osc-allow", remoteOptions.oscAllow,
         "The only addresses and networks that may send OSC, as \"192.168.1.20, 10.0.0.0/24\" "
         "(default: osc_allow in the settings file, else this computer only)");
+    AddMqttRunOptions(run, remoteOptions.mqtt);
 
     std::string simulateLink;
     CLI::App* simulate = app.add_subcommand(
@@ -229,6 +230,7 @@ int main(int argc, char** argv)
         DescriptorOutput log(STDERR_FILENO, true);
         remoteOptions.bindGiven = oscBind->count() > 0;
         remoteOptions.allowGiven = oscAllow->count() > 0;
+        TakeMqttRunOptions(run, remoteOptions.mqtt);
         return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, remoteOptions,
                            log);
     }

@@ -10,6 +10,7 @@
 #include "cli/tool_reporter.h"
 #include "cli/tool_time.h"
 #include "link/link.h"
+#include "remote/mqtt_player.h"
 #include "remote/osc_server.h"
 #include "remote/remote_control.h"
 #include "scenario/file_name.h"
@@ -77,6 +78,7 @@ public:
         waiting = &loop;
         session.Select(from);
         StartRemoteControl();
+        StartMqtt();
         reporter.quietStatus = true;
         keys.emplace(STDIN_FILENO);
         if (keys->Active())
@@ -86,6 +88,7 @@ public:
         bool started = false;
         while (!StopAsked() && !sceneGone) {
             notifier.Alive();
+            SayMqttNotices();
             if (TakeReloadRequest())
                 ReloadOnHangUp();
             if (!connected) {
@@ -142,6 +145,8 @@ public:
         remote.StopOsc();
         notifier.Stopping();
         session.StopRun();
+        // The broker keeps the state of a run that ended, then offline.
+        mqtt.Stop();
         // Closing drains what is queued for the line.
         link_close();
         if (sceneGone)
@@ -239,6 +244,34 @@ private:
         err << "lumidrop-cli: remote control over OSC on " << remote.OscStatus().listening
             << "\n"
             << std::flush;
+    }
+
+public:
+    // A player on the MQTT broker the options name, from the start of the
+    // run.
+    void UseMqtt(const MqttPlayerOptions& options) { mqttOptions = options; }
+
+private:
+    void StartMqtt()
+    {
+        if (!mqttOptions)
+            return;
+        std::string error;
+        if (!mqtt.Start(*mqttOptions, error)) {
+            err << "lumidrop-cli: " << error << " The show runs without MQTT.\n" << std::flush;
+            return;
+        }
+        err << "lumidrop-cli: MQTT player on " << mqtt.Description() << "\n" << std::flush;
+    }
+
+    // What the player has to say (the broker away, back), once each, in
+    // the log and as the service's status.
+    void SayMqttNotices()
+    {
+        for (const std::string& notice : mqtt.TakeNotices()) {
+            err << "lumidrop-cli: " << notice << "\n" << std::flush;
+            notifier.Status(notice);
+        }
     }
 
     // The port stopped taking bytes: the selected scene, which a run keeps on
@@ -388,6 +421,8 @@ private:
     std::optional<TerminalKeys> keys;
     // Last, so that it goes first: no command comes in while the rest goes.
     RemoteControl remote{session};
+    std::optional<MqttPlayerOptions> mqttOptions;
+    MqttPlayer mqtt{session};
 };
 
 } // namespace
@@ -422,7 +457,14 @@ int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOpti
             return EXIT_UNUSABLE;
         }
     }
+    const RemoteSettings withMqtt = MqttSettingsWith(remote, remoteOptions.mqtt);
+    MqttPlayerOptions mqtt;
+    bool mqttOn = false;
+    if (!MqttPlayerOptionsFor(withMqtt, mqtt, mqttOn, err))
+        return EXIT_UNUSABLE;
     ShowLoop loop(file, options, port, remote, err);
+    if (mqttOn)
+        loop.UseMqtt(mqtt);
     if (!loop.Load())
         return EXIT_UNUSABLE;
     std::size_t first = 0;

@@ -2,6 +2,7 @@
 
 // `run FILE [--from SCENE]`: the show runs as the window's Transfer / run
 // does, on a loop of its own, until SIGINT or SIGTERM (or q on a terminal).
+#include "cli/mqtt_run_options.h"
 #include "cli/port_options.h"
 #include "cli/scene_choice.h"
 #include "session/settings.h"
@@ -18,6 +19,7 @@ struct RemoteOptions
     bool bindGiven = false;
     std::string oscAllow;
     bool allowGiven = false;
+    MqttRunOptions mqtt;
 };
 
 // The settings with the options over them.
