@@ -233,7 +233,9 @@ private:
             return;
         std::string error;
         if (!remote.UseOsc(settings.remote, error)) {
-            err << "lumidrop-cli: " << error << " The show runs without it.\n" << std::flush;
+            err << "lumidrop-cli: " << error
+                << " Remote control over OSC is off; the show runs without it.\n"
+                << std::flush;
             return;
         }
         err << "lumidrop-cli: remote control over OSC on " << remote.OscStatus().listening

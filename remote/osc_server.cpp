@@ -103,9 +103,7 @@ std::unique_ptr<OscServer> OscServer::Start(const OscServerOptions& options, Pos
         const std::string where = options.bind.Text();
         if (reason == EADDRINUSE)
             error = "The OSC port " + std::to_string(options.bind.Port()) + " on " +
-                    options.bind.Host() +
-                    " is in use by another program: remote control over OSC is off. Choose "
-                    "another port.";
+                    options.bind.Host() + " is in use by another program: choose another port.";
         else if (reason == EADDRNOTAVAIL)
             error = "OSC cannot listen on " + options.bind.Host() +
                     ": it is not an address of this computer.";

@@ -242,8 +242,8 @@ TEST_F(CliOscTest, APortInUseIsSaidAndTheShowRunsWithoutOsc)
     oscPort = holder.Port();
     const auto tool = StartTool({});
     EXPECT_GE(tool->WaitForLine("The OSC port " + std::to_string(oscPort) +
-                                " on 127.0.0.1 is in use by another program: remote control "
-                                "over OSC is off. Choose another port. The show runs without "
+                                " on 127.0.0.1 is in use by another program: choose another "
+                                "port. Remote control over OSC is off; the show runs without "
                                 "it."),
               0)
         << tool->Text();
