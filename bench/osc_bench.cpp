@@ -89,8 +89,8 @@ public:
     ~Sender() { close(fd); }
     void Send(const std::vector<unsigned char>& packet) const
     {
-        sendto(fd, packet.data(), packet.size(), MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to),
-               sizeof to);
+        sendto(fd, packet.data(), packet.size(), MSG_DONTWAIT,
+               reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
     // Throws away what came back.
     void Drain() const
@@ -122,8 +122,9 @@ public:
         std::ofstream(path) << show;
         const std::string portText = std::to_string(port);
         const std::string config = "XDG_CONFIG_HOME=" + g_folder;
-        std::vector<std::string> arguments = {LUMIDROP_CLI, "run", path, "--port", slave,
-                                              "--osc", portText, "--osc-allow", "127.0.0.1"};
+        std::vector<std::string> arguments = {LUMIDROP_CLI, "run",         path,
+                                              "--port",     slave,         "--osc",
+                                              portText,     "--osc-allow", "127.0.0.1"};
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -167,7 +168,8 @@ public:
     {
         const auto end = Clock::now() + limit;
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
             if (left.count() <= 0)
                 return {};
             pollfd ready = {master, POLLIN, 0};
@@ -210,8 +212,9 @@ double Percentile(std::vector<double> values, double fraction)
 
 void OscCommandToFirstByte(benchmark::State& state)
 {
-    RunningShow show("[Scene1]\nname=A\nfade=0\nhold=0\nrange1=1:10; 180; 0\n"
-                     "[Scene2]\nname=B\nfade=5\nhold=0\nrange1=3:3; 1; 2\n");
+    RunningShow show(
+        "[Scene1]\nname=A\nfade=0\nhold=0\nrange1=1:10; 180; 0\n"
+        "[Scene2]\nname=B\nfade=5\nhold=0\nrange1=3:3; 1; 2\n");
     Sender sender(show.port);
     const std::vector<unsigned char> go[2] = {Message("/lumidrop/go", "i", 1),
                                               Message("/lumidrop/go", "i", 2)};
@@ -242,8 +245,9 @@ void TickDriftUnderFlood(benchmark::State& state)
 {
     const bool flooding = state.range(0) != 0;
     for (auto _ : state) {
-        RunningShow show("[Scene1]\nname=A\nfade=0\nhold=1\nrange1=1:10; 180; 0\n"
-                         "[Scene2]\nname=B\nfade=5\nhold=1\nrange1=3:3; 1; 2\n");
+        RunningShow show(
+            "[Scene1]\nname=A\nfade=0\nhold=1\nrange1=1:10; 180; 0\n"
+            "[Scene2]\nname=B\nfade=5\nhold=1\nrange1=3:3; 1; 2\n");
         std::atomic<bool> done{false};
         std::atomic<long> sent{0};
         std::thread flood([&] {
@@ -252,9 +256,12 @@ void TickDriftUnderFlood(benchmark::State& state)
             Sender allowed(show.port);
             Sender foreign(show.port, "127.0.0.2");
             const std::vector<std::vector<unsigned char>> mix = {
-                Message("/lumidrop/input", "i", 9),  Message("/lumidrop/go", "i", 99),
-                Message("/lumidrop/state"),          Message("/lumidrop/nothing"),
-                Message("/lumidrop/next", "f", 0.0), {'/', 'x', 0, 0, 1},
+                Message("/lumidrop/input", "i", 9),
+                Message("/lumidrop/go", "i", 99),
+                Message("/lumidrop/state"),
+                Message("/lumidrop/nothing"),
+                Message("/lumidrop/next", "f", 0.0),
+                {'/', 'x', 0, 0, 1},
                 Message("/lumidrop/stop")};
             // 100 packets every 10 ms.
             Clock::time_point at = Clock::now();
@@ -299,7 +306,8 @@ void TickDriftUnderFlood(benchmark::State& state)
         state.counters["drift_percent"] = (took - planned) / planned * 100.0;
         state.counters["goal_percent"] = 0.05;
         state.counters["packets_per_s"] =
-            static_cast<double>(sent) / std::chrono::duration<double>(starts.back() - starts[0]).count();
+            static_cast<double>(sent) /
+            std::chrono::duration<double>(starts.back() - starts[0]).count();
         state.counters["rss_start_kib"] = static_cast<double>(memoryAtStart);
         state.counters["rss_end_kib"] = static_cast<double>(memoryAtEnd);
     }

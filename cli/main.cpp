@@ -220,8 +220,7 @@ int main(int argc, char** argv)
         DescriptorOutput log(STDERR_FILENO, true);
         remoteOptions.bindGiven = oscBind->count() > 0;
         remoteOptions.allowGiven = oscAllow->count() > 0;
-        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, remoteOptions,
-                           log);
+        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, remoteOptions, log);
     }
     if (check->parsed())
         return ExitAfterOutput(RunCheck(checkFiles, checkJson, out, std::cerr), out, outputClosed,

@@ -44,8 +44,7 @@ class ShowLoop : private SessionFrontEnd, private SessionObserver
 {
 public:
     ShowLoop(const std::string& showFile, const PortOptions& portOptions,
-             const BoardPort& boardPort, const RemoteSettings& remoteSettings,
-             std::ostream& errors)
+             const BoardPort& boardPort, const RemoteSettings& remoteSettings, std::ostream& errors)
         : file(showFile), options(portOptions), err(errors),
           session(reporter, *this, settings, LoopOptions())
     {
@@ -238,8 +237,7 @@ private:
                 << std::flush;
             return;
         }
-        err << "lumidrop-cli: remote control over OSC on " << remote.OscStatus().listening
-            << "\n"
+        err << "lumidrop-cli: remote control over OSC on " << remote.OscStatus().listening << "\n"
             << std::flush;
     }
 

@@ -90,7 +90,8 @@ private:
     {
         int result = 0;
         // liblo reads in place and copies what it keeps; it does not write.
-        lo_message message = lo_message_deserialise(const_cast<unsigned char*>(data), size, &result);
+        lo_message message =
+            lo_message_deserialise(const_cast<unsigned char*>(data), size, &result);
         if (message == nullptr) {
             report.malformed = true;
             return;
@@ -118,7 +119,8 @@ private:
                     std::memcpy(&number, value, sizeof number);
                     argument.number = number;
                 } else if (argument.type == LO_STRING || argument.type == LO_SYMBOL) {
-                    argument.text = std::string(static_cast<const char*>(value)).substr(0, limits.text);
+                    argument.text =
+                        std::string(static_cast<const char*>(value)).substr(0, limits.text);
                 }
             }
             read.arguments.push_back(std::move(argument));

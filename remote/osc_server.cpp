@@ -229,9 +229,9 @@ void OscServer::Handle(const unsigned char* data, std::size_t size, const Networ
         ++shared->refused;
         return;
     }
-    const OscPacketReport report = ReadOscPacket(
-        data, size, options.packetLimits,
-        [&](const OscMessage& message) { HandleMessage(message, from); });
+    const OscPacketReport report =
+        ReadOscPacket(data, size, options.packetLimits,
+                      [&](const OscMessage& message) { HandleMessage(message, from); });
     if (report.malformed)
         ++shared->malformed;
     shared->overLimit += static_cast<std::uint64_t>(report.dropped);
@@ -255,9 +255,9 @@ void OscServer::HandleMessage(const OscMessage& message, const NetworkAddress& f
     case OscRequest::Kind::SUBSCRIBE: {
         const auto added = subscribers.Add(target, OscSubscribers::Clock::now());
         if (added == OscSubscribers::Added::FULL) {
-            shared->Send(from, OscError(message.address,
-                                        "There are " + std::to_string(subscribers.Limit()) +
-                                            " subscribers already; no more are taken."));
+            shared->Send(
+                from, OscError(message.address, "There are " + std::to_string(subscribers.Limit()) +
+                                                    " subscribers already; no more are taken."));
             return;
         }
         shared->Send(from, OscReply(request.name));

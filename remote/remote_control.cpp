@@ -58,8 +58,7 @@ bool RemoteControl::UseOsc(const RemoteSettings& settings, std::string& error)
     return false;
 }
 
-std::unique_ptr<OscServer> RemoteControl::Start(const OscServerOptions& options,
-                                                std::string& error)
+std::unique_ptr<OscServer> RemoteControl::Start(const OscServerOptions& options, std::string& error)
 {
     ShowSession* posted = &session;
     return OscServer::Start(

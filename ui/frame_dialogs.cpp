@@ -63,4 +63,3 @@ void LumidropFrame::StartRemoteControl()
                     wxICON_WARNING);
     ShowRemoteSign();
 }
-

@@ -389,8 +389,7 @@ void LumidropFrame::ShowRemoteSign()
             // The size grip moves to the new last field.
             const int margins = 2 * (bar->GetBorderX() + STATUS_TEXT_MARGIN);
             widths[2] -= bar->GetClientSize().y;
-            widths.push_back(bar->GetTextExtent(REMOTE_SIGN).x + margins +
-                             bar->GetClientSize().y);
+            widths.push_back(bar->GetTextExtent(REMOTE_SIGN).x + margins + bar->GetClientSize().y);
         }
         bar->SetFieldsCount(fields, widths.data());
     }

@@ -91,25 +91,23 @@ void RemoteControlDialog::EnableChoices()
 void RemoteControlDialog::ShowStatus()
 {
     const OscStatistics status = remote.OscStatus();
-    listening->SetLabel(remote.OscOn()
-                            ? wxString::FromUTF8("Listening on " + status.listening)
-                            : wxString("Remote control over OSC is off"));
+    listening->SetLabel(remote.OscOn() ? wxString::FromUTF8("Listening on " + status.listening)
+                                       : wxString("Remote control over OSC is off"));
     wxArrayString lines;
     for (const OscStatistics::Subscriber& subscriber : status.subscribers)
         lines.Add(wxString::FromUTF8(subscriber.address) +
                   wxString::Format(" (%d s left)", subscriber.secondsLeft));
     if (lines != subscribers->GetStrings())
         subscribers->Set(lines);
-    refused->SetLabel(
-        wxString::Format("Refused: %llu packets from computers not on the list",
-                         static_cast<unsigned long long>(status.refused)));
+    refused->SetLabel(wxString::Format("Refused: %llu packets from computers not on the list",
+                                       static_cast<unsigned long long>(status.refused)));
 }
 
 void RemoteControlDialog::OnOK(wxCommandEvent&)
 {
-    const RemoteSettings chosen = ChosenOscSettings(settings, oscOn->GetValue(),
-                                                    oscPort->GetValue(), localNetwork->GetValue(),
-                                                    allowList->GetValue());
+    const RemoteSettings chosen =
+        ChosenOscSettings(settings, oscOn->GetValue(), oscPort->GetValue(),
+                          localNetwork->GetValue(), allowList->GetValue());
     std::string error;
     if (!remote.UseOsc(chosen, error)) {
         wxMessageBox(wxString::FromUTF8(error), "Error", wxOK | wxICON_ERROR, this);

@@ -29,16 +29,16 @@ void CheckRequest(const OscMessage& message)
         FUZZ_CHECK(InTable(request.name, request.command.kind), "%s is no command of the table",
                    request.name.c_str());
         FUZZ_CHECK(request.command.kind != RunCommand::Kind::SEND_SCENE, "a scene sent unchecked");
-        FUZZ_CHECK(request.command.scene >= -1 && request.command.scene < 1000000,
-                   "scene %d", request.command.scene);
+        FUZZ_CHECK(request.command.scene >= -1 && request.command.scene < 1000000, "scene %d",
+                   request.command.scene);
         FUZZ_CHECK(request.command.line >= 0 && request.command.line < 1000000, "input %d",
                    request.command.line);
         break;
     case OscRequest::Kind::SUBSCRIBE:
     case OscRequest::Kind::UNSUBSCRIBE:
     case OscRequest::Kind::STATE:
-        FUZZ_CHECK(request.port == 0 || (request.port >= 1024 && request.port <= 65535),
-                   "port %d", request.port);
+        FUZZ_CHECK(request.port == 0 || (request.port >= 1024 && request.port <= 65535), "port %d",
+                   request.port);
         break;
     case OscRequest::Kind::RELEASE:
         break;
@@ -46,12 +46,10 @@ void CheckRequest(const OscMessage& message)
         FUZZ_CHECK(!request.code.empty() && !request.reason.empty(), "a refusal without a reason");
         const OscBytes error = OscError(message.address, request.reason);
         int errors = 0;
-        ReadOscPacket(error.data(), error.size(), OscPacketLimits(),
-                      [&](const OscMessage& reply) {
-                          FUZZ_CHECK(reply.address == OSC_ERROR_ADDRESS, "reply to %s",
-                                     reply.address.c_str());
-                          ++errors;
-                      });
+        ReadOscPacket(error.data(), error.size(), OscPacketLimits(), [&](const OscMessage& reply) {
+            FUZZ_CHECK(reply.address == OSC_ERROR_ADDRESS, "reply to %s", reply.address.c_str());
+            ++errors;
+        });
         FUZZ_CHECK(errors == 1, "the error reply reads back as %d messages", errors);
         break;
     }

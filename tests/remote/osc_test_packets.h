@@ -98,8 +98,8 @@ inline std::string MessageText(const void* data, std::size_t size)
 // Every message of a packet as text, one per line; a bundle's in order.
 inline std::vector<std::string> PacketTexts(const Packet& packet)
 {
-    if (packet.size() >= 16 && std::string(reinterpret_cast<const char*>(packet.data())) ==
-                                   "#bundle") {
+    if (packet.size() >= 16 &&
+        std::string(reinterpret_cast<const char*>(packet.data())) == "#bundle") {
         std::vector<std::string> texts;
         std::size_t at = 16;
         while (at + 4 <= packet.size()) {

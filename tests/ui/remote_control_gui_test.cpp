@@ -163,7 +163,8 @@ TEST_F(RemoteWindowTest, CommandsPutTheirScenesOnTheLineAndAreAnsweredInTheWindo
         {{"/lumidrop/run"}, "/lumidrop/reply/run s \"ok\"", SceneBytes(2)},
         {{"/lumidrop/pause", "i", "1"}, "/lumidrop/reply/pause s \"ok\"", ""},
         // Auto transfer ends the run and sends the selected scene.
-        {{"/lumidrop/autotransfer", "i", "1"}, "/lumidrop/reply/autotransfer s \"ok\"",
+        {{"/lumidrop/autotransfer", "i", "1"},
+         "/lumidrop/reply/autotransfer s \"ok\"",
          SceneBytes(2)},
         {{"/lumidrop/erase"},
          "/lumidrop/error ss \"/lumidrop/erase\" \"No such address: /lumidrop/erase; the commands "
@@ -232,24 +233,23 @@ TEST_F(RemoteWindowTest, ForeignSendersAreIgnoredAndTheDialogCountsThem)
     ASSERT_TRUE(Oscsend(oscPort, {"/lumidrop/subscribe", "i", std::to_string(dump.Port())}));
     EXPECT_FALSE(dump.NextMessage().empty());
 
-    wxTEST_DIALOG(Command(&LumidropFrame::OnRemoteControl, ID_REMOTE_CONTROL),
-                  ExpectRemoteControl(
-                      [&](RemoteControlDialog& dialog) {
-                          EXPECT_TRUE(dialog.oscOn->GetValue());
-                          EXPECT_EQ(oscPort, dialog.oscPort->GetValue());
-                          EXPECT_TRUE(dialog.thisComputer->GetValue());
-                          EXPECT_EQ("Listening on 127.0.0.1:" + std::to_string(oscPort),
-                                    dialog.listening->GetLabel().utf8_string());
-                          ASSERT_EQ(1u, dialog.subscribers->GetCount());
-                          const std::string subscriber =
-                              dialog.subscribers->GetString(0).utf8_string();
-                          EXPECT_EQ(0u, subscriber.find("127.0.0.1:" +
-                                                        std::to_string(dump.Port()) + " (")) 
-                              << subscriber;
-                          EXPECT_EQ("Refused: 1 packets from computers not on the list",
-                                    dialog.refused->GetLabel().utf8_string());
-                      },
-                      false));
+    wxTEST_DIALOG(
+        Command(&LumidropFrame::OnRemoteControl, ID_REMOTE_CONTROL),
+        ExpectRemoteControl(
+            [&](RemoteControlDialog& dialog) {
+                EXPECT_TRUE(dialog.oscOn->GetValue());
+                EXPECT_EQ(oscPort, dialog.oscPort->GetValue());
+                EXPECT_TRUE(dialog.thisComputer->GetValue());
+                EXPECT_EQ("Listening on 127.0.0.1:" + std::to_string(oscPort),
+                          dialog.listening->GetLabel().utf8_string());
+                ASSERT_EQ(1u, dialog.subscribers->GetCount());
+                const std::string subscriber = dialog.subscribers->GetString(0).utf8_string();
+                EXPECT_EQ(0u, subscriber.find("127.0.0.1:" + std::to_string(dump.Port()) + " ("))
+                    << subscriber;
+                EXPECT_EQ("Refused: 1 packets from computers not on the list",
+                          dialog.refused->GetLabel().utf8_string());
+            },
+            false));
 }
 
 TEST_F(RemoteWindowTest, TheDialogSwitchesOscAndRefusesWhatIsUnsafeOrCannotBe)
@@ -280,9 +280,10 @@ TEST_F(RemoteWindowTest, TheDialogSwitchesOscAndRefusesWhatIsUnsafeOrCannotBe)
 
     // The network without a list of who may send is refused, and OSC stays
     // as it was.
-    const std::string unsafe = "OSC on 0.0.0.0 would let any computer on the network drive the "
-                               "show: name the computers that may in the allow-list (osc_allow, "
-                               "--osc-allow), or listen on 127.0.0.1 only.";
+    const std::string unsafe =
+        "OSC on 0.0.0.0 would let any computer on the network drive the "
+        "show: name the computers that may in the allow-list (osc_allow, "
+        "--osc-allow), or listen on 127.0.0.1 only.";
     wxWindow* dialogWindow = nullptr;
     wxTEST_DIALOG(Command(&LumidropFrame::OnRemoteControl, ID_REMOTE_CONTROL),
                   ExpectRemoteControl([&](RemoteControlDialog& dialog) {
@@ -310,9 +311,9 @@ TEST_F(RemoteWindowTest, TheDialogSwitchesOscAndRefusesWhatIsUnsafeOrCannotBe)
     ASSERT_TRUE(peer.Send(oscPort, OscsendBytes({"/lumidrop/next"})));
     EXPECT_EQ(std::vector<std::string>{"/lumidrop/reply/next s \"ok\""}, Answer(peer));
 
-    wxTEST_DIALOG(Command(&LumidropFrame::OnRemoteControl, ID_REMOTE_CONTROL),
-                  ExpectRemoteControl(
-                      [&](RemoteControlDialog& dialog) { Check(dialog.oscOn, false); }));
+    wxTEST_DIALOG(
+        Command(&LumidropFrame::OnRemoteControl, ID_REMOTE_CONTROL),
+        ExpectRemoteControl([&](RemoteControlDialog& dialog) { Check(dialog.oscOn, false); }));
     EXPECT_FALSE(frame->Remote().OscOn());
     EXPECT_EQ(0, App().remote.oscPort);
     EXPECT_EQ(3, frame->GetStatusBar()->GetFieldsCount());
