@@ -24,7 +24,9 @@ std::string DefaultConfigPath();
 
 // The port setting the options give. False (said on err, with the reason)
 // when the settings file cannot be read or is no regular file (the window's
-// own file may be missing), or no port is given anywhere. `remote` (when
-// given) gets the file's [Remote] settings.
+// own file may be missing), or no port is given anywhere. A speed taken
+// from the settings file that is neither 0 nor 1 is said on err as a
+// warning, with the speed the line runs at. `remote` (when given) gets the
+// file's [Remote] settings.
 bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err,
                  RemoteSettings* remote = nullptr);
