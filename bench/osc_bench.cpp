@@ -32,9 +32,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <lo/lo.h>
-
-extern char** environ;
+#include "remote/osc_peer.h"
+#include "support/osc_tools.h"
 
 namespace {
 
@@ -43,67 +42,13 @@ constexpr unsigned char KEEP_ALIVE = 0xF8;
 int g_seconds = 30;
 std::string g_folder;
 
-std::vector<unsigned char> Message(const char* address, const char* type = "", double value = 0)
+// Throws away what came back to the peer.
+void Drain(const OscPeer& peer)
 {
-    lo_message message = lo_message_new();
-    if (std::strcmp(type, "i") == 0)
-        lo_message_add_int32(message, static_cast<int>(value));
-    else if (std::strcmp(type, "f") == 0)
-        lo_message_add_float(message, static_cast<float>(value));
-    std::size_t size = 0;
-    void* data = lo_message_serialise(message, address, nullptr, &size);
-    lo_message_free(message);
-    std::vector<unsigned char> bytes(static_cast<unsigned char*>(data),
-                                     static_cast<unsigned char*>(data) + size);
-    std::free(data);
-    return bytes;
+    Packet packet;
+    while (peer.Receive(packet, std::chrono::milliseconds(0))) {
+    }
 }
-
-int FreeUdpPort()
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-class Sender
-{
-public:
-    Sender(int serverPort, const char* host = "127.0.0.1")
-    {
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        inet_pton(AF_INET, host, &from.sin_addr);
-        bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(serverPort));
-        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    }
-    ~Sender() { close(fd); }
-    void Send(const std::vector<unsigned char>& packet) const
-    {
-        sendto(fd, packet.data(), packet.size(), MSG_DONTWAIT,
-               reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    }
-    // Throws away what came back.
-    void Drain() const
-    {
-        char buffer[2048];
-        while (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
-        }
-    }
-
-private:
-    int fd = -1;
-    sockaddr_in to{};
-};
 
 // The tool running a show on a pseudo-terminal of its own, with OSC on.
 class RunningShow
@@ -140,8 +85,9 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn(&pid, LUMIDROP_CLI, &actions, nullptr, argv.data(), env.data());
         posix_spawn_file_actions_destroy(&actions);
-        // The opening sequence and the first scene.
-        WaitForQuiet(std::chrono::milliseconds(500), std::chrono::seconds(10));
+        // The opening sequence, whose pauses are shorter than a second, and
+        // the first scene.
+        WaitForQuiet(std::chrono::milliseconds(1000), std::chrono::seconds(10));
     }
     ~RunningShow()
     {
@@ -215,14 +161,14 @@ void OscCommandToFirstByte(benchmark::State& state)
     RunningShow show(
         "[Scene1]\nname=A\nfade=0\nhold=0\nrange1=1:10; 180; 0\n"
         "[Scene2]\nname=B\nfade=5\nhold=0\nrange1=3:3; 1; 2\n");
-    Sender sender(show.port);
-    const std::vector<unsigned char> go[2] = {Message("/lumidrop/go", "i", 1),
-                                              Message("/lumidrop/go", "i", 2)};
+    OscPeer sender;
+    const std::vector<unsigned char> go[2] = {IntMessage("/lumidrop/go", {1}),
+                                              IntMessage("/lumidrop/go", {2})};
     std::vector<double> latencies;
     int next = 1;
     for (auto _ : state) {
         const Clock::time_point sent = Clock::now();
-        sender.Send(go[next]);
+        sender.Send(show.port, go[next]);
         const Clock::time_point first = show.FirstByte(std::chrono::seconds(2));
         if (first == Clock::time_point()) {
             state.SkipWithError("no byte on the line");
@@ -233,11 +179,13 @@ void OscCommandToFirstByte(benchmark::State& state)
         latencies.push_back(seconds * 1000.0);
         // The rest of the scene, and the reply, before the next command.
         show.WaitForQuiet(std::chrono::milliseconds(20), std::chrono::seconds(2));
-        sender.Drain();
+        Drain(sender);
         next = 1 - next;
     }
     state.counters["median_ms"] = Percentile(latencies, 0.5);
     state.counters["p95_ms"] = Percentile(latencies, 0.95);
+    state.counters["p99_ms"] = Percentile(latencies, 0.99);
+    state.counters["max_ms"] = Percentile(latencies, 1.0);
     state.counters["goal_ms"] = 5.0;
 }
 
@@ -253,16 +201,13 @@ void TickDriftUnderFlood(benchmark::State& state)
         std::thread flood([&] {
             if (!flooding)
                 return;
-            Sender allowed(show.port);
-            Sender foreign(show.port, "127.0.0.2");
+            OscPeer allowed;
+            OscPeer foreign("127.0.0.2");
             const std::vector<std::vector<unsigned char>> mix = {
-                Message("/lumidrop/input", "i", 9),
-                Message("/lumidrop/go", "i", 99),
-                Message("/lumidrop/state"),
-                Message("/lumidrop/nothing"),
-                Message("/lumidrop/next", "f", 0.0),
-                {'/', 'x', 0, 0, 1},
-                Message("/lumidrop/stop")};
+                IntMessage("/lumidrop/input", {9}),   IntMessage("/lumidrop/go", {99}),
+                IntMessage("/lumidrop/state"),        IntMessage("/lumidrop/nothing"),
+                FloatMessage("/lumidrop/next", 0.0f), {'/', 'x', 0, 0, 1},
+                IntMessage("/lumidrop/stop")};
             // 100 packets every 10 ms.
             Clock::time_point at = Clock::now();
             long count = 0;
@@ -270,11 +215,11 @@ void TickDriftUnderFlood(benchmark::State& state)
                 for (int packet = 0; packet < 100; ++packet, ++count) {
                     const std::size_t kind = static_cast<std::size_t>(count % 10);
                     if (kind == 9)
-                        foreign.Send(mix.back());
+                        foreign.Send(show.port, mix.back());
                     else
-                        allowed.Send(mix[kind % (mix.size() - 1)]);
+                        allowed.Send(show.port, mix[kind % (mix.size() - 1)]);
                 }
-                allowed.Drain();
+                Drain(allowed);
                 at += std::chrono::milliseconds(10);
                 std::this_thread::sleep_until(at);
             }
