@@ -231,8 +231,7 @@ int main(int argc, char** argv)
         remoteOptions.bindGiven = oscBind->count() > 0;
         remoteOptions.allowGiven = oscAllow->count() > 0;
         TakeMqttRunOptions(run, remoteOptions.mqtt);
-        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, remoteOptions,
-                           log);
+        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, remoteOptions, log);
     }
     if (check->parsed())
         return ExitAfterOutput(RunCheck(checkFiles, checkSettings, checkJson, out, std::cerr), out,
