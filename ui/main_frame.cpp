@@ -183,6 +183,7 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size,
     }
 
     StartRemoteControl();
+    StartMqtt();
 
     // Boxes raised while the window was built wait until it is on the
     // screen, where the start-up shows them after the recovery questions.
@@ -193,6 +194,7 @@ LumidropFrame::~LumidropFrame()
 {
     // No command comes in from the network while the window goes.
     remote.StopOsc();
+    mqtt.Stop();
     timer.Stop();
     session.SetWaker(nullptr);
     session.RemoveObserver(*this);
