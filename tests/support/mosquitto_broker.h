@@ -214,7 +214,10 @@ public:
                                     << "pattern read " << prefix << "/all/cmd/#\n";
         const passwd* me = getpwuid(getuid());
         std::ofstream(dir + "/mosquitto.conf") << "listener " << port << " 127.0.0.1\n"
-                                               << "allow_anonymous false\n"
+                                               // A cue is a few dozen bytes that must not wait for the
+            // acknowledgement of the last one.
+            << "set_tcp_nodelay true\n"
+            << "allow_anonymous false\n"
                                                << "password_file " << passwords << "\n"
                                                << "acl_file " << dir << "/acl\n"
                                                << "persistence false\n"
