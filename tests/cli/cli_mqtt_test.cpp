@@ -191,7 +191,7 @@ TEST_F(CliMqttTest, AllGroupAndNameReachWhomTheyNameAndEachRequestIsAnswered)
     const std::size_t rightAt = right.WaitFor(SceneBytes(1));
     ASSERT_NE(std::string::npos, leftAt) << leftPlayer->Text();
     ASSERT_NE(std::string::npos, rightAt) << rightPlayer->Text();
-    for (const std::string& name : {"left", "right"}) {
+    for (const std::string name : {"left", "right"}) {
         const int reply = replies->WaitForLine("lumidrop/" + name + "/reply", seen);
         ASSERT_GE(reply, 0) << replies->Text();
         EXPECT_EQ((nlohmann::json{{"id", "all-2"}, {"command", "go"}, {"ok", true}}),
