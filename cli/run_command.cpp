@@ -365,10 +365,13 @@ private:
     // SessionObserver: a line for each scene that becomes active, and again
     // when a file read again changed its name or hold. A run that a command
     // starts while the show waits on the tick counts its hold from its
-    // start.
+    // start; so does a scene a command moves to, so that players cued at
+    // one time keep step on the holds that follow.
     void SessionChanged(const SessionState& state) override
     {
-        if (state.running && !wasRunning && connected) {
+        const bool moved = state.running && wasRunning && state.active != activeSeen;
+        activeSeen = state.active;
+        if (state.running && (!wasRunning || moved) && connected) {
             wasRunning = true;
             if (waiting)
                 waiting->EndWait();
@@ -411,6 +414,8 @@ private:
     bool connected = false;
     // The run went on at the last look.
     bool wasRunning = false;
+    // The active scene the observer was last told of.
+    int activeSeen = -1;
     ToolLoop* waiting = nullptr;
     bool saidAbsent = false;
     bool sceneGone = false;

@@ -363,6 +363,12 @@ TEST_F(CliMqttTest, AWrongPasswordIsSaidOnceAndTriedAgainAndAnOpenFileIsRefused)
 // before the time; a time long past is refused with a reply.
 TEST_F(CliMqttTest, AGoAtATimeActsOnBothLinesTogether)
 {
+    // Scene 2 holds a second, then the run moves on to scene 3.
+    show = Write("timed.cfg",
+                 "[Scene1]\nname=Intro\nfade=1\nhold=0\nrange1=1:10; 180; 0\n"
+                 "[Scene2]\nname=Finale\nfade=2\nhold=1\nrange1=3:3; 1; 0\n"
+                 "[Scene3]\nname=Encore\nfade=3\nhold=0\nrange1=20:30; 2; 1\n");
+    ASSERT_TRUE(ReadScenarioFile(show, scenario));
     TimedLine left, right;
     const auto leftPlayer = StartOnline("left", "front", left);
     const auto rightPlayer = StartOnline("right", "front", right);
@@ -384,9 +390,16 @@ TEST_F(CliMqttTest, AGoAtATimeActsOnBothLinesTogether)
     // Not before its time (the text keeps milliseconds), and not long after.
     EXPECT_GE(std::min(leftTime, rightTime), due - std::chrono::milliseconds(2));
     EXPECT_LT(std::max(leftTime, rightTime), due + std::chrono::milliseconds(500));
+    // The hold that follows counts from the cue on both: they keep step.
+    SteadyClock::time_point leftNext, rightNext;
+    ASSERT_NE(std::string::npos, left.WaitFor(SceneBytes(2), leftFrom, &leftNext));
+    ASSERT_NE(std::string::npos, right.WaitFor(SceneBytes(2), rightFrom, &rightNext));
+    const auto nextSpread = std::chrono::duration_cast<std::chrono::microseconds>(
+        leftNext > rightNext ? leftNext - rightNext : rightNext - leftNext);
+    EXPECT_LT(nextSpread.count(), 20000) << "spread " << nextSpread.count() << " us";
 
     ASSERT_TRUE(broker->Publish("lumidrop/left/cmd/go",
-                                "{\"scene\": 3, \"id\": \"late\", \"at\": \"" +
+                                "{\"scene\": 1, \"id\": \"late\", \"at\": \"" +
                                     UtcTimeText(WallClock::now() - std::chrono::seconds(15)) +
                                     "\"}"));
     const int late = replies->WaitForLine("\"late\"");
@@ -394,7 +407,7 @@ TEST_F(CliMqttTest, AGoAtATimeActsOnBothLinesTogether)
     const nlohmann::json answer = Payload(replies->Lines()[late]);
     EXPECT_EQ("too_late", answer["code"]);
     EXPECT_NE(std::string::npos, answer["error"].get<std::string>().find("s past"));
-    EXPECT_EQ(std::string::npos, Find(left.Bytes(), SceneBytes(2)));
+    EXPECT_EQ(std::string::npos, Find(left.Bytes(), SceneBytes(0), leftFrom));
     EXPECT_EQ(0, leftPlayer->Stop(SIGTERM)) << leftPlayer->Text();
     EXPECT_EQ(0, rightPlayer->Stop(SIGTERM)) << rightPlayer->Text();
 }
