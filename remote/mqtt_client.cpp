@@ -21,6 +21,9 @@ std::string ErrorText(int code, int savedErrno)
 {
     if (code == MOSQ_ERR_ERRNO)
         return std::strerror(savedErrno);
+    if (code == MOSQ_ERR_TLS)
+        return "the TLS connection failed: its certificate is not one the certificate authority "
+               "vouches for, or it names another host";
     return mosquitto_strerror(code);
 }
 

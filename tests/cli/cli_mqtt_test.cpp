@@ -129,19 +129,17 @@ protected:
     // the groups from there, the name from the command line.
     std::unique_ptr<RunningTool> StartPlayer(const std::string& name, const std::string& group,
                                              TimedLine& line, const std::string& password = "",
-                                             const std::vector<std::string>& environment = {})
+                                             const std::string& ca = "")
     {
         const std::string settings = Write(
             name + ".ini",
             "[Remote]\nmqtt_url=" + broker->Url() + "\nmqtt_credentials=" +
                 Credentials(name, password.empty() ? MosquittoBroker::PasswordOf(name) : password) +
-                "\nmqtt_groups=" + group + "\n");
-        std::vector<std::string> env = {"XDG_CONFIG_HOME=" + dir + "/config"};
-        env.insert(env.end(), environment.begin(), environment.end());
-        return std::make_unique<RunningTool>(std::vector<std::string>{"run", show, "--port",
-                                                                      line.Name(), "--config",
-                                                                      settings, "--name", name},
-                                             env);
+                "\nmqtt_groups=" + group + "\nmqtt_ca=" + ca + "\n");
+        return std::make_unique<RunningTool>(
+            std::vector<std::string>{"run", show, "--port", line.Name(), "--config", settings,
+                                     "--name", name},
+            std::vector<std::string>{"XDG_CONFIG_HOME=" + dir + "/config"});
     }
 
     // Starts a player and waits until it is online and its scene 1 is out.
@@ -357,6 +355,33 @@ TEST_F(CliMqttTest, AWrongPasswordIsSaidOnceAndTriedAgainAndAnOpenFileIsRefused)
               result.err.find("may be read by others (mode 0640); it holds a password: chmod "
                               "600 it."))
         << result.err;
+}
+
+// Over TLS: the broker's certificate checked against the authority the
+// settings name, which also carries the password; a certificate of another
+// authority is refused, said once, and tried again.
+TEST_F(CliMqttTest, OverTlsTheBrokerIsCheckedAgainstTheAuthorityOfTheSettings)
+{
+    broker->Stop();
+    ASSERT_TRUE(broker->UseTls());
+    ASSERT_TRUE(broker->Start()) << broker->Log();
+    TimedLine left, right;
+    const auto player = StartPlayer("left", "front", left, "", broker->CaFile());
+    ASSERT_GE(player->WaitForLine("MQTT: connected to " + broker->Url() + " as left"), 0)
+        << player->Text();
+    ASSERT_NE(std::string::npos, left.WaitFor(SceneBytes(0)));
+    ASSERT_TRUE(broker->Publish("lumidrop/all/cmd/go", "{\"scene\": 2}"));
+    EXPECT_NE(std::string::npos, left.WaitFor(SceneBytes(1))) << player->Text();
+
+    // The system's authorities do not know this broker.
+    const auto stranger = StartPlayer("right", "front", right);
+    const int refused = stranger->WaitForLine("MQTT: the broker at " + broker->Url());
+    ASSERT_GE(refused, 0) << stranger->Text();
+    EXPECT_NE(std::string::npos,
+              stranger->Lines()[refused].find("cannot be reached: the TLS connection failed"))
+        << stranger->Text();
+    EXPECT_EQ(0, stranger->Stop(SIGTERM)) << stranger->Text();
+    EXPECT_EQ(0, player->Stop(SIGTERM)) << player->Text();
 }
 
 // "at" two seconds ahead: both lines get the scene's first byte together, not

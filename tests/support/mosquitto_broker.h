@@ -213,28 +213,61 @@ public:
                                     << "pattern read " << prefix << "/group/+/cmd/#\n"
                                     << "pattern read " << prefix << "/all/cmd/#\n";
         const passwd* me = getpwuid(getuid());
-        std::ofstream(dir + "/mosquitto.conf") << "listener " << port << " 127.0.0.1\n"
-                                               // A cue is a few dozen bytes that must not wait for the
+        std::ofstream(dir + "/mosquitto.conf")
+            << "listener " << port
+            << " 127.0.0.1\n"
+            // A cue is a few dozen bytes that must not wait for the
             // acknowledgement of the last one.
             << "set_tcp_nodelay true\n"
             << "allow_anonymous false\n"
-                                               << "password_file " << passwords << "\n"
-                                               << "acl_file " << dir << "/acl\n"
-                                               << "persistence false\n"
-                                               // Run as root, the broker would take another user
-                                               // that cannot read the files here.
-                                               << "user " << (me ? me->pw_name : "root") << "\n"
-                                               << "log_dest stderr\n"
-                                               << "log_type error\n"
-                                               << "log_type warning\n"
-                                               // Each attempt of a player shows in the log.
-                                               << "log_type notice\n"
-                                               << "connection_messages true\n";
+            << "password_file " << passwords << "\n"
+            << "acl_file " << dir << "/acl\n"
+            << "persistence false\n"
+            // Run as root, the broker would take another user
+            // that cannot read the files here.
+            << "user " << (me ? me->pw_name : "root") << "\n"
+            << "log_dest stderr\n"
+            << "log_type error\n"
+            << "log_type warning\n"
+            // Each attempt of a player shows in the log.
+            << "log_type notice\n"
+            << "connection_messages true\n";
         chmod(passwords.c_str(), 0600);
         chmod((dir + "/acl").c_str(), 0600);
     }
 
     ~MosquittoBroker() { Stop(); }
+
+    // A TLS listener instead of the plain one, with a certificate for
+    // "localhost" signed by a certificate authority of its own, made with
+    // openssl; the authority's certificate is `CaFile()`. False when openssl
+    // could not make them.
+    bool UseTls()
+    {
+        const std::string ca = dir + "/ca", server = dir + "/server";
+        const std::string extensions = dir + "/server.ext";
+        std::ofstream(extensions) << "subjectAltName=DNS:localhost\n";
+        const std::vector<std::vector<std::string>> steps = {
+            {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca + ".key",
+             "-out", ca + ".pem", "-subj", "/CN=Lumidrop test authority", "-days", "2"},
+            {"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", server + ".key", "-out",
+             server + ".csr", "-subj", "/CN=localhost"},
+            {"openssl", "x509", "-req", "-in", server + ".csr", "-CA", ca + ".pem", "-CAkey",
+             ca + ".key", "-CAcreateserial", "-out", server + ".pem", "-days", "2", "-extfile",
+             extensions},
+        };
+        for (const std::vector<std::string>& step : steps) {
+            if (RunQuietly(step) != 0)
+                return false;
+        }
+        std::ofstream(dir + "/mosquitto.conf", std::ios::app) << "cafile " << ca << ".pem\n"
+                                                              << "certfile " << server << ".pem\n"
+                                                              << "keyfile " << server << ".key\n";
+        tls = true;
+        return true;
+    }
+
+    std::string CaFile() const { return dir + "/ca.pem"; }
 
     MosquittoBroker(const MosquittoBroker&) = delete;
     MosquittoBroker& operator=(const MosquittoBroker&) = delete;
@@ -242,7 +275,11 @@ public:
     static std::string PasswordOf(const std::string& player) { return "secret-of-" + player; }
 
     int Port() const { return port; }
-    std::string Url() const { return "mqtt://127.0.0.1:" + std::to_string(port); }
+    std::string Url() const
+    {
+        return tls ? "mqtts://localhost:" + std::to_string(port)
+                   : "mqtt://127.0.0.1:" + std::to_string(port);
+    }
 
     // Starts it (again) and waits, bounded, until it takes connections.
     bool Start()
@@ -268,11 +305,21 @@ public:
 
     std::vector<std::string> ClientArguments(const std::string& program) const
     {
-        return {
-            program,           "-h", "127.0.0.1", "-p", std::to_string(port), "-u", OPERATOR, "-P",
-            OPERATOR_PASSWORD, "-q", "1"};
+        std::vector<std::string> arguments = {program,
+                                              "-h",
+                                              tls ? "localhost" : "127.0.0.1",
+                                              "-p",
+                                              std::to_string(port),
+                                              "-u",
+                                              OPERATOR,
+                                              "-P",
+                                              OPERATOR_PASSWORD,
+                                              "-q",
+                                              "1"};
+        if (tls)
+            arguments.insert(arguments.end(), {"--cafile", CaFile()});
+        return arguments;
     }
-
     // mosquitto_pub as the operator; true when it published.
     bool Publish(const std::string& topic, const std::string& payload) const
     {
@@ -319,5 +366,6 @@ private:
 
     std::string dir;
     int port = 0;
+    bool tls = false;
     std::unique_ptr<SpawnedProgram> broker;
 };
