@@ -126,27 +126,38 @@ protected:
     }
 
     // A player of its own settings file: the broker, the credentials and
-    // the groups from there, the name from the command line.
+    // the groups from there, the name from the command line; `options`: the
+    // broker and the groups from the command line instead.
     std::unique_ptr<RunningTool> StartPlayer(const std::string& name, const std::string& group,
                                              TimedLine& line, const std::string& password = "",
-                                             const std::string& ca = "")
+                                             const std::string& ca = "", bool options = false)
     {
-        const std::string settings = Write(
-            name + ".ini",
-            "[Remote]\nmqtt_url=" + broker->Url() + "\nmqtt_credentials=" +
-                Credentials(name, password.empty() ? MosquittoBroker::PasswordOf(name) : password) +
-                "\nmqtt_groups=" + group + "\nmqtt_ca=" + ca + "\n");
+        const std::string credentials =
+            Credentials(name, password.empty() ? MosquittoBroker::PasswordOf(name) : password);
+        const std::string settings =
+            Write(name + ".ini", options ? "[Remote]\nmqtt_credentials=" + credentials + "\n"
+                                         : "[Remote]\nmqtt_url=" + broker->Url() +
+                                               "\nmqtt_credentials=" + credentials +
+                                               "\nmqtt_groups=" + group + "\nmqtt_ca=" + ca + "\n");
+        std::vector<std::string> arguments = {"run",      show,     "--port", line.Name(),
+                                              "--config", settings, "--name", name};
+        if (options) {
+            arguments.insert(arguments.end(), {"--mqtt", broker->Url()});
+            std::size_t start = 0;
+            for (std::size_t end; (end = group.find(", ", start)) != std::string::npos;
+                 start = end + 2)
+                arguments.insert(arguments.end(), {"--group", group.substr(start, end - start)});
+            arguments.insert(arguments.end(), {"--group", group.substr(start)});
+        }
         return std::make_unique<RunningTool>(
-            std::vector<std::string>{"run", show, "--port", line.Name(), "--config", settings,
-                                     "--name", name},
-            std::vector<std::string>{"XDG_CONFIG_HOME=" + dir + "/config"});
+            arguments, std::vector<std::string>{"XDG_CONFIG_HOME=" + dir + "/config"});
     }
 
     // Starts a player and waits until it is online and its scene 1 is out.
     std::unique_ptr<RunningTool> StartOnline(const std::string& name, const std::string& group,
-                                             TimedLine& line)
+                                             TimedLine& line, bool options = false)
     {
-        auto player = StartPlayer(name, group, line);
+        auto player = StartPlayer(name, group, line, "", "", options);
         EXPECT_GE(player->WaitForLine("MQTT: connected to " + broker->Url() + " as " + name), 0)
             << player->Text();
         EXPECT_NE(std::string::npos, line.WaitFor(SceneBytes(0))) << player->Text();
@@ -173,7 +184,8 @@ TEST_F(CliMqttTest, AllGroupAndNameReachWhomTheyNameAndEachRequestIsAnswered)
     TimedLine left, right;
     ASSERT_TRUE(left.Ok() && right.Ok());
     const auto leftPlayer = StartOnline("left", "front", left);
-    const auto rightPlayer = StartOnline("right", "back, side", right);
+    // Its broker and groups from --mqtt and --group.
+    const auto rightPlayer = StartOnline("right", "back, side", right, true);
     const auto replies = broker->Subscribe({"lumidrop/+/reply"});
     // The subscription is in place once a reply to a probe comes.
     std::size_t seen = 0;
