@@ -308,9 +308,12 @@ TEST_F(CliMqttTest, ABrokerThatGoesAndComesBackLeavesTheShowRunningAndGetsTheSta
     const int lost = player->WaitForLine("MQTT: the broker at " + broker->Url() + " was lost");
     ASSERT_GE(lost, 0) << player->Text();
     EXPECT_NE(std::string::npos, player->Lines()[lost].find("the show runs on without it"));
-    // The show goes on: a key on the way in would do, a tick does too; a
-    // state that changes while away comes back whole.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The show goes on: a file changed meanwhile is read again, and the
+    // state it makes is the one the broker gets when it is back.
+    std::string changed = MQTT_SHOW;
+    changed.replace(changed.find("name=Intro"), 10, "name=Opening");
+    Write("mqtt.cfg", changed);
+    ASSERT_GT(player->WaitForLine("mqtt.cfg: read again", lost + 1), lost) << player->Text();
     ASSERT_TRUE(broker->Start()) << broker->Log();
     const int back = player->WaitForLine("is back", lost + 1, std::chrono::seconds(20));
     ASSERT_GT(back, lost) << player->Text();
@@ -321,6 +324,7 @@ TEST_F(CliMqttTest, ABrokerThatGoesAndComesBackLeavesTheShowRunningAndGetsTheSta
     const nlohmann::json state =
         nlohmann::json::parse(broker->Retained("lumidrop/left/state"), nullptr, false);
     EXPECT_EQ(1, state["active"]) << state;
+    EXPECT_EQ("Opening", state["scenes"][0]["name"]) << state;
     EXPECT_EQ("online", broker->Retained("lumidrop/left/status"));
     ASSERT_TRUE(broker->Publish("lumidrop/all/cmd/go", "{\"scene\": 3}"));
     EXPECT_NE(std::string::npos, left.WaitFor(SceneBytes(2))) << player->Text();
