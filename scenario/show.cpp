@@ -126,6 +126,30 @@ bool Show::MayLeaveOutRows(Reporter& reporter) const
         "Saving will leave out rows that cannot be stored: " + list + ". Save anyway?", "Confirm");
 }
 
+bool Show::MayPasteRows(int scene, int row, const std::vector<SceneRow>& rows,
+                        Reporter& reporter) const
+{
+    if (!ValidScene(scene))
+        return true;
+    const std::vector<SceneRow>& held = scenario.scenes[scene].rows;
+    const int inserted = static_cast<int>(rows.size());
+    const int total = static_cast<int>(held.size()) + inserted;
+    bool pastTheLimit = false;
+    for (int position = MAX_SAVED_ROWS; position < total && !pastTheLimit; ++position) {
+        const SceneRow& after = position < row              ? held[position]
+                                : position < row + inserted ? rows[position - row]
+                                                            : held[position - inserted];
+        pastTheLimit = !after.IsEmpty();
+    }
+    if (!pastTheLimit)
+        return true;
+    return reporter.Ask(
+        wxString::Format("After the paste the scene \"%s\" has %d rows, and a file holds only the "
+                         "first %d rows of a scene: saving will leave out the rest. Paste anyway?",
+                         scenario.scenes[scene].name, total, MAX_SAVED_ROWS),
+        "Confirm");
+}
+
 bool Show::MayWriteOver(const wxString& target, Reporter& reporter) const
 {
     if (!MayLeaveOutRows(reporter))

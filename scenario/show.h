@@ -164,6 +164,11 @@ public:
     // Asks whether to save all the same when the save would leave out rows
     // (see RowsLeftOutOnSaving), naming each scene with its count.
     bool MayLeaveOutRows(Reporter& reporter) const;
+    // Whether rows may be pasted above `row` of a scene: it asks first when
+    // they would take a row with content past the first MAX_SAVED_ROWS
+    // rows, which a file holds, as a save asks before it leaves rows out.
+    bool MayPasteRows(int scene, int row, const std::vector<SceneRow>& rows,
+                      Reporter& reporter) const;
     // Writes the scenario to path; on failure reports why and returns false.
     // Only a regular file is replaced: a FIFO or device (also behind a
     // symbolic link) is refused as not a regular file.
