@@ -510,6 +510,20 @@ void LumidropFrame::OnCharHook(wxKeyEvent& event)
     // accelerators see them, so the menu's keys for the scenes and for the
     // settings would never arrive.
     const int key = event.GetKeyCode();
+    // The grid would copy its cells' texts itself on Ctrl+C (a space for a
+    // colour): the rows go to the clipboard as rows. A text field keeps
+    // the keys for its text.
+    if (event.GetModifiers() == wxMOD_CONTROL && (key == 'C' || key == 'X' || key == 'V') &&
+        !FocusedTextField()) {
+        wxCommandEvent command(wxEVT_MENU);
+        if (key == 'C')
+            OnCopy(command);
+        else if (key == 'X')
+            OnCut(command);
+        else
+            OnPaste(command);
+        return;
+    }
     const bool previous = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
     const bool next = key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN;
     const bool settings = key == WXK_F2;

@@ -335,7 +335,7 @@ void LumidropFrame::ApplyTimeFields()
     }
 
     if (fadeChanged || holdChanged) {
-        const wxString name = !holdChanged  ? "Fade time"
+        const wxString name = !holdChanged   ? "Fade time"
                               : !fadeChanged ? "Hold time"
                                              : "Fade and hold time";
         ApplyEdit(Edit::Times(currentScene, newFade, newHold).Named(name));

@@ -534,7 +534,8 @@ TEST_F(SceneGridTest, UndoRestoresValuesOneByOne)
     const char* expected[] = {"6", "5", ""};
     for (const char* value : expected) {
         EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
-        EXPECT_EQ("Undo Edit From", Utf8(frame->GetMenuBar()->FindItem(wxID_UNDO)->GetItemLabelText()));
+        EXPECT_EQ("Undo Edit From",
+                  Utf8(frame->GetMenuBar()->FindItem(wxID_UNDO)->GetItemLabelText()));
         Command(&LumidropFrame::OnUndo, wxID_UNDO);
         EXPECT_EQ(value, Utf8(Cell(0, COLUMN_FROM)));
     }
