@@ -41,6 +41,8 @@ void LumidropFrame::ShowChanged()
 
 bool LumidropFrame::ApplyEdit(const Edit& edit)
 {
+    // The pages follow each change from the pages of the show before it.
+    CompletePages();
     return !show.Apply(edit).IsNone();
 }
 
@@ -124,6 +126,7 @@ void LumidropFrame::RevertChange(bool undo)
     // typing goes first, lest it be taken over into another scene.
     if (DropTyping() && undo)
         return;
+    CompletePages();
     const ::Show::Reverted reverted = undo ? show.Undo() : show.Redo();
     if (!reverted.done)
         return;
