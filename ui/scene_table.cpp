@@ -1,17 +1,10 @@
 #include "ui/scene_table.h"
 
-SceneTable::SceneTable(Scenario& shown, int scenePosition)
+SceneTable::SceneTable(const Scenario& shown, int scenePosition)
     : scenario(shown),
       position(scenePosition), labels{"From", "To", "Colour", "Blink", "Description"}
 {
     none.rows.clear();
-}
-
-Scene& SceneTable::GetScene()
-{
-    if (position < 0 || position >= static_cast<int>(scenario.scenes.size()))
-        return none;
-    return scenario.scenes[position];
 }
 
 const Scene& SceneTable::GetScene() const

@@ -14,11 +14,10 @@
 class SceneTable : public wxGridTableBase
 {
 public:
-    SceneTable(Scenario& scenario, int position);
+    SceneTable(const Scenario& scenario, int position);
 
     // A table whose scene is gone (position out of range) shows an empty
     // scene until its grid is destroyed.
-    Scene& GetScene();
     const Scene& GetScene() const;
     const Scenario& GetScenario() const { return scenario; }
     // Scenes are inserted and removed before a grid's page: the table then
@@ -45,7 +44,7 @@ public:
 private:
     bool ValidRow(int row) const;
 
-    Scenario& scenario;
+    const Scenario& scenario;
     int position;
     Scene none;
     std::array<wxString, COLUMN_COUNT> labels;
