@@ -75,7 +75,7 @@ expect "--help --version bytes check erase ports program reset run send show sim
 expect "program " lumidrop-cli pro
 expect "reset run " lumidrop-cli r
 expect "--baud " lumidrop-cli run show.cfg --b
-expect "--baud --config --from --help --port " lumidrop-cli run show.cfg --
+expect "--baud --config --from --help --osc --osc-allow --osc-bind --port " lumidrop-cli run show.cfg --
 expect "--help --link " lumidrop-cli simulate --
 expect "115200 9600 " lumidrop-cli send --baud ""
 touch "$WORK/show.cfg"
