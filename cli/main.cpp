@@ -145,13 +145,26 @@ int main(int argc, char** argv)
         "Run the show on the boards until stopped (SIGINT, SIGTERM, SIGQUIT, or q on a terminal, "
         "where n, p, Space and 1 to 9 steer it); SIGHUP reads the show and the settings again");
     run->footer(
-        "Exit status: 0 stopped by SIGINT, SIGTERM, SIGQUIT or q; 2 the file, the scene or the "
-        "port setting cannot be used, the port can never work (no serial port), or the command "
-        "line is wrong.");
+        "Exit status: 0 stopped by SIGINT, SIGTERM, SIGQUIT or q; 2 the file, the scene, the "
+        "port setting or the remote-control settings cannot be used, the port can never work "
+        "(no serial port), or the command line is wrong.");
     run->add_option("FILE", runFile, "Scenario file")->required();
     run->add_option("--from", runFrom,
                     "Start at this scene: its position N (1 is the first) or its name");
     AddPortOptions(run, portOptions);
+    RemoteOptions remoteOptions;
+    run->add_option("--osc", remoteOptions.oscPort,
+                    "Remote control over OSC on this UDP port; 0 off (default: osc_port in the "
+                    "settings file, else off)")
+        ->check(CLI::Range(0, 65535));
+    CLI::Option* oscBind = run->add_option(
+        "--osc-bind", remoteOptions.oscBind,
+        "The address OSC listens on (default: osc_bind in the settings file, else 127.0.0.1); "
+        "any other than loopback needs --osc-allow");
+    CLI::Option* oscAllow = run->add_option(
+        "--osc-allow", remoteOptions.oscAllow,
+        "The only addresses and networks that may send OSC, as \"192.168.1.20, 10.0.0.0/24\" "
+        "(default: osc_allow in the settings file, else this computer only)");
 
     std::string simulateLink;
     CLI::App* simulate = app.add_subcommand(
@@ -214,7 +227,10 @@ int main(int argc, char** argv)
     if (run->parsed()) {
         // The show goes on when its log cannot be written.
         DescriptorOutput log(STDERR_FILENO, true);
-        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, log);
+        remoteOptions.bindGiven = oscBind->count() > 0;
+        remoteOptions.allowGiven = oscAllow->count() > 0;
+        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, remoteOptions,
+                           log);
     }
     if (check->parsed())
         return ExitAfterOutput(RunCheck(checkFiles, checkSettings, checkJson, out, std::cerr), out,

@@ -10,6 +10,8 @@
 #include "cli/tool_reporter.h"
 #include "cli/tool_time.h"
 #include "link/link.h"
+#include "remote/osc_server.h"
+#include "remote/remote_control.h"
 #include "scenario/file_name.h"
 #include "session/show_session.h"
 
@@ -42,11 +44,13 @@ class ShowLoop : private SessionFrontEnd, private SessionObserver
 {
 public:
     ShowLoop(const std::string& showFile, const PortOptions& portOptions,
-             const BoardPort& boardPort, std::ostream& errors)
+             const BoardPort& boardPort, const RemoteSettings& remoteSettings,
+             std::ostream& errors)
         : file(showFile), options(portOptions), err(errors),
           session(reporter, *this, settings, LoopOptions())
     {
         UsePort(boardPort);
+        settings.remote = remoteSettings;
         session.AddObserver(*this);
     }
     ~ShowLoop() override { session.RemoveObserver(*this); }
@@ -70,7 +74,9 @@ public:
             err << "lumidrop-cli: cannot make the loop's wake-up\n";
             return EXIT_UNUSABLE;
         }
+        waiting = &loop;
         session.Select(from);
+        StartRemoteControl();
         reporter.quietStatus = true;
         keys.emplace(STDIN_FILENO);
         if (keys->Active())
@@ -112,20 +118,28 @@ public:
                 saidAbsent = false;
                 reporter.quietMessages = false;
                 connected = true;
+                wasRunning = true;
                 SayScene(session.State(), true);
                 next = schedule.Start();
             }
             if (loop.WaitOrStop(RealMilliseconds(next)))
                 break;
+            if (loop.WaitEnded()) {
+                // A command started a run: its hold counts from now.
+                next = schedule.Start();
+                continue;
+            }
+            if (RunEnded())
+                continue;
             session.Tick();
             if (sceneGone)
                 break;
-            if (!session.State().running) {
-                Lost();
+            if (RunEnded())
                 continue;
-            }
             next = schedule.Advance();
         }
+        waiting = nullptr;
+        remote.StopOsc();
         notifier.Stopping();
         session.StopRun();
         // Closing drains what is queued for the line.
@@ -190,8 +204,41 @@ private:
         case RunKey::STOP:
             return;
         }
-        if (connected && !session.State().running)
+        RunEnded();
+    }
+
+    // The run is over since the last look: a port that failed is tried
+    // again until the run goes on; a stop by a command leaves the show on
+    // the tick, ready for the next one. True when it ended now.
+    bool RunEnded()
+    {
+        const SessionState state = session.State();
+        if (state.running || !wasRunning || !connected)
+            return false;
+        wasRunning = false;
+        if (state.link != LinkState::OPEN) {
             Lost();
+            return true;
+        }
+        err << ClockTime() << " stopped; waiting for a command\n" << std::flush;
+        notifier.Status("stopped; waiting for a command");
+        return true;
+    }
+
+    // OSC as the settings and options ask. A port in use is said and the
+    // show runs without it.
+    void StartRemoteControl()
+    {
+        if (settings.remote.oscPort == 0)
+            return;
+        std::string error;
+        if (!remote.UseOsc(settings.remote, error)) {
+            err << "lumidrop-cli: " << error << " The show runs without it.\n" << std::flush;
+            return;
+        }
+        err << "lumidrop-cli: remote control over OSC on " << remote.OscStatus().listening
+            << "\n"
+            << std::flush;
     }
 
     // The port stopped taking bytes: the selected scene, which a run keeps on
@@ -283,8 +330,18 @@ private:
     }
 
     // SessionObserver: a line for each scene that becomes active, and again
-    // when a file read again changed its name or hold.
-    void SessionChanged(const SessionState& state) override { SayScene(state, false); }
+    // when a file read again changed its name or hold. A run that a command
+    // starts while the show waits on the tick counts its hold from its
+    // start.
+    void SessionChanged(const SessionState& state) override
+    {
+        if (state.running && !wasRunning && connected) {
+            wasRunning = true;
+            if (waiting)
+                waiting->EndWait();
+        }
+        SayScene(state, false);
+    }
 
     // `scene 3 "Finale" hold 5.0 s`, for the active scene.
     static std::string SceneStatus(const SessionState& state)
@@ -319,6 +376,9 @@ private:
     TickSchedule schedule{ShowSession::TICK_MS, ToolClockNanoseconds};
     std::string lastLine;
     bool connected = false;
+    // The run went on at the last look.
+    bool wasRunning = false;
+    ToolLoop* waiting = nullptr;
     bool saidAbsent = false;
     bool sceneGone = false;
     int64_t nextReminderNs = 0;
@@ -326,17 +386,43 @@ private:
     // Taken when the run starts; the terminal gets its settings back when
     // the loop goes, however the run ended.
     std::optional<TerminalKeys> keys;
+    // Last, so that it goes first: no command comes in while the rest goes.
+    RemoteControl remote{session};
 };
 
 } // namespace
 
+RemoteSettings RemoteSettingsWith(RemoteSettings settings, const RemoteOptions& options)
+{
+    if (options.oscPort >= 0)
+        settings.oscPort = options.oscPort;
+    if (options.bindGiven)
+        settings.oscBind = wxString::FromUTF8(options.oscBind);
+    if (options.allowGiven)
+        settings.oscAllow = wxString::FromUTF8(options.oscAllow);
+    return settings;
+}
+
 int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOptions& options,
-                std::ostream& err)
+                const RemoteOptions& remoteOptions, std::ostream& err)
 {
     BoardPort port;
-    if (!ResolvePort(options, port, err))
+    RemoteSettings fromFile;
+    if (!ResolvePort(options, port, err, &fromFile))
         return EXIT_UNUSABLE;
-    ShowLoop loop(file, options, port, err);
+    const RemoteSettings remote = RemoteSettingsWith(fromFile, remoteOptions);
+    // Settings that would open the show to the network unchecked stop it
+    // before it starts.
+    if (remote.oscPort != 0) {
+        OscServerOptions checked;
+        std::string error;
+        if (!OscOptionsFrom(remote.oscPort, remote.oscBind.utf8_string(),
+                            remote.oscAllow.utf8_string(), checked, error)) {
+            err << "lumidrop-cli: " << error << "\n";
+            return EXIT_UNUSABLE;
+        }
+    }
+    ShowLoop loop(file, options, port, remote, err);
     if (!loop.Load())
         return EXIT_UNUSABLE;
     std::size_t first = 0;

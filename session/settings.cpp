@@ -26,6 +26,14 @@ FrameSize ReadSettings(const IniFile& ini, Settings& settings)
     settings.activedir = ini.ReadString("Session", "activedir", "");
     settings.copydir = ini.ReadString("Session", "copydir", "");
     settings.file = ini.ReadString("Session", "file", "");
+    RemoteSettings& remote = settings.remote;
+    remote.oscPort = ini.ReadLong("Remote", "osc_port", 0);
+    remote.oscBind = ini.ReadString("Remote", "osc_bind", "");
+    remote.oscAllow = ini.ReadString("Remote", "osc_allow", "");
+    remote.kept = !ini.ReadString("Remote", "osc_port", "").empty() || !remote.oscBind.empty() ||
+                  !remote.oscAllow.empty();
+    if (remote.oscBind.empty())
+        remote.oscBind = DEFAULT_OSC_BIND;
     return size;
 }
 
@@ -42,6 +50,11 @@ void WriteSettings(IniFile& ini, const Settings& settings, FrameSize frameSize)
     ini.WriteString("Session", "file", settings.file);
     ini.WriteString("Position", "frame",
                     wxString::Format("%d %d", frameSize.width, frameSize.height));
+    if (settings.remote.kept) {
+        ini.WriteLong("Remote", "osc_port", settings.remote.oscPort);
+        ini.WriteString("Remote", "osc_bind", settings.remote.oscBind);
+        ini.WriteString("Remote", "osc_allow", settings.remote.oscAllow);
+    }
 }
 
 BoardPort SettingsPort(const Settings& settings)

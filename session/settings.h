@@ -10,6 +10,22 @@
 
 class IniFile;
 
+// Remote control, the [Remote] section: off until switched on, on this
+// computer only until a network and the computers that may talk are named.
+struct RemoteSettings
+{
+    // 0: OSC is off.
+    long oscPort = 0;
+    wxString oscBind = "127.0.0.1";
+    // Addresses and networks ("192.168.1.20, 10.0.0.0/24"); empty lets in
+    // this computer only.
+    wxString oscAllow;
+    // The section is written: it was in the file, or was changed.
+    bool kept = false;
+};
+
+constexpr const char* DEFAULT_OSC_BIND = "127.0.0.1";
+
 struct Settings
 {
     wxString com;
@@ -24,6 +40,7 @@ struct Settings
     wxString activedir;
     wxString copydir;
     wxString file;
+    RemoteSettings remote;
 };
 
 // The main window's outer size as the settings keep it.
@@ -53,8 +70,8 @@ constexpr long BAUD_SETTING_HIGH = 1;
 // main window's size.
 FrameSize ReadSettings(const IniFile& ini, Settings& settings);
 
-// Writes the eight keys in their fixed order, and `preview` when it is
-// kept; write failures are ignored.
+// Writes the eight keys in their fixed order, `preview` when it is kept and
+// the [Remote] section when it is kept; write failures are ignored.
 void WriteSettings(IniFile& ini, const Settings& settings, FrameSize frameSize);
 
 // "%d %d" as the frame size is stored; the defaults only for an empty text.
