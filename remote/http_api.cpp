@@ -151,6 +151,22 @@ HttpResponse Json(int status, const std::string& body)
     return response;
 }
 
+// What a browser that opens the page without being paired shows.
+HttpResponse NotPairedPage(const char* why)
+{
+    HttpResponse page;
+    page.status = 401;
+    page.contentType = "text/html; charset=utf-8";
+    page.body = std::string("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                            "<meta name=\"viewport\" content=\"width=device-width, "
+                            "initial-scale=1\"><title>Lumidrop remote</title>"
+                            "<link rel=\"stylesheet\" href=\"/remote.css\"></head><body>"
+                            "<main class=\"pairing\"><h1>Not paired</h1><p>") +
+                why + "</p></main></body></html>\n";
+    HttpApi::AddSecurityHeaders(page, true);
+    return page;
+}
+
 // The argument of a command from its JSON body: nothing, or the one key the
 // command takes. False with the sentence for anything else.
 bool ReadArgument(const RemoteCommand& command, const std::string& body, RemoteValue& value,
@@ -274,7 +290,9 @@ bool HttpApi::Screen(const HttpRequest& request, HttpAction& refusal, PairedDevi
         const std::string token = PresentedToken(request);
         const std::optional<PairedDevice> known = devices.Find(token);
         if (!known) {
-            refusal = Respond(Error(401, "not_paired", token.empty() ? NOT_PAIRED : REMOVED));
+            const char* const why = token.empty() ? NOT_PAIRED : REMOVED;
+            refusal = Respond(found.route == Route::PAGE ? NotPairedPage(why)
+                                                         : Error(401, "not_paired", why));
             return false;
         }
         device = *known;
