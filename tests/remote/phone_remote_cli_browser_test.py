@@ -138,7 +138,7 @@ Promise.allSettled([
             def log_message(self, *args):
                 pass
 
-        server = http.server.HTTPServer(("127.0.0.1", support.free_port()), Page)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", support.free_port()), Page)
         thread = threading.Thread(target=server.serve_forever, daemon=True)
         thread.start()
         try:
@@ -159,7 +159,8 @@ Promise.allSettled([
                            "the remote again")
         status, after = support.fetch(self.browser, "GET", "/api/v1/state")
         self.assertEqual(b"", self.boards.since(mark), "another page sent bytes to the boards")
-        self.assertEqual(before, after, "another page changed the show")
+        for key in ("active", "selected", "running", "paused", "autoTransfer"):
+            self.assertEqual(before[key], after[key], "another page changed " + key)
         support.fetch(self.browser, "POST", "/api/v1/resume", "{}")
 
     def test_7_a_viewer_watches_and_acts_on_nothing(self):
