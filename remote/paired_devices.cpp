@@ -156,6 +156,9 @@ int PairedDevices::LockFile()
 
 bool PairedDevices::ReadLocked(std::string* error)
 {
+    // Devices kept in memory only are what was added.
+    if (path.empty())
+        return true;
     const FileStamp now = Stamp();
     std::string text;
     if (!path.empty()) {
