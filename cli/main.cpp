@@ -269,8 +269,7 @@ int main(int argc, char** argv)
         remoteOptions.bindGiven = oscBind->count() > 0;
         remoteOptions.allowGiven = oscAllow->count() > 0;
         remoteOptions.httpBindGiven = httpBind->count() > 0;
-        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, remoteOptions,
-                           log);
+        return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, remoteOptions, log);
     }
     if (remote->parsed()) {
         const RemoteDevicesAction action = remoteRevoke->parsed() ? RemoteDevicesAction::REVOKE

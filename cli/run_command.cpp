@@ -45,8 +45,7 @@ class ShowLoop : private SessionFrontEnd, private SessionObserver
 {
 public:
     ShowLoop(const std::string& showFile, const PortOptions& portOptions,
-             const BoardPort& boardPort, const RemoteSettings& remoteSettings,
-             std::ostream& errors)
+             const BoardPort& boardPort, const RemoteSettings& remoteSettings, std::ostream& errors)
         : file(showFile), options(portOptions), err(errors),
           session(reporter, *this, settings, LoopOptions())
     {
@@ -242,11 +241,12 @@ private:
             return;
         std::string error;
         if (!remote.UseOsc(settings.remote, error)) {
-            err << "lumidrop-cli: " << error << " The show runs without it.\n" << std::flush;
+            err << "lumidrop-cli: " << error
+                << " Remote control over OSC is off; the show runs without it.\n"
+                << std::flush;
             return;
         }
-        err << "lumidrop-cli: remote control over OSC on " << remote.OscStatus().listening
-            << "\n"
+        err << "lumidrop-cli: remote control over OSC on " << remote.OscStatus().listening << "\n"
             << std::flush;
     }
 

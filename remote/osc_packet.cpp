@@ -90,7 +90,8 @@ private:
     {
         int result = 0;
         // liblo reads in place and copies what it keeps; it does not write.
-        lo_message message = lo_message_deserialise(const_cast<unsigned char*>(data), size, &result);
+        lo_message message =
+            lo_message_deserialise(const_cast<unsigned char*>(data), size, &result);
         if (message == nullptr) {
             report.malformed = true;
             return;
@@ -105,14 +106,22 @@ private:
         for (int at = 0; at < count && static_cast<std::size_t>(at) < limits.arguments; ++at) {
             OscArgument argument;
             argument.type = types[at];
-            const lo_arg* value = values != nullptr ? values[at] : nullptr;
+            // liblo's values sit at 4-byte steps in its copy of the data, not
+            // where its union may be read: they are copied out as bytes.
+            const void* value = values != nullptr ? values[at] : nullptr;
             if (value != nullptr) {
-                if (argument.type == LO_INT32)
-                    argument.number = value->i;
-                else if (argument.type == LO_FLOAT)
-                    argument.number = value->f;
-                else if (argument.type == LO_STRING || argument.type == LO_SYMBOL)
-                    argument.text = std::string(&value->s).substr(0, limits.text);
+                if (argument.type == LO_INT32) {
+                    int32_t number = 0;
+                    std::memcpy(&number, value, sizeof number);
+                    argument.number = number;
+                } else if (argument.type == LO_FLOAT) {
+                    float number = 0;
+                    std::memcpy(&number, value, sizeof number);
+                    argument.number = number;
+                } else if (argument.type == LO_STRING || argument.type == LO_SYMBOL) {
+                    argument.text =
+                        std::string(static_cast<const char*>(value)).substr(0, limits.text);
+                }
             }
             read.arguments.push_back(std::move(argument));
         }

@@ -66,9 +66,9 @@ OscRequest Feedback(OscRequest::Kind kind, const std::string& name, const OscMes
     if (value.number < FIRST_LISTENING_PORT)
         return request;
     if (value.number > LAST_PORT || value.number != static_cast<int>(value.number))
-        return Refused(REMOTE_BAD_ARGUMENT,
-                       message.address + " takes a port from 1024 to 65535, or none for the "
-                                         "sender's own.");
+        return Refused(REMOTE_BAD_ARGUMENT, message.address +
+                                                " takes a port from 1024 to 65535, or none for the "
+                                                "sender's own.");
     request.port = static_cast<int>(value.number);
     return request;
 }
@@ -120,8 +120,8 @@ OscRequest ReadOscRequest(const OscMessage& message)
         const std::string digits = name.substr(goPrefix.size());
         if (digits.empty() || digits.size() > 6 ||
             digits.find_first_not_of("0123456789") != std::string::npos)
-            return Refused(REMOTE_UNKNOWN_COMMAND,
-                           "No such address: " + address + "; a scene's address is /lumidrop/go/N.");
+            return Refused(REMOTE_UNKNOWN_COMMAND, "No such address: " + address +
+                                                       "; a scene's address is /lumidrop/go/N.");
         OscRequest request;
         RemoteValue press;
         if (!ReadValue(message, press, request))

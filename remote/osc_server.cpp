@@ -103,9 +103,7 @@ std::unique_ptr<OscServer> OscServer::Start(const OscServerOptions& options, Pos
         const std::string where = options.bind.Text();
         if (reason == EADDRINUSE)
             error = "The OSC port " + std::to_string(options.bind.Port()) + " on " +
-                    options.bind.Host() +
-                    " is in use by another program: remote control over OSC is off. Choose "
-                    "another port.";
+                    options.bind.Host() + " is in use by another program: choose another port.";
         else if (reason == EADDRNOTAVAIL)
             error = "OSC cannot listen on " + options.bind.Host() +
                     ": it is not an address of this computer.";
@@ -231,9 +229,9 @@ void OscServer::Handle(const unsigned char* data, std::size_t size, const Networ
         ++shared->refused;
         return;
     }
-    const OscPacketReport report = ReadOscPacket(
-        data, size, options.packetLimits,
-        [&](const OscMessage& message) { HandleMessage(message, from); });
+    const OscPacketReport report =
+        ReadOscPacket(data, size, options.packetLimits,
+                      [&](const OscMessage& message) { HandleMessage(message, from); });
     if (report.malformed)
         ++shared->malformed;
     shared->overLimit += static_cast<std::uint64_t>(report.dropped);
@@ -257,9 +255,9 @@ void OscServer::HandleMessage(const OscMessage& message, const NetworkAddress& f
     case OscRequest::Kind::SUBSCRIBE: {
         const auto added = subscribers.Add(target, OscSubscribers::Clock::now());
         if (added == OscSubscribers::Added::FULL) {
-            shared->Send(from, OscError(message.address,
-                                        "There are " + std::to_string(subscribers.Limit()) +
-                                            " subscribers already; no more are taken."));
+            shared->Send(
+                from, OscError(message.address, "There are " + std::to_string(subscribers.Limit()) +
+                                                    " subscribers already; no more are taken."));
             return;
         }
         shared->Send(from, OscReply(request.name));

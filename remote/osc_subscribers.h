@@ -27,10 +27,7 @@ public:
         FULL,
     };
 
-    OscSubscribers(std::size_t limit, Clock::duration lifetime)
-        : most(limit), lasting(lifetime)
-    {
-    }
+    OscSubscribers(std::size_t limit, Clock::duration lifetime) : most(limit), lasting(lifetime) { }
 
     // Adds the address, or renews it for another lifetime.
     Added Add(const NetworkAddress& address, Clock::time_point now);

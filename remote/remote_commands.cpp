@@ -24,8 +24,8 @@ const RemoteCommand COMMANDS[] = {
      "the hold counts down again"},
     {"input", RemoteArgument::INPUT_LINE, "line", Kind::INPUT, RemoteRole::OPERATOR, true,
      "as if auxiliary input i became active"},
-    {"autotransfer", RemoteArgument::SWITCH, "on", Kind::AUTO_TRANSFER, RemoteRole::OPERATOR,
-     false, "Auto transfer off (0) or on (1)"},
+    {"autotransfer", RemoteArgument::SWITCH, "on", Kind::AUTO_TRANSFER, RemoteRole::OPERATOR, false,
+     "Auto transfer off (0) or on (1)"},
 };
 
 // The largest number an argument may carry: far beyond any scene or input,
@@ -92,9 +92,9 @@ RemoteCall MakeRemoteCall(const RemoteCommand& command, const RemoteValue& value
         return Refused(REMOTE_NOT_ALLOWED, std::string("This device may only watch: ") +
                                                command.name + " needs an operator.");
     if (value.given && !std::isfinite(value.number))
-        return Refused(REMOTE_BAD_ARGUMENT,
-                       std::string(command.name) + " takes " + ArgumentWords(command.argument) +
-                           ", not an infinite number.");
+        return Refused(REMOTE_BAD_ARGUMENT, std::string(command.name) + " takes " +
+                                                ArgumentWords(command.argument) +
+                                                ", not an infinite number.");
     if (releases && command.trigger && value.given && value.number == 0.0) {
         RemoteCall call;
         call.outcome = RemoteCall::Outcome::RELEASE;
@@ -109,9 +109,8 @@ RemoteCall MakeRemoteCall(const RemoteCommand& command, const RemoteValue& value
     if (!value.given) {
         if (command.argument == RemoteArgument::OPTIONAL_SCENE)
             return Post(RunCommand::Start(-1));
-        return Refused(REMOTE_BAD_ARGUMENT,
-                       std::string(command.name) + " needs " + ArgumentWords(command.argument) +
-                           ".");
+        return Refused(REMOTE_BAD_ARGUMENT, std::string(command.name) + " needs " +
+                                                ArgumentWords(command.argument) + ".");
     }
     const double number = value.number;
     const bool whole = std::floor(number) == number;

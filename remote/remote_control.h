@@ -14,6 +14,15 @@
 
 class ShowSession;
 
+// The OSC settings a person chose: on or off, the port, and this computer
+// only or the local network with the computers that may send. A network
+// address set before (one interface's) is kept; otherwise the network means
+// every interface.
+RemoteSettings ChosenOscSettings(const RemoteSettings& before, bool on, long port, bool network,
+                                 const wxString& allow);
+// The settings listen beyond this computer.
+bool OscOnNetwork(const RemoteSettings& settings);
+
 class RemoteControl : private SessionObserver
 {
 public:
@@ -23,7 +32,8 @@ public:
     RemoteControl& operator=(const RemoteControl&) = delete;
 
     // OSC as the settings ask: off for port 0, else (again) on. False, with
-    // the sentence that says why, when it cannot be on; it is off then.
+    // the sentence that says why, when it cannot be as asked; what was on
+    // before stays on then.
     bool UseOsc(const RemoteSettings& settings, std::string& error);
     void StopOsc();
     bool OscOn() const { return osc != nullptr; }
@@ -36,7 +46,10 @@ public:
 private:
     void SessionChanged(const SessionState& state) override;
 
+    std::unique_ptr<OscServer> Start(const OscServerOptions& options, std::string& error);
+
     ShowSession& session;
     std::unique_ptr<OscServer> osc;
+    OscServerOptions used;
     HttpRemote http{session};
 };

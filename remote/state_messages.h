@@ -24,7 +24,10 @@ struct StateArgument
 
     static StateArgument Int(int value) { return {Type::INT, value, 0.0, {}}; }
     static StateArgument Float(double value) { return {Type::FLOAT, 0, value, {}}; }
-    static StateArgument String(std::string value) { return {Type::STRING, 0, 0.0, std::move(value)}; }
+    static StateArgument String(std::string value)
+    {
+        return {Type::STRING, 0, 0.0, std::move(value)};
+    }
 
     bool operator==(const StateArgument& other) const
     {

@@ -15,9 +15,10 @@
 namespace {
 
 // Three scenes that hold until told otherwise, and one that moves on.
-const char* const OSC_SHOW = "[Scene1]\nname=Intro\nfade=1\nhold=1\nrange1=1:10; 180; 0\n"
-                             "[Scene2]\nname=Finale\nfade=2\nhold=0\nrange1=3:3; 1; 0\n"
-                             "[Scene3]\nname=Encore\nfade=3\nhold=0\nrange1=20:30; 2; 1\n";
+const char* const OSC_SHOW =
+    "[Scene1]\nname=Intro\nfade=1\nhold=1\nrange1=1:10; 180; 0\n"
+    "[Scene2]\nname=Finale\nfade=2\nhold=0\nrange1=3:3; 1; 0\n"
+    "[Scene3]\nname=Encore\nfade=3\nhold=0\nrange1=20:30; 2; 1\n";
 
 std::vector<unsigned char> WithoutKeepAlive(std::vector<unsigned char> bytes)
 {
@@ -41,8 +42,8 @@ protected:
     // of its time, and so does scene 1's hold of a second.
     std::unique_ptr<RunningTool> StartTool(std::vector<std::string> extra, const char* from = "3")
     {
-        std::vector<std::string> arguments = {"run", file, "--port", toolLine.SlaveName(),
-                                              "--from", from, "--osc", std::to_string(oscPort)};
+        std::vector<std::string> arguments = {"run",    file, "--port", toolLine.SlaveName(),
+                                              "--from", from, "--osc",  std::to_string(oscPort)};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         auto tool = std::make_unique<RunningTool>(
             arguments, std::vector<std::string>{"LUMIDROP_CLI_TIME_SCALE=10",
@@ -116,7 +117,8 @@ TEST_F(CliOscTest, EachCommandPutsItsSceneOnTheLineAndIsAnswered)
         {{"/lumidrop/run", "i", "2"}, {"/lumidrop/reply/run", "s", "ok"}, 1},
     };
     for (const auto& entry : cases) {
-        const std::string label = entry.sent[0] + (entry.sent.size() > 2 ? " " + entry.sent[2] : "");
+        const std::string label =
+            entry.sent[0] + (entry.sent.size() > 2 ? " " + entry.sent[2] : "");
         ASSERT_TRUE(peer.Send(oscPort, OscsendBytes(entry.sent))) << label;
         if (entry.reply.empty()) {
             EXPECT_TRUE(peer.Quiet()) << label;
@@ -156,8 +158,7 @@ TEST_F(CliOscTest, ASubscriberGetsTheWholeStateThenEachChangeInOrder)
     const std::string port = toolLine.SlaveName();
     EXPECT_EQ((std::vector<std::string>{"/lumidrop/state/show sii \"osc.cfg\" 3 0",
                                         "/lumidrop/state/scene is 3 \"Encore\"",
-                                        "/lumidrop/state/running i 1",
-                                        "/lumidrop/state/paused i 0",
+                                        "/lumidrop/state/running i 1", "/lumidrop/state/paused i 0",
                                         "/lumidrop/state/remaining f -1.000000",
                                         "/lumidrop/state/autotransfer i 0",
                                         "/lumidrop/state/link ss \"open\" \"" + port + "\""}),
@@ -167,7 +168,7 @@ TEST_F(CliOscTest, ASubscriberGetsTheWholeStateThenEachChangeInOrder)
     // holds.
     ASSERT_TRUE(Oscsend(oscPort, {"/lumidrop/go", "i", "1"}));
     std::vector<std::string> changes;
-    for (std::string line; (line = dump.NextMessage()) != ""; ) {
+    for (std::string line; (line = dump.NextMessage()) != "";) {
         changes.push_back(line);
         if (line == "/lumidrop/state/remaining f -1.000000" && changes.size() > 2)
             break;
@@ -211,10 +212,9 @@ TEST_F(CliOscTest, SendersOutsideTheAllowListAreIgnored)
 
 TEST_F(CliOscTest, ABindToTheNetworkWithoutAnAllowListIsRefusedAtStart)
 {
-    const Result refused =
-        Run("run '" + file + "' --port '" + toolLine.SlaveName() + "' --osc " +
-                std::to_string(oscPort) + " --osc-bind 0.0.0.0",
-            environment);
+    const Result refused = Run("run '" + file + "' --port '" + toolLine.SlaveName() + "' --osc " +
+                                   std::to_string(oscPort) + " --osc-bind 0.0.0.0",
+                               environment);
     EXPECT_EQ(2, refused.exitCode);
     EXPECT_NE(std::string::npos,
               refused.err.find("lumidrop-cli: OSC on 0.0.0.0 would let any computer on the "
@@ -242,8 +242,8 @@ TEST_F(CliOscTest, APortInUseIsSaidAndTheShowRunsWithoutOsc)
     oscPort = holder.Port();
     const auto tool = StartTool({});
     EXPECT_GE(tool->WaitForLine("The OSC port " + std::to_string(oscPort) +
-                                " on 127.0.0.1 is in use by another program: remote control "
-                                "over OSC is off. Choose another port. The show runs without "
+                                " on 127.0.0.1 is in use by another program: choose another "
+                                "port. Remote control over OSC is off; the show runs without "
                                 "it."),
               0)
         << tool->Text();

@@ -43,10 +43,9 @@ TEST(NetworkAddressTest, AnAllowListLetsInItsAddressesAndNetworksOnly)
         const char* host;
         bool allowed;
     } cases[] = {
-        {"192.168.1.20", true}, {"192.168.1.21", false}, {"10.0.0.0", true},
-        {"10.0.0.255", true},   {"10.0.1.0", false},     {"fd12:3456::1", true},
-        {"fe80::1", false},     {"127.0.0.1", true},     {"127.0.0.2", false},
-        {"::1", false},
+        {"192.168.1.20", true}, {"192.168.1.21", false}, {"10.0.0.0", true}, {"10.0.0.255", true},
+        {"10.0.1.0", false},    {"fd12:3456::1", true},  {"fe80::1", false}, {"127.0.0.1", true},
+        {"127.0.0.2", false},   {"::1", false},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(entry.allowed, list.Allows(Address(entry.host))) << entry.host;
@@ -59,8 +58,9 @@ TEST(NetworkAddressTest, AnAllowListLetsInItsAddressesAndNetworksOnly)
     ASSERT_TRUE(AllowList::Parse("  ", list, error));
     EXPECT_TRUE(list.Empty());
 
-    for (const char* text : {"10.0.0.0/33", "10.0.0.0/", "10.0.0.0/x", "example.org", "10.0.0.0/24,"
-                                                                                      "bad"}) {
+    for (const char* text : {"10.0.0.0/33", "10.0.0.0/", "10.0.0.0/x", "example.org",
+                             "10.0.0.0/24,"
+                             "bad"}) {
         EXPECT_FALSE(AllowList::Parse(text, list, error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }

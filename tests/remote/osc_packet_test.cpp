@@ -24,8 +24,8 @@ TEST(OscPacketTest, MessagesAndBundlesAreReadInOrder)
               Addresses(IntMessage("/lumidrop/next"), report));
     EXPECT_FALSE(report.malformed);
 
-    const Packet nested = Bundle({IntMessage("/a"), Bundle({IntMessage("/b"), IntMessage("/c")}),
-                                  IntMessage("/d")});
+    const Packet nested =
+        Bundle({IntMessage("/a"), Bundle({IntMessage("/b"), IntMessage("/c")}), IntMessage("/d")});
     EXPECT_EQ((std::vector<std::string>{"/a", "/b", "/c", "/d"}), Addresses(nested, report));
     EXPECT_EQ(4, report.messages);
     EXPECT_EQ(0, report.dropped);

@@ -123,7 +123,8 @@ TEST_F(OscServerTest, CommandsArePostedAndEachSenderGetsItsReply)
     EXPECT_EQ(2u, session.commands.size());
 
     // A bundle's commands act in order, each with its reply.
-    ASSERT_TRUE(peer.Send(port, Bundle({IntMessage("/lumidrop/stop"), IntMessage("/lumidrop/next")})));
+    ASSERT_TRUE(
+        peer.Send(port, Bundle({IntMessage("/lumidrop/stop"), IntMessage("/lumidrop/next")})));
     session.answer = CommandResult::Success();
     EXPECT_EQ(Strings{"/lumidrop/reply/stop s \"ok\""}, peer.Next());
     EXPECT_EQ(Strings{"/lumidrop/reply/next s \"ok\""}, peer.Next());
@@ -171,9 +172,10 @@ TEST_F(OscServerTest, CommandsBeyondThoseInFlightAreRefusedAndMalformedPacketsCo
     for (int refusal = 0; refusal < 2; ++refusal) {
         const Strings said = peer.Next();
         ASSERT_EQ(1u, said.size());
-        EXPECT_EQ("/lumidrop/error ss \"/lumidrop/next\" \"Too many commands are waiting; this "
-                  "one was not taken.\"",
-                  said[0]);
+        EXPECT_EQ(
+            "/lumidrop/error ss \"/lumidrop/next\" \"Too many commands are waiting; this "
+            "one was not taken.\"",
+            said[0]);
     }
     session.Release();
     for (int reply = 0; reply < 4; ++reply)
@@ -181,8 +183,8 @@ TEST_F(OscServerTest, CommandsBeyondThoseInFlightAreRefusedAndMalformedPacketsCo
     EXPECT_EQ(4u, session.commands.size());
 
     ASSERT_TRUE(peer.Send(port, {'/', 'x', 0}));
-    ASSERT_TRUE(peer.Send(port, {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0, 1, 2, 3, 4, 5, 6, 7, 8, 0,
-                                 0, 0, 9}));
+    ASSERT_TRUE(peer.Send(
+        port, {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 9}));
     ASSERT_TRUE(peer.Send(port, Bundle(std::vector<Packet>(100, IntMessage("/lumidrop/state")))));
     // The state goes back for the sixteen messages taken, no more.
     for (int state = 0; state < 16; ++state)

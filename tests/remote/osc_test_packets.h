@@ -2,7 +2,9 @@
 
 // OSC packets made by liblo, and what a packet holds as text, for the
 // tests of the OSC server.
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,18 +67,25 @@ inline std::string MessageText(const void* data, std::size_t size)
     lo_arg** values = lo_message_get_argv(message);
     for (int at = 0; types[at] != 0; ++at) {
         text += " ";
+        // The values are not aligned for liblo's union: copied out as bytes.
+        const void* value = values[at];
         switch (types[at]) {
-        case 'i':
-            text += std::to_string(values[at]->i);
+        case 'i': {
+            int32_t number = 0;
+            std::memcpy(&number, value, sizeof number);
+            text += std::to_string(number);
             break;
+        }
         case 'f': {
+            float real = 0;
+            std::memcpy(&real, value, sizeof real);
             char number[32];
-            std::snprintf(number, sizeof number, "%g", values[at]->f);
+            std::snprintf(number, sizeof number, "%g", real);
             text += number;
             break;
         }
         case 's':
-            text += std::string("\"") + &values[at]->s + "\"";
+            text += std::string("\"") + static_cast<const char*>(value) + "\"";
             break;
         default:
             text += "?";
@@ -89,8 +98,8 @@ inline std::string MessageText(const void* data, std::size_t size)
 // Every message of a packet as text, one per line; a bundle's in order.
 inline std::vector<std::string> PacketTexts(const Packet& packet)
 {
-    if (packet.size() >= 16 && std::string(reinterpret_cast<const char*>(packet.data())) ==
-                                   "#bundle") {
+    if (packet.size() >= 16 &&
+        std::string(reinterpret_cast<const char*>(packet.data())) == "#bundle") {
         std::vector<std::string> texts;
         std::size_t at = 16;
         while (at + 4 <= packet.size()) {

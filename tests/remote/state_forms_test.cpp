@@ -56,19 +56,21 @@ std::string Text(const std::vector<StateMessage>& messages)
 TEST(StateFormsTest, StateMessagesTellTheShowTheSceneOnTheBoardsAndTheRun)
 {
     // The file's name only, never where it is kept.
-    EXPECT_EQ("show \"gala show.cfg\" 2 1\n"
-              "scene 2 \"Fin\xC3\xA9\"\n"
-              "running 1\n"
-              "paused 0\n"
-              "remaining 2.50\n"
-              "autotransfer 0\n"
-              "link \"open\" \"/dev/ttyUSB0\"\n",
-              Text(StateMessages(RunningShow())));
+    EXPECT_EQ(
+        "show \"gala show.cfg\" 2 1\n"
+        "scene 2 \"Fin\xC3\xA9\"\n"
+        "running 1\n"
+        "paused 0\n"
+        "remaining 2.50\n"
+        "autotransfer 0\n"
+        "link \"open\" \"/dev/ttyUSB0\"\n",
+        Text(StateMessages(RunningShow())));
 
     SessionState stopped;
-    EXPECT_EQ("show \"\" 0 0\nscene 0 \"\"\nrunning 0\npaused 0\nremaining -1.0\n"
-              "autotransfer 0\nlink \"closed\" \"\"\n",
-              Text(StateMessages(stopped)));
+    EXPECT_EQ(
+        "show \"\" 0 0\nscene 0 \"\"\nrunning 0\npaused 0\nremaining -1.0\n"
+        "autotransfer 0\nlink \"closed\" \"\"\n",
+        Text(StateMessages(stopped)));
 }
 
 TEST(StateFormsTest, AChangeTellsOnlyWhatChangedInOrder)
@@ -107,10 +109,11 @@ TEST(StateFormsTest, TheStateAsJsonCountsScenesFromOne)
 
 TEST(StateFormsTest, ARefusalAsJsonHasItsSentenceAndWord)
 {
-    EXPECT_EQ(R"({"error":"There is no scene 9: the show has scenes 1 to 2.","code":"no_such_scene"})",
-              ResultJson(CommandResult::Refused(ResultCode::NO_SUCH_SCENE,
-                                                "There is no scene 9: the show has scenes 1 to 2."))
-                  .dump());
+    EXPECT_EQ(
+        R"({"error":"There is no scene 9: the show has scenes 1 to 2.","code":"no_such_scene"})",
+        ResultJson(CommandResult::Refused(ResultCode::NO_SUCH_SCENE,
+                                          "There is no scene 9: the show has scenes 1 to 2."))
+            .dump());
     EXPECT_TRUE(ResultJson(CommandResult::Success()).is_null());
     EXPECT_EQ(R"({"error":"go needs a scene number from 1.","code":"bad_argument"})",
               RefusalJson({REMOTE_BAD_ARGUMENT, "go needs a scene number from 1."}).dump());

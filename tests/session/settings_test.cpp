@@ -269,8 +269,9 @@ TEST_F(SettingsTest, TheRemoteSectionReadsBackAndIsWrittenOnlyOnceKept)
     }
     EXPECT_EQ(std::string::npos, ReadFile().find("[Remote]"));
 
-    WriteFile("[Remote]\nosc_port=9000\nosc_bind=0.0.0.0\nosc_allow=192.168.1.20, "
-              "10.0.0.0/24\n");
+    WriteFile(
+        "[Remote]\nosc_port=9000\nosc_bind=0.0.0.0\nosc_allow=192.168.1.20, "
+        "10.0.0.0/24\n");
     Settings read;
     Read(read);
     EXPECT_EQ(9000, read.remote.oscPort);

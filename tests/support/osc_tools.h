@@ -183,8 +183,7 @@ private:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(static_cast<uint16_t>(listening));
-        const bool taken =
-            bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+        const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
         close(probe);
         return taken;
     }
