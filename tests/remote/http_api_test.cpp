@@ -14,8 +14,7 @@ constexpr int PORT = 8080;
 class HttpApiTest : public ::testing::Test
 {
 protected:
-    HttpApiTest()
-        : origin(Bound("127.0.0.1"), false), api(origin, devices, pairing)
+    HttpApiTest() : origin(Bound("127.0.0.1"), false), api(origin, devices, pairing)
     {
         std::string error;
         PairedDevice added;
@@ -86,55 +85,94 @@ TEST_F(HttpApiTest, EachRequestPassesOrIsRefusedWithItsCodeAndWord)
         {"next", nullptr, "POST", "/api/v1/next", "", 0, "post"},
         {"next with {}", nullptr, "POST", "/api/v1/next", " {} ", 0, "post"},
         {"go", nullptr, "POST", "/api/v1/go", "{\"scene\": 2}", 0, "post"},
-        {"JSON with a charset", [](HttpRequest& r) { r.contentType = "Application/JSON; charset=utf-8"; },
-         "POST", "/api/v1/next", "", 0, "post"},
-        {"the cookie", [this](HttpRequest& r) {
+        {"JSON with a charset",
+         [](HttpRequest& r) { r.contentType = "Application/JSON; charset=utf-8"; }, "POST",
+         "/api/v1/next", "", 0, "post"},
+        {"the cookie",
+         [this](HttpRequest& r) {
              r.authorization.clear();
              r.cookie = "a=b; lumidrop_device=" + operatorToken + "; c=d";
-         }, "GET", "/api/v1/state", "", 200, ""},
-        {"localhost", [](HttpRequest& r) { r.host = "LOCALHOST:8080"; }, "GET", "/api/v1/state", "", 200, ""},
-        {"IPv6 loopback", [](HttpRequest& r) { r.host = "[::1]:8080"; }, "GET", "/api/v1/state", "", 200, ""},
-        {"its own origin", [](HttpRequest& r) { r.hasOrigin = true; r.origin = "http://localhost:8080"; },
+         },
+         "GET", "/api/v1/state", "", 200, ""},
+        {"localhost", [](HttpRequest& r) { r.host = "LOCALHOST:8080"; }, "GET", "/api/v1/state", "",
+         200, ""},
+        {"IPv6 loopback", [](HttpRequest& r) { r.host = "[::1]:8080"; }, "GET", "/api/v1/state", "",
+         200, ""},
+        {"its own origin",
+         [](HttpRequest& r) {
+             r.hasOrigin = true;
+             r.origin = "http://localhost:8080";
+         },
          "POST", "/api/v1/next", "", 0, "post"},
         {"a body that is no object", nullptr, "POST", "/api/v1/go", "[2]", 400, "bad_body"},
-        {"a switch as a word", nullptr, "POST", "/api/v1/autotransfer", "{\"on\": \"yes\"}", 400, "bad_body"},
-        {"a fraction of a scene", nullptr, "POST", "/api/v1/go", "{\"scene\": 1.5}", 400, "bad_argument"},
+        {"a switch as a word", nullptr, "POST", "/api/v1/autotransfer", "{\"on\": \"yes\"}", 400,
+         "bad_body"},
+        {"a fraction of a scene", nullptr, "POST", "/api/v1/go", "{\"scene\": 1.5}", 400,
+         "bad_argument"},
         {"go without a scene", nullptr, "POST", "/api/v1/go", "{}", 400, "bad_argument"},
-        {"no token", [](HttpRequest& r) { r.authorization.clear(); }, "GET", "/api/v1/state", "", 401, "not_paired"},
-        {"a token of nobody", [](HttpRequest& r) { r.authorization = "Bearer nobody"; }, "GET", "/api/v1/state", "", 401, "not_paired"},
-        {"no token for a route that does not exist", [](HttpRequest& r) { r.authorization.clear(); },
-         "GET", "/etc/passwd", "", 401, "not_paired"},
-        {"a viewer", [this](HttpRequest& r) { r.authorization = "Bearer " + viewerToken; },
-         "POST", "/api/v1/run", "{}", 403, "not_allowed"},
+        {"no token", [](HttpRequest& r) { r.authorization.clear(); }, "GET", "/api/v1/state", "",
+         401, "not_paired"},
+        {"a token of nobody", [](HttpRequest& r) { r.authorization = "Bearer nobody"; }, "GET",
+         "/api/v1/state", "", 401, "not_paired"},
+        {"no token for a route that does not exist",
+         [](HttpRequest& r) { r.authorization.clear(); }, "GET", "/etc/passwd", "", 401,
+         "not_paired"},
+        {"a viewer", [this](HttpRequest& r) { r.authorization = "Bearer " + viewerToken; }, "POST",
+         "/api/v1/run", "{}", 403, "not_allowed"},
         {"a viewer reads", [this](HttpRequest& r) { r.authorization = "Bearer " + viewerToken; },
          "GET", "/api/v1/state", "", 200, ""},
-        {"an origin of another port", [](HttpRequest& r) { r.hasOrigin = true; r.origin = "http://127.0.0.1:9999"; },
+        {"an origin of another port",
+         [](HttpRequest& r) {
+             r.hasOrigin = true;
+             r.origin = "http://127.0.0.1:9999";
+         },
          "POST", "/api/v1/next", "", 403, "foreign_origin"},
-        {"the null origin", [](HttpRequest& r) { r.hasOrigin = true; r.origin = "null"; },
+        {"the null origin",
+         [](HttpRequest& r) {
+             r.hasOrigin = true;
+             r.origin = "null";
+         },
          "GET", "/api/v1/state", "", 403, "foreign_origin"},
-        {"https for http", [](HttpRequest& r) { r.hasOrigin = true; r.origin = "https://127.0.0.1:8080"; },
+        {"https for http",
+         [](HttpRequest& r) {
+             r.hasOrigin = true;
+             r.origin = "https://127.0.0.1:8080";
+         },
          "GET", "/api/v1/state", "", 403, "foreign_origin"},
-        {"same site, another port", [](HttpRequest& r) { r.fetchSite = "same-site"; },
-         "GET", "/api/v1/events", "", 403, "foreign_origin"},
-        {"a form's type", [](HttpRequest& r) { r.contentType = "application/x-www-form-urlencoded"; },
-         "POST", "/api/v1/next", "", 403, "not_json"},
-        {"no type", [](HttpRequest& r) { r.contentType.clear(); }, "POST", "/api/v1/next", "", 403, "not_json"},
+        {"same site, another port", [](HttpRequest& r) { r.fetchSite = "same-site"; }, "GET",
+         "/api/v1/events", "", 403, "foreign_origin"},
+        {"a form's type",
+         [](HttpRequest& r) { r.contentType = "application/x-www-form-urlencoded"; }, "POST",
+         "/api/v1/next", "", 403, "not_json"},
+        {"no type", [](HttpRequest& r) { r.contentType.clear(); }, "POST", "/api/v1/next", "", 403,
+         "not_json"},
         {"Program", nullptr, "POST", "/api/v1/program", "{}", 404, "no_route"},
         {"Reset", nullptr, "POST", "/api/v1/reset", "{}", 404, "no_route"},
         {"a file's path", nullptr, "GET", "/../../etc/passwd", "", 404, "no_route"},
         {"PUT", nullptr, "PUT", "/api/v1/next", "", 405, "method_not_allowed"},
         {"POST of the state", nullptr, "POST", "/api/v1/state", "", 405, "method_not_allowed"},
         {"OPTIONS", nullptr, "OPTIONS", "/api/v1/next", "", 405, "method_not_allowed"},
-        {"a length over 1 KiB", [](HttpRequest& r) { r.contentLength = 1025; }, "POST", "/api/v1/next", "", 413, "too_large"},
-        {"a body over 1 KiB", [](HttpRequest& r) { r.bodyTooLarge = true; r.contentLength = -1; },
+        {"a length over 1 KiB", [](HttpRequest& r) { r.contentLength = 1025; }, "POST",
+         "/api/v1/next", "", 413, "too_large"},
+        {"a body over 1 KiB",
+         [](HttpRequest& r) {
+             r.bodyTooLarge = true;
+             r.contentLength = -1;
+         },
          "POST", "/api/v1/next", "", 413, "too_large"},
-        {"another host", [](HttpRequest& r) { r.host = "attacker.example:8080"; }, "GET", "/api/v1/state", "", 421, "wrong_host"},
-        {"our address, another port", [](HttpRequest& r) { r.host = "127.0.0.1:8081"; }, "GET", "/", "", 421, "wrong_host"},
+        {"another host", [](HttpRequest& r) { r.host = "attacker.example:8080"; }, "GET",
+         "/api/v1/state", "", 421, "wrong_host"},
+        {"our address, another port", [](HttpRequest& r) { r.host = "127.0.0.1:8081"; }, "GET", "/",
+         "", 421, "wrong_host"},
         {"no host", [](HttpRequest& r) { r.host.clear(); }, "GET", "/", "", 421, "wrong_host"},
-        {"the any-address", [](HttpRequest& r) { r.host = "0.0.0.0:8080"; }, "GET", "/", "", 421, "wrong_host"},
-        {"a port that is no number", [](HttpRequest& r) { r.host = "localhost:80x"; }, "GET", "/", "", 421, "wrong_host"},
-        {"the 65th connection", [](HttpRequest& r) { r.connections = 65; }, "GET", "/api/v1/state", "", 503, "too_many_connections"},
-        {"the 64th connection", [](HttpRequest& r) { r.connections = 64; }, "GET", "/api/v1/state", "", 200, ""},
+        {"the any-address", [](HttpRequest& r) { r.host = "0.0.0.0:8080"; }, "GET", "/", "", 421,
+         "wrong_host"},
+        {"a port that is no number", [](HttpRequest& r) { r.host = "localhost:80x"; }, "GET", "/",
+         "", 421, "wrong_host"},
+        {"the 65th connection", [](HttpRequest& r) { r.connections = 65; }, "GET", "/api/v1/state",
+         "", 503, "too_many_connections"},
+        {"the 64th connection", [](HttpRequest& r) { r.connections = 64; }, "GET", "/api/v1/state",
+         "", 200, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,7 +198,8 @@ TEST_F(HttpApiTest, EveryAnswerCarriesTheSecurityHeadersAndNoCors)
         for (const auto& header : response.headers)
             EXPECT_EQ(std::string::npos, header.first.find("Access-Control"));
     }
-    EXPECT_EQ("no-store", api.Finish(Request("GET", "/api/v1/state"), "{}").response.Header("Cache-Control"));
+    EXPECT_EQ("no-store",
+              api.Finish(Request("GET", "/api/v1/state"), "{}").response.Header("Cache-Control"));
 }
 
 TEST_F(HttpApiTest, ACommandPostsWhatTheTableSaysInPositionsFromZero)
@@ -207,8 +246,8 @@ TEST_F(HttpApiTest, TheSessionsRefusalsAreAnsweredByKind)
 TEST_F(HttpApiTest, APairingCodeGivesOneDeviceItsCookieOnce)
 {
     const std::string code = pairing.NewCode(RemoteRole::VIEWER);
-    HttpRequest pair = Request("POST", "/api/v1/pair",
-                               "{\"code\": \"" + code + "\", \"name\": \"[Phone]\\n=1\"}");
+    HttpRequest pair =
+        Request("POST", "/api/v1/pair", "{\"code\": \"" + code + "\", \"name\": \"[Phone]\\n=1\"}");
     pair.authorization.clear();
     const HttpAction paired = api.Finish(pair, "{}");
     ASSERT_EQ(200, paired.response.status) << paired.response.body;
