@@ -5,6 +5,8 @@
 #include "session/program_directories.h"
 #include "session/show_session.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string StateText(const SessionState& state)
@@ -41,6 +43,8 @@ bool HttpRemote::Use(const RemoteSettings& settings, std::string& error)
                          FileNameBytes(settings.httpsCert), FileNameBytes(settings.httpsKey),
                          options, error))
         return false;
+    // Within what one process's descriptors allow.
+    options.connectionLimit = static_cast<int>(std::clamp(settings.httpConnections, 1L, 1000L));
     return UseOptions(options, error);
 }
 

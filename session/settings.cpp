@@ -38,6 +38,7 @@ FrameSize ReadSettings(const IniFile& ini, Settings& settings)
     remote.httpBind = ini.ReadString("Remote", "http_bind", "");
     remote.httpsCert = ini.ReadString("Remote", "https_cert", "");
     remote.httpsKey = ini.ReadString("Remote", "https_key", "");
+    remote.httpConnections = ini.ReadLong("Remote", "http_connections", 64);
     remote.kept = remote.kept || !ini.ReadString("Remote", "http_port", "").empty() ||
                   !remote.httpBind.empty() || !remote.httpsCert.empty() ||
                   !remote.httpsKey.empty();

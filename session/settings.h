@@ -26,6 +26,9 @@ struct RemoteSettings
     // A certificate and its key (PEM files): HTTPS instead of HTTP.
     wxString httpsCert;
     wxString httpsKey;
+    // At most this many connections at once (the phone pages' event streams
+    // among them); those past it are answered 503.
+    long httpConnections = 64;
     // The section is written: it was in the file, or was changed.
     bool kept = false;
 };
