@@ -6,20 +6,16 @@ void LumidropFrame::StartMqtt()
 {
     mqtt.Stop();
     const RemoteSettings& settings = session.ProgramSettings().remote;
-    if (settings.mqttUrl.empty())
-        return;
     MqttPlayerOptions options;
     std::string error;
-    if (!MqttOptionsFrom(settings, options, error)) {
-        ShowMessage(wxString::FromUTF8(error) + "\n\nThe MQTT player is off.", "Warning",
-                    wxICON_WARNING);
-        return;
+    if (!settings.mqttUrl.empty()) {
+        // Told on the network thread; shown on the window's.
+        mqtt.SetNoticeWaker([this] { CallAfter([this] { ShowMqttNotices(); }); });
+        if (!MqttOptionsFrom(settings, options, error) || !mqtt.Start(options, error))
+            ShowMessage(wxString::FromUTF8(error) + "\n\nThe MQTT player is off.", "Warning",
+                        wxICON_WARNING);
     }
-    // Told on the network thread; shown on the window's.
-    mqtt.SetNoticeWaker([this] { CallAfter([this] { ShowMqttNotices(); }); });
-    if (!mqtt.Start(options, error))
-        ShowMessage(wxString::FromUTF8(error) + "\n\nThe MQTT player is off.", "Warning",
-                    wxICON_WARNING);
+    ShowRemoteSign();
 }
 
 void LumidropFrame::ShowMqttNotices()

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -28,6 +29,12 @@ protected:
         BoardLinkTest::SetUp();
         MakeScenes({0.0, 0.0, 0.0});
         OpenLinkAndForget();
+        // The pointer off the window, where an earlier test may have left it
+        // on a tool: a tool under it blanks the field the notices go to.
+        const wxRect shown = frame->GetScreenRect();
+        const wxSize screen = wxGetDisplaySize();
+        wxUIActionSimulator().MouseMove(shown.GetRight() + 1 < screen.x ? screen.x - 1 : 0,
+                                        shown.GetBottom() + 1 < screen.y ? screen.y - 1 : 0);
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumidrop-mqtt-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern.data()));
@@ -77,6 +84,8 @@ TEST_F(MqttWindowTest, ACommandThroughTheBrokerDrivesTheWindowAndItsStateIsRetai
     frame->StartMqtt();
     ASSERT_TRUE(Until([&] { return StatusText().find("MQTT: connected to") == 0; }))
         << StatusText();
+    // The remote controls' field names the player beside any other.
+    EXPECT_EQ("Remote: MQTT", frame->GetStatusBar()->GetStatusText(3).utf8_string());
     line.TakeWithoutKeepAlive();
 
     ASSERT_TRUE(broker->Publish("lumidrop/all/cmd/go", "{\"scene\": 3}"));
