@@ -9,6 +9,7 @@
 #include "cli/running_tool.h"
 #include "remote/utc_time.h"
 #include "support/mosquitto_broker.h"
+#include "support/osc_tools.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -451,6 +452,61 @@ TEST_F(CliMqttTest, AGoAtATimeActsOnBothLinesTogether)
     EXPECT_EQ(std::string::npos, Find(left.Bytes(), SceneBytes(0), leftFrom));
     EXPECT_EQ(0, leftPlayer->Stop(SIGTERM)) << leftPlayer->Text();
     EXPECT_EQ(0, rightPlayer->Stop(SIGTERM)) << rightPlayer->Text();
+}
+
+// OSC, the phone remote and MQTT side by side in one run, each driven by a
+// client of its own: oscsend, curl and mosquitto_pub move the same show, and
+// what MQTT retains and HTTP answers is that one state.
+TEST_F(CliMqttTest, OscHttpAndMqttDriveOneRunSideBySide)
+{
+    TimedLine line;
+    ASSERT_TRUE(line.Ok());
+    const std::string credentials = Credentials("left", MosquittoBroker::PasswordOf("left"));
+    const std::string settings = Write("left.ini", "[Remote]\nmqtt_url=" + broker->Url() +
+                                                       "\nmqtt_credentials=" + credentials + "\n");
+    // A script's token, kept beside the settings where the run looks.
+    const Result token = Run("remote --config '" + settings + "' token --name Script");
+    ASSERT_EQ(0, token.exitCode) << token.err;
+    const std::string bearer = "Authorization: Bearer " + token.out.substr(0, token.out.find('\n'));
+    const int oscPort = FreeUdpPort();
+    const int httpPort = FreeTcpPort();
+    const std::string api = "http://127.0.0.1:" + std::to_string(httpPort) + "/api/v1/";
+    RunningTool player({"run", show, "--port", line.Name(), "--config", settings, "--name", "left",
+                        "--osc", std::to_string(oscPort), "--http", std::to_string(httpPort)},
+                       {"XDG_CONFIG_HOME=" + dir + "/config"});
+    ASSERT_GE(player.WaitForLine("remote control over OSC on 127.0.0.1:" + std::to_string(oscPort)),
+              0)
+        << player.Text();
+    ASSERT_GE(player.WaitForLine("the phone remote on"), 0) << player.Text();
+    ASSERT_GE(player.WaitForLine("MQTT: connected to " + broker->Url() + " as left"), 0)
+        << player.Text();
+    std::size_t at = line.WaitFor(SceneBytes(0));
+    ASSERT_NE(std::string::npos, at) << player.Text();
+
+    ASSERT_TRUE(Oscsend(oscPort, {"/lumidrop/go", "i", "2"}));
+    at = line.WaitFor(SceneBytes(1), at + 1);
+    ASSERT_NE(std::string::npos, at) << player.Text();
+
+    int status = -1;
+    EXPECT_EQ("200", RunProgram({"curl", "-sS", "-o", "/dev/null", "-w", "%{http_code}", "-H",
+                                 bearer, "-H", "Content-Type: application/json", "-d",
+                                 "{\"scene\": 3}", api + "go"},
+                                &status));
+    EXPECT_EQ(0, status);
+    at = line.WaitFor(SceneBytes(2), at + 1);
+    ASSERT_NE(std::string::npos, at) << player.Text();
+    // The player publishes the scene HTTP moved to.
+    nlohmann::json retained;
+    for (int attempt = 0; attempt < 50 && retained["active"] != 3; ++attempt)
+        retained = nlohmann::json::parse(broker->Retained("lumidrop/left/state"), nullptr, false);
+    EXPECT_EQ(3, retained["active"]) << retained;
+
+    ASSERT_TRUE(broker->Publish("lumidrop/left/cmd/go", "{\"scene\": 1}"));
+    ASSERT_NE(std::string::npos, line.WaitFor(SceneBytes(0), at + 1)) << player.Text();
+    const nlohmann::json answered = nlohmann::json::parse(
+        RunProgram({"curl", "-sS", "-H", bearer, api + "state"}), nullptr, false);
+    EXPECT_EQ(1, answered["active"]) << answered;
+    EXPECT_EQ(0, player.Stop(SIGTERM)) << player.Text();
 }
 
 } // namespace
