@@ -182,8 +182,9 @@ TEST(UtcTimeTest, TimesWithTheirZoneOnly)
     for (const auto& entry : cases) {
         WallClock::time_point time;
         EXPECT_EQ(entry.valid, ParseUtcTime(entry.text, time)) << entry.text;
-        if (entry.valid)
+        if (entry.valid) {
             EXPECT_EQ(entry.utc, UtcTimeText(time)) << entry.text;
+        }
     }
 }
 
