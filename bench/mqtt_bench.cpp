@@ -91,6 +91,17 @@ public:
 
     int Master() const { return master; }
 
+    // The run's first scene, which goes out after the start's pause, then
+    // quiet: a cue sent before it would time that pause. False when none
+    // came.
+    bool WaitForStart(std::chrono::milliseconds quiet)
+    {
+        if (FirstByte(std::chrono::seconds(10)) == Clock::time_point())
+            return false;
+        WaitForQuiet(quiet, std::chrono::seconds(10));
+        return true;
+    }
+
     // Reads until no byte but keep-alives came for `quiet`.
     void WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
     {
@@ -208,7 +219,10 @@ void CommandToFirstByte(benchmark::State& state)
         state.SkipWithError("the player is not online");
         return;
     }
-    player.WaitForQuiet(std::chrono::milliseconds(500), std::chrono::seconds(10));
+    if (!player.WaitForStart(std::chrono::milliseconds(500))) {
+        state.SkipWithError("the player's first scene did not come");
+        return;
+    }
     Operator cue(broker);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::string go[2] = {"{\"scene\": 1}", "{\"scene\": 2}"};
@@ -249,8 +263,12 @@ void PlayersFollowAll(benchmark::State& state)
         state.SkipWithError("not every player is online");
         return;
     }
-    for (auto& player : players)
-        player->WaitForQuiet(std::chrono::milliseconds(300), std::chrono::seconds(10));
+    for (auto& player : players) {
+        if (!player->WaitForStart(std::chrono::milliseconds(300))) {
+            state.SkipWithError("a player's first scene did not come");
+            return;
+        }
+    }
     Operator cue(broker);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::vector<double> spreads;
