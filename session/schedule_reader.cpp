@@ -109,7 +109,7 @@ int DayNamed(const std::string& text)
 std::string ParseDays(const std::string& written, DaySet* days)
 {
     days->text = Trimmed(written);
-    const std::string text = Lower(days->text);
+    const std::string& text = days->text;
     if (text.empty())
         return "no days are given: write Mon-Fri, Sat,Sun, daily, or a date such as 2027-12-24";
     std::size_t begin = 0;
@@ -117,7 +117,8 @@ std::string ParseDays(const std::string& written, DaySet* days)
         std::size_t end = text.find(',', begin);
         if (end == std::string::npos)
             end = text.size();
-        const std::string item = Trimmed(text.substr(begin, end - begin));
+        const std::string writtenItem = Trimmed(text.substr(begin, end - begin));
+        const std::string item = Lower(writtenItem);
         begin = end + 1;
         CivilDate date;
         if (item == "daily") {
@@ -133,8 +134,7 @@ std::string ParseDays(const std::string& written, DaySet* days)
             const int last =
                 dash == std::string::npos ? -1 : DayNamed(Trimmed(item.substr(dash + 1)));
             if (first < 0 || last < 0) {
-                std::string shown = Trimmed(written);
-                return "'" + (item.empty() ? shown : item) +
+                return "'" + (item.empty() ? text : writtenItem) +
                        "' names no days: write Mon to Sun, a range such as Mon-Fri, daily, or a "
                        "date such as 2027-12-24";
             }

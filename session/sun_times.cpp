@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <libnova/precession.h>
 #include <libnova/rise_set.h>
 #include <libnova/solar.h>
 
@@ -40,7 +41,12 @@ void SunPosition(double julianDay, ln_equ_posn* position)
             return;
         }
     }
-    ln_get_solar_equ_coords(julianDay, position);
+    // libnova 0.16 gives the sun's place against the equinox of J2000 but
+    // the sidereal time of the date, which puts every rise and set about two
+    // minutes early by now; the place is carried to the date's equinox.
+    ln_equ_posn j2000{};
+    ln_get_solar_equ_coords(julianDay, &j2000);
+    ln_get_equ_prec(&j2000, julianDay, position);
     if (g_calendar != nullptr)
         g_calendar->positions[key] = {position->ra, position->dec};
 }
