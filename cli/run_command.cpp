@@ -4,6 +4,7 @@
 #include "cli/cli_output.h"
 #include "cli/findings_summary.h"
 #include "cli/port_check.h"
+#include "cli/schedule_command.h"
 #include "cli/service_notifier.h"
 #include "cli/stop_signals.h"
 #include "cli/tool_loop.h"
@@ -11,10 +12,12 @@
 #include "cli/tool_time.h"
 #include "link/link.h"
 #include "scenario/file_name.h"
+#include "session/schedule_driver.h"
 #include "session/show_session.h"
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,7 +41,8 @@ std::string ClockTime()
 
 // The show on its loop: the session's run and its tick, the port tried again
 // every second while it is away, and a line per scene on standard error.
-class ShowLoop : private SessionFrontEnd, private SessionObserver
+// With a schedule, its driver chooses the show and when it runs.
+class ShowLoop : private SessionFrontEnd, private SessionObserver, private ScheduleTeller
 {
 public:
     ShowLoop(const std::string& showFile, const PortOptions& portOptions,
@@ -61,6 +65,30 @@ public:
         return true;
     }
 
+    // The schedule to follow instead of one show.
+    bool LoadSchedule(const std::string& scheduleFile)
+    {
+        std::string problem;
+        const TimeZone zone = TimeZone::System(&problem);
+        if (!problem.empty())
+            err << "lumidrop-cli: " << problem << "\n";
+        ScheduleTeller& teller = *this;
+        driver = std::make_unique<ScheduleDriver>(session, teller, zone,
+                                                  [] { return std::time(nullptr); });
+        ScenarioFindings findings;
+        const ScheduleReadResult read = driver->Load(scheduleFile, &findings);
+        if (read.outcome == ScheduleRead::UNREADABLE) {
+            err << "lumidrop-cli: " << scheduleFile << ": cannot be read: " << read.reason << "\n";
+            return false;
+        }
+        PrintScheduleFindings(scheduleFile, findings, err);
+        if (!read) {
+            err << "lumidrop-cli: " << scheduleFile << ": the schedule cannot be used\n";
+            return false;
+        }
+        return true;
+    }
+
     const Scenario& Scenes() const { return session.Scenes(); }
 
     int Run(int from)
@@ -70,7 +98,8 @@ public:
             err << "lumidrop-cli: cannot make the loop's wake-up\n";
             return EXIT_UNUSABLE;
         }
-        session.Select(from);
+        if (!driver)
+            session.Select(from);
         reporter.quietStatus = true;
         keys.emplace(STDIN_FILENO);
         if (keys->Active())
@@ -82,11 +111,21 @@ public:
             notifier.Alive();
             if (TakeReloadRequest())
                 ReloadOnHangUp();
+            if (driver)
+                driver->Follow();
+            if (!connected && driver && !driver->WantsRun()) {
+                // Nothing to send until the schedule's next change.
+                if (loop.WaitOrStop(RealMilliseconds(ShowSession::TICK_MS)))
+                    break;
+                continue;
+            }
             if (!connected) {
                 // Every attempt fails the same way while the port is away;
                 // once said is enough.
                 reporter.quietMessages = saidAbsent;
-                if (!session.Apply(RunCommand::Start()).Done()) {
+                // The schedule's driver may have started the run itself.
+                const bool startedByDriver = driver && session.State().running;
+                if (!startedByDriver && !session.Apply(RunCommand::Start()).Done()) {
                     session.StopRun();
                     if (StopAsked())
                         break;
@@ -112,7 +151,8 @@ public:
                 saidAbsent = false;
                 reporter.quietMessages = false;
                 connected = true;
-                SayScene(session.State(), true);
+                if (!startedByDriver)
+                    SayScene(session.State(), true);
                 next = schedule.Start();
             }
             if (loop.WaitOrStop(RealMilliseconds(next)))
@@ -120,7 +160,7 @@ public:
             session.Tick();
             if (sceneGone)
                 break;
-            if (!session.State().running) {
+            if (!session.State().running && (!driver || driver->WantsRun())) {
                 Lost();
                 continue;
             }
@@ -258,6 +298,8 @@ private:
             connected = false;
             saidAbsent = false;
         }
+        if (driver)
+            driver->ReadAgain();
         session.ReadShowAgain();
         notifier.Ready(connected ? SceneStatus(session.State()) : WaitingStatus());
     }
@@ -282,9 +324,41 @@ private:
         sceneGone = true;
     }
 
+    // ScheduleTeller: each change of what runs and each reading of the
+    // schedule again, on standard error.
+    void ScheduleChanged(const std::string& line) override
+    {
+        err << ClockTime() << " " << line << "\n" << std::flush;
+    }
+    void ScheduleShowFailed(const std::string& what) override
+    {
+        err << "lumidrop-cli: " << what << "\n" << std::flush;
+    }
+    void ScheduleReadAgain(const ScheduleReadResult& read, const ScenarioFindings& findings,
+                           bool taken) override
+    {
+        const std::string& scheduleFile = FileNameBytes(session.State().schedule.file);
+        if (read.outcome == ScheduleRead::UNREADABLE) {
+            err << "lumidrop-cli: " << scheduleFile << ": cannot be read: " << read.reason
+                << "; the schedule stays as it was\n"
+                << std::flush;
+            return;
+        }
+        PrintScheduleFindings(scheduleFile, findings, err);
+        err << "lumidrop-cli: " << scheduleFile
+            << (taken ? ": read again" : ": cannot be used; the schedule stays as it was") << "\n"
+            << std::flush;
+    }
+
     // SessionObserver: a line for each scene that becomes active, and again
     // when a file read again changed its name or hold.
-    void SessionChanged(const SessionState& state) override { SayScene(state, false); }
+    void SessionChanged(const SessionState& state) override
+    {
+        // The show's messages name the show the schedule loaded.
+        if (driver)
+            file = FileNameBytes(state.file);
+        SayScene(state, false);
+    }
 
     // `scene 3 "Finale" hold 5.0 s`, for the active scene.
     static std::string SceneStatus(const SessionState& state)
@@ -292,8 +366,12 @@ private:
         if (state.active < 0 || state.active >= static_cast<int>(state.scenes.size()))
             return "running";
         const SceneSummary& scene = state.scenes[state.active];
-        return "scene " + std::to_string(scene.number) + " \"" + Utf8(scene.name) + "\" hold " +
-               HoldText(scene.hold) + " s";
+        std::string line = "scene " + std::to_string(scene.number) + " \"" + Utf8(scene.name) +
+                           "\" hold " + HoldText(scene.hold) + " s";
+        // The entry of the schedule that started the show.
+        if (!state.schedule.file.empty())
+            line += " (" + Utf8(state.schedule.current) + ")";
+        return line;
     }
 
     // One line per scene change: `12:04:31 scene 3 "Finale" hold 5.0 s`.
@@ -323,6 +401,7 @@ private:
     bool sceneGone = false;
     int64_t nextReminderNs = 0;
     ServiceNotifier notifier;
+    std::unique_ptr<ScheduleDriver> driver;
     // Taken when the run starts; the terminal gets its settings back when
     // the loop goes, however the run ended.
     std::optional<TerminalKeys> keys;
@@ -348,4 +427,20 @@ int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOpti
         return EXIT_UNUSABLE;
     }
     return loop.Run(static_cast<int>(first));
+}
+
+int RunScheduleLoop(const std::string& scheduleFile, const PortOptions& options, std::ostream& err)
+{
+    BoardPort port;
+    if (!ResolvePort(options, port, err))
+        return EXIT_UNUSABLE;
+    ShowLoop loop(std::string(), options, port, err);
+    if (!loop.LoadSchedule(scheduleFile))
+        return EXIT_UNUSABLE;
+    // SIGHUP reads the schedule, its show and the settings again.
+    if (!CatchStopSignals(HangUp::RELOADS)) {
+        err << "lumidrop-cli: cannot catch the stop signals\n";
+        return EXIT_UNUSABLE;
+    }
+    return loop.Run(0);
 }

@@ -15,3 +15,8 @@
 // cannot be used.
 int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOptions& options,
                 std::ostream& err);
+
+// `run --schedule FILE`: the schedule chooses the show and when it runs (see
+// session/schedule_driver.h); the rest as for one show. Returns 0 once
+// stopped, 2 when the schedule or the port setting cannot be used.
+int RunScheduleLoop(const std::string& scheduleFile, const PortOptions& options, std::ostream& err);

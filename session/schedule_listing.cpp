@@ -39,6 +39,8 @@ std::string SunNote(SchedulePlan& plan, const ScheduleTime& time, std::int64_t d
     const std::optional<Instant> event = sun ? (sets ? sun->sunset : sun->sunrise) : std::nullopt;
     if (!event)
         return "";
+    if (time.minutes == 0)
+        return " (" + time.text + ")";
     return " (" + time.text + "; the sun " + (sets ? "sets" : "rises") + " at " +
            ClockOf(plan.Zone(), *event) + ")";
 }

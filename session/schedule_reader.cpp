@@ -479,6 +479,15 @@ ScheduleReadResult ReadSchedule(const std::string& path, Schedule* schedule,
             read == FileReadResult::NotRegular ? "it is no regular file" : std::strerror(errno);
         return result;
     }
+    return ReadScheduleText(path, text, schedule, findings);
+}
+
+ScheduleReadResult ReadScheduleText(const std::string& path, const std::string& text,
+                                    Schedule* schedule, ScenarioFindings* findings)
+{
+    ScheduleReadResult result;
+    *schedule = Schedule();
+    schedule->file = path;
     ScenarioFindings found;
     ScheduleFileReader reader(path, schedule, &found);
     result.usable = reader.Read(text);

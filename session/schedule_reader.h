@@ -31,6 +31,10 @@ struct ScheduleReadResult
 ScheduleReadResult ReadSchedule(const std::string& path, Schedule* schedule,
                                 ScenarioFindings* findings);
 
+// The same for the file's text already read; `path` places the shows.
+ScheduleReadResult ReadScheduleText(const std::string& path, const std::string& text,
+                                    Schedule* schedule, ScenarioFindings* findings);
+
 // The problems of a schedule read without fault that show only against the
 // world: shows that cannot be read or lack the scene, and the days within
 // [from, from + days) on which an entry does not run because of the sun.
