@@ -42,14 +42,8 @@ int CheckSchedule(const std::string& file, Instant now, const TimeZone& zone, st
 void PrintScheduleFindings(const std::string& file, const ScenarioFindings& findings,
                            std::ostream& out)
 {
-    for (const ScenarioFinding& finding : findings) {
-        out << file << ":" << finding.line << ": ";
-        if (!finding.section.empty())
-            out << "[" << finding.section << "]" << (finding.key.empty() ? "" : " ");
-        if (!finding.section.empty() || !finding.key.empty())
-            out << finding.key << ": ";
-        out << finding.what << "\n";
-    }
+    for (const ScenarioFinding& finding : findings)
+        out << ScheduleFindingLine(file, finding) << "\n";
 }
 
 int RunScheduleCheck(const std::vector<std::string>& files, Instant now, std::ostream& out,

@@ -130,3 +130,13 @@ std::vector<ScheduleLine> ScheduleListing(SchedulePlan& plan, Instant from, int 
     skipsBefore(0, true);
     return lines;
 }
+
+std::string ScheduleFindingLine(const std::string& file, const ScenarioFinding& finding)
+{
+    std::string line = file + ":" + std::to_string(finding.line) + ": ";
+    if (!finding.section.empty())
+        line += "[" + finding.section + "]" + (finding.key.empty() ? "" : " ");
+    if (!finding.section.empty() || !finding.key.empty())
+        line += finding.key + ": ";
+    return line + finding.what;
+}

@@ -4,6 +4,7 @@
 // end with its local time, the show and the scene, the sun's times worked
 // out, and the days an entry does not run. `lumidrop-cli schedule next`
 // prints them and the window's Schedule dialog lists them.
+#include "scenario/scenario_findings.h"
 #include "session/schedule_plan.h"
 
 #include <string>
@@ -28,3 +29,6 @@ std::string LocalTimeText(const TimeZone& zone, Instant instant);
 // "window.cfg from scene 1"; for the idle one without a show, what the
 // boards do.
 std::string ShowText(const Schedule& schedule, int entry);
+
+// A problem of a schedule file as a line: "FILE:LINE: [Section] key: what".
+std::string ScheduleFindingLine(const std::string& file, const ScenarioFinding& finding);

@@ -24,6 +24,9 @@ struct Settings
     wxString activedir;
     wxString copydir;
     wxString file;
+    // The schedule the window's Schedule dialog shows; written only once
+    // one was chosen.
+    wxString schedule;
 };
 
 // The main window's outer size as the settings keep it.
@@ -53,8 +56,8 @@ constexpr long BAUD_SETTING_HIGH = 1;
 // main window's size.
 FrameSize ReadSettings(const IniFile& ini, Settings& settings);
 
-// Writes the eight keys in their fixed order, and `preview` when it is
-// kept; write failures are ignored.
+// Writes the eight keys in their fixed order, `preview` when it is kept and
+// `schedule` when one was chosen; write failures are ignored.
 void WriteSettings(IniFile& ini, const Settings& settings, FrameSize frameSize);
 
 // "%d %d" as the frame size is stored; the defaults only for an empty text.

@@ -229,6 +229,8 @@ void LumidropFrame::BuildMenus()
                                       ToolImageStop()));
     controlMenu->Append(wxID_BACKWARD, "Pre&vious scene\tPgUp", "Move to the previous scene");
     controlMenu->Append(wxID_FORWARD, "&Next scene\tPgDn", "Move to the next scene");
+    controlMenu->Append(ID_SCHEDULE, "Sc&hedule...",
+                        "Show the next seven days of a schedule and start its shows");
     controlMenu->AppendSeparator();
     controlMenu->Append(ID_RESET_BOARDS, "&Reset Lumidrops",
                         "Reset the Lumidrops and the serial port");
@@ -291,6 +293,7 @@ void LumidropFrame::BindCommands()
         {ID_ERASE_BOARDS, &LumidropFrame::OnEraseBoards},
         {wxID_PROPERTIES, &LumidropFrame::OnSettings},
         {ID_BOARD_PREVIEW, &LumidropFrame::OnBoardPreview},
+        {ID_SCHEDULE, &LumidropFrame::OnSchedule},
         {wxID_HELP, &LumidropFrame::OnUserGuide},
         {wxID_HELP_PROCEDURES, &LumidropFrame::OnTips},
         {wxID_ABOUT, &LumidropFrame::OnAbout},
