@@ -85,7 +85,11 @@ bool LumidropApp::OnInit()
     else if (argc > 1)
         commandLineScenario = argv[1];
 
-    auto* frame = new LumidropFrame("Lumidrop configuration", size, ForWindow());
+    // The window is painted with the show's first page; its other pages
+    // follow once it is on the screen.
+    WindowStart start = ForWindow();
+    start.pages = StartPages::FirstThenRest;
+    auto* frame = new LumidropFrame("Lumidrop configuration", size, start);
     GreetWhenOnScreen(frame);
     frame->Show(true);
     return true;

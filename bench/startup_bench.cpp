@@ -35,6 +35,9 @@ struct Sample
     long peakKilobytes = -1;
 };
 
+// The start with the largest show against the bare frame.
+constexpr double SHOW_START_TARGET = 1.30;
+
 // Enough for the program to handle what it posted to itself once shown.
 constexpr int SETTLE_MS = 500;
 constexpr int MAP_TIMEOUT_S = 60;
@@ -134,7 +137,7 @@ int main(int argc, char** argv)
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 1;
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const std::string lumidrop = argc > 2 ? argv[2] : LUMIDROP_PROGRAM;
     const std::string bare = argc > 3 ? argv[3] : BARE_FRAME_PROGRAM;
 
@@ -179,9 +182,9 @@ int main(int argc, char** argv)
     std::printf("  bare frame to map          %.3f s\n", bareTime);
     std::printf("  empty start to map         %.3f s = %.2f x bare frame\n", emptyTime,
                 emptyTime / bareTime);
-    std::printf("  %dx%d show start to map    %.3f s = %.2f x bare frame (target <= 1.50 x): %s\n",
-                MAX_SCENES, MAX_SAVED_ROWS, showTime, showTime / bareTime,
-                Verdict(showTime <= 1.5 * bareTime));
+    std::printf("  %dx%d show start to map    %.3f s = %.2f x bare frame (target <= %.2f x): %s\n",
+                MAX_SCENES, MAX_SAVED_ROWS, showTime, showTime / bareTime, SHOW_START_TARGET,
+                Verdict(showTime <= SHOW_START_TARGET * bareTime));
     std::printf(
         "  peak memory: empty %.1f MB, show %.1f MB, %.1f MB above empty (target <= 20 MB): "
         "%s\n",

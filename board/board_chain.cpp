@@ -1,6 +1,7 @@
 #include "board/board_chain.h"
 
-BoardChain::BoardChain() : boards(static_cast<std::size_t>(FIRMWARE_LAST_BOARD_ID))
+BoardChain::BoardChain(bool keepRom)
+    : boards(static_cast<std::size_t>(FIRMWARE_LAST_BOARD_ID)), keepsRom(keepRom)
 {
 }
 
@@ -83,6 +84,8 @@ void BoardChain::Apply(const BoardMessage& message)
         ForSelected([value](BoardState& board) { board.blink = value; });
         break;
     case BoardMessageKind::Store: {
+        if (!keepsRom)
+            break;
         const int number = message.sceneNumber;
         auto store = [value, number](BoardState& board) { FirmwareStore(board, value, number); };
         if (FIRMWARE_STORE_ON_EVERY_BOARD)
@@ -92,6 +95,8 @@ void BoardChain::Apply(const BoardMessage& message)
         break;
     }
     case BoardMessageKind::Erase:
+        if (!keepsRom)
+            break;
         if (FIRMWARE_ERASE_ON_EVERY_BOARD)
             ForEvery(FirmwareErase);
         else

@@ -15,7 +15,10 @@
 class BoardChain
 {
 public:
-    BoardChain();
+    // Without keepRom the chain keeps only what the boards show: Store and
+    // Erase leave it as it is. A picture of the boards needs no more, and
+    // Program stores every scene on every one of 16,384 boards.
+    explicit BoardChain(bool keepRom = true);
 
     // Bytes in the order they travel. A message may be split over several
     // feeds, as over several writes; one cut short by a command byte is
@@ -54,4 +57,5 @@ private:
     BoardBytes pending;
     std::vector<BoardMessage> dropped;
     int lineSpeedCode = 0;
+    bool keepsRom = true;
 };

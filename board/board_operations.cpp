@@ -111,7 +111,7 @@ BoardStep BoardOperations::EraseStep(std::function<void()> failed)
     BoardStep step;
     step.act = [this, failed](const BoardSequence&) {
         reporter.Status("Erasing Lumidrop ROM");
-        if (Send(ERASE_MESSAGE))
+        if (Send(ERASE_MESSAGE) && link_drain())
             return true;
         failed();
         return false;
@@ -140,7 +140,7 @@ std::vector<BoardStep> BoardOperations::OpeningSteps(const wxString& statusText,
         if (link_isopen())
             link_close();
         reporter.Status(statusText);
-        if (OpenPort(LOW_SPEED) != 0 || !SendByte(KEEP_ALIVE))
+        if (OpenPort(LOW_SPEED) != 0 || !SendByte(KEEP_ALIVE) || !link_drain())
             return unusable();
         return true;
     };
@@ -160,7 +160,7 @@ std::vector<BoardStep> BoardOperations::OpeningSteps(const wxString& statusText,
     if (port().highSpeed) {
         BoardStep speed;
         speed.act = [unusable](const BoardSequence&) {
-            return Send(LINE_SPEED_MESSAGE) || unusable();
+            return (Send(LINE_SPEED_MESSAGE) && link_drain()) || unusable();
         };
         speed.pauseMs = SPEED_CHANGE_MS;
         speed.sent.assign(LINE_SPEED_MESSAGE.begin(), LINE_SPEED_MESSAGE.end());
@@ -241,15 +241,28 @@ SendResult BoardOperations::SendScene(const Scenario& scenario, int position, bo
     if (position < 0 || position >= count)
         return SendResult::NOTHING_SENT;
 
-    for (const BoardBytes& write : SceneTransmission(scenario, scenario.scenes[position])) {
-        if (!Send(write)) {
-            LinkLost();
-            TransmissionFailed();
-            return SendResult::LINK_LOST;
-        }
+    // One write: the boards get the same bytes in the same order, and a
+    // scene of 512 rows is one system call instead of 3,000.
+    if (!Send(SceneBytes(scenario, scenario.scenes[position]))) {
+        SceneLost();
+        return SendResult::LINK_LOST;
     }
     view.SceneSent(scenario, position);
     return SendResult::SENT;
+}
+
+void BoardOperations::SceneLost()
+{
+    LinkLost();
+    TransmissionFailed();
+}
+
+bool BoardOperations::SceneDrained()
+{
+    if (link_drain())
+        return true;
+    SceneLost();
+    return false;
 }
 
 bool BoardOperations::EraseRom()
@@ -375,16 +388,16 @@ BoardSequence BoardOperations::ProgramSequence(const Scenario& scenario)
     }
 
     for (int position = 0; position < count; ++position) {
-        BoardBytes sceneBytes;
-        for (const BoardBytes& write : SceneTransmission(scenario, scenario.scenes[position]))
-            sceneBytes.insert(sceneBytes.end(), write.begin(), write.end());
+        const BoardBytes sceneBytes = SceneBytes(scenario, scenario.scenes[position]);
         const auto storeBytes = StoreMessage(scenario.scenes[position].hold, position + 1);
 
         BoardStep scene;
         scene.act = [this, &scenario, position, sceneFailed](const BoardSequence&) {
             if (position > 0)
                 view.ShowScene(position);
-            return SendScene(scenario, position, false) == SendResult::SENT || sceneFailed();
+            // The pause counts from the moment the boards have the scene.
+            return (SendScene(scenario, position, false) == SendResult::SENT && SceneDrained()) ||
+                   sceneFailed();
         };
         scene.pauseMs = PROGRAM_STEP_MS;
         scene.sent = sceneBytes;
@@ -408,11 +421,10 @@ BoardSequence BoardOperations::ProgramSequence(const Scenario& scenario)
             if (position == 0 && SendScene(scenario, position, false) != SendResult::SENT)
                 return sceneFailed();
             reporter.Status(wxString::Format("Writing scene %d", position + 1));
-            for (unsigned char byte : StoreMessage(scenario.scenes[position].hold, position + 1)) {
-                if (!SendByte(byte)) {
-                    ProgramWriteFailed();
-                    return false;
-                }
+            if (!Send(StoreMessage(scenario.scenes[position].hold, position + 1)) ||
+                !link_drain()) {
+                ProgramWriteFailed();
+                return false;
             }
             *stored = position + 1;
             return true;

@@ -132,6 +132,12 @@ private:
     // A port that stopped taking bytes: the run ends, the link is closed (the
     // next command opens it again, with the reset) and the status says so.
     void LinkLost();
+    // A scene that did not reach the line: the link is lost and the
+    // transmission failed.
+    void SceneLost();
+    // Waits until the scene has left the line; a line that does not take it
+    // in time is lost as a failed write is.
+    bool SceneDrained();
     // The error of a transmission that could not use the port, naming the
     // port and the reason; ends the run, closes the link and switches
     // automatic transfer off (saying so) when it was on.

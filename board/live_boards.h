@@ -37,7 +37,8 @@ public:
 private:
     void Changed();
 
-    BoardChain chain;
+    // What the boards show is all the picture needs.
+    BoardChain chain{false};
     int scenePosition = -1;
     wxString sceneName;
     bool anythingSent = false;

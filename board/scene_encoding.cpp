@@ -3,6 +3,7 @@
 #include "scenario/number_text.h"
 
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 
 namespace {
@@ -12,15 +13,18 @@ unsigned char LowByte(unsigned long value)
     return static_cast<unsigned char>(value & 0xFF);
 }
 
-void AppendWrite(BoardWrites& writes, std::initializer_list<unsigned char> bytes)
+// Select, colour and blink of one row.
+constexpr std::size_t ROW_MESSAGE_BYTES = 9;
+constexpr std::size_t SELECT_DATA_BYTES = 4;
+
+void Append(BoardBytes& bytes, std::initializer_list<unsigned char> more)
 {
-    writes.emplace_back(bytes);
+    bytes.insert(bytes.end(), more);
 }
 
-void AppendSelect(BoardWrites& writes, const std::array<unsigned char, 5>& message)
+void Append(BoardBytes& bytes, const std::array<unsigned char, 5>& message)
 {
-    writes.push_back({message[0]});
-    writes.push_back(BoardBytes(message.begin() + 1, message.end()));
+    bytes.insert(bytes.end(), message.begin(), message.end());
 }
 
 } // namespace
@@ -53,30 +57,45 @@ bool RowBoardRange(const SceneRow& row, BoardRange* range)
     return true;
 }
 
-unsigned char BlinkByte(const wxString& text)
+unsigned char BlinkByte(std::string_view utf8)
 {
     long blink = 0;
-    if (text.empty() || !ParseWholeNumber(text, &blink))
+    if (utf8.empty() || !ParseWholeNumberInUtf8(utf8, &blink))
         return 0;
     return LowByte(static_cast<unsigned long>(blink));
 }
 
-BoardWrites SceneTransmission(const Scenario& scenario, const Scene& scene)
+BoardBytes SceneBytes(const Scenario& scenario, const Scene& scene)
 {
-    BoardWrites writes;
-    AppendSelect(writes, SELECT_ALL_MESSAGE);
-    AppendWrite(writes, {COMMAND_FADE});
-    AppendWrite(writes, {LowByte(static_cast<unsigned long>(scene.fade))});
+    BoardBytes bytes;
+    bytes.reserve(SELECT_ALL_MESSAGE.size() + 2 + ROW_MESSAGE_BYTES * scene.rows.size());
+    Append(bytes, SELECT_ALL_MESSAGE);
+    Append(bytes, {COMMAND_FADE, LowByte(static_cast<unsigned long>(scene.fade))});
 
     for (const SceneRow& row : scene.rows) {
         BoardRange range;
         if (!RowBoardRange(row, &range))
             continue;
-        AppendSelect(writes, SelectMessage(range.from, range.to));
-        AppendWrite(writes, {COMMAND_COLOUR});
-        AppendWrite(writes, {LowByte(static_cast<unsigned long>(scenario.ColourIndex(row)))});
-        AppendWrite(writes, {COMMAND_BLINK});
-        AppendWrite(writes, {BlinkByte(row.Text(COLUMN_BLINK))});
+        Append(bytes, SelectMessage(range.from, range.to));
+        Append(bytes,
+               {COMMAND_COLOUR, LowByte(static_cast<unsigned long>(scenario.ColourIndex(row))),
+                COMMAND_BLINK, BlinkByte(row.cells[COLUMN_BLINK].Bytes())});
+    }
+    return bytes;
+}
+
+BoardWrites SceneTransmission(const Scenario& scenario, const Scene& scene)
+{
+    // Split by the messages' lengths, not by value: a data byte may have a
+    // command byte's value (a fade above 240).
+    const BoardBytes bytes = SceneBytes(scenario, scene);
+    BoardWrites writes;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t data = bytes[at] == COMMAND_SELECT ? SELECT_DATA_BYTES : 1;
+        writes.push_back({bytes[at]});
+        writes.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + 1 + data));
+        at += 1 + data;
     }
     return writes;
 }

@@ -7,6 +7,7 @@
 #include "scenario/scenario_model.h"
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 using BoardBytes = std::vector<unsigned char>;
@@ -47,9 +48,14 @@ struct BoardRange
 // From 0 or To below From skips it too.
 bool RowBoardRange(const SceneRow& row, BoardRange* range);
 
-// A blink speed that is not wholly a number sends 0.
-unsigned char BlinkByte(const wxString& text);
+// A blink speed that is not wholly a number sends 0; the cell's text as
+// UTF-8.
+unsigned char BlinkByte(std::string_view utf8);
 
 // One scene as the boards receive it: select all and the fade, then select,
 // colour and blink for each row that addresses boards, in row order.
+BoardBytes SceneBytes(const Scenario& scenario, const Scene& scene);
+
+// The same bytes in the writes of the original program: each command byte
+// alone, then its data bytes.
 BoardWrites SceneTransmission(const Scenario& scenario, const Scene& scene);

@@ -72,13 +72,17 @@ int main(int argc, char** argv)
         "command line is wrong. Each subcommand's help gives its own.");
 
     std::vector<std::string> checkFiles;
+    std::string checkSettings;
     bool checkJson = false;
     CLI::App* check = app.add_subcommand(
         "check", "List every problem of each file as FILE:LINE: [Section] key: what");
     check->footer(
         "Exit status: 0 no problem in any file; 1 problems found, or the output cannot be "
         "written; 2 a file cannot be read or is no scenario, or the command line is wrong.");
-    check->add_option("FILE", checkFiles, "Scenario files")->required();
+    check->add_option("FILE", checkFiles, "Scenario files");
+    check->add_option("--config", checkSettings,
+                      "Also check this settings file (the window's is "
+                      "~/.config/lumidrop/lumidrop.ini)");
     check->add_flag("--json", checkJson, "One JSON object per problem per line");
 
     std::string showFile;
@@ -207,6 +211,11 @@ int main(int argc, char** argv)
         return EXIT_UNUSABLE;
     }
 
+    if (check->parsed() && checkFiles.empty() && checkSettings.empty()) {
+        std::cerr << "lumidrop-cli: check needs a FILE or --config SETTINGS\n\n" << check->help();
+        return EXIT_UNUSABLE;
+    }
+
     // One of the three says what bytes prints.
     if (bytes->parsed() && !*sceneOption && !*nameOption && !*programOption) {
         std::cerr << "lumidrop-cli: bytes needs --scene N, --scene-name NAME or --program\n\n"
@@ -254,8 +263,8 @@ int main(int argc, char** argv)
             RunScheduleNext(scheduleNextFile, scheduleDays, std::time(nullptr), out, std::cerr),
             out, outputClosed, std::cerr);
     if (check->parsed())
-        return ExitAfterOutput(RunCheck(checkFiles, checkJson, out, std::cerr), out, outputClosed,
-                               std::cerr);
+        return ExitAfterOutput(RunCheck(checkFiles, checkSettings, checkJson, out, std::cerr), out,
+                               outputClosed, std::cerr);
     if (show->parsed())
         return ExitAfterOutput(RunShow(showFile, showJson, out, std::cerr), out, outputClosed,
                                std::cerr);

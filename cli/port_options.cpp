@@ -1,5 +1,6 @@
 #include "cli/port_options.h"
 
+#include "cli/settings_check.h"
 #include "scenario/file_bytes.h"
 #include "scenario/file_name.h"
 #include "scenario/ini_file_object.h"
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 std::string DefaultConfigPath()
 {
@@ -37,6 +39,13 @@ bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
         port.name = FileNameFromBytes(options.port);
     if (options.baud != 0)
         port.highSpeed = options.baud == 115200;
+    // A speed the settings do not name is read all the same, as the window
+    // reads it; the person is told which one the line runs at.
+    if (options.baud == 0) {
+        for (const ScenarioFinding& finding : CheckSettingsText(std::move(text)))
+            err << "lumidrop-cli: warning: " << path << ":" << finding.line << ": ["
+                << finding.section << "] " << finding.key << ": " << finding.what << "\n";
+    }
     if (port.name.empty()) {
         err << "lumidrop-cli: no port: give --port or choose one in the settings of " << path
             << "\n";

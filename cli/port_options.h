@@ -23,5 +23,7 @@ std::string DefaultConfigPath();
 
 // The port setting the options give. False (said on err, with the reason)
 // when the settings file cannot be read or is no regular file (the window's
-// own file may be missing), or no port is given anywhere.
+// own file may be missing), or no port is given anywhere. A speed taken
+// from the settings file that is neither 0 nor 1 is said on err as a
+// warning, with the speed the line runs at.
 bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err);

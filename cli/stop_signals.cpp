@@ -91,10 +91,12 @@ bool WaitUnlessStopped(int milliseconds)
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
     while (!StopPending()) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0)
+        // Rounded up: poll may come back a little early, and a pause of the
+        // boards is a least time.
+        const Clock::time_point now = Clock::now();
+        if (now >= end)
             return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
         // Before the signals are caught the descriptor is -1, which poll
         // leaves out: a plain sleep. A stop already answered leaves a byte
         // in the pipe only until StopTaken drained it.

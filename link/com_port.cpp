@@ -3,8 +3,10 @@
 #include "link/com_port_termios2.h"
 #include "link/com_speed.h"
 #include "link/link.h"
+#include "link/output_queue.h"
 #include "link/wait.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -27,10 +29,44 @@ unsigned g_baud = 0;
 // A write ran past its deadline: the line has stopped taking bytes, and
 // waiting for the queued ones to drain would block as long as it stays so.
 bool g_stalled = false;
+// Bytes were written since the line last ran empty.
+bool g_unsent = false;
 std::string g_error;
 bool g_denied = false;
 
 const char* const STALLED_REASON = "The port took no bytes in time";
+
+using Clock = std::chrono::steady_clock;
+
+// How long to let pass before asking the queue again: about the time its
+// bytes take on the line, so that the pause after it starts within a
+// millisecond or so of the last byte at low rates, and the question is not
+// asked thousands of times at high ones.
+constexpr int LONGEST_QUEUE_POLL_MS = 50;
+
+int QueuePollMilliseconds(int queued, unsigned baud)
+{
+    const long long rate = std::max(baud, 1u);
+    const long long lineMs = (static_cast<long long>(queued) * 10 * 1000) / rate;
+    return static_cast<int>(std::clamp<long long>(lineMs, 1, LONGEST_QUEUE_POLL_MS));
+}
+
+// Rounded up: a wait that ends a little early is not yet at the deadline.
+int MillisecondsUntil(Clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
+// The line stopped: what is still queued would only go out whenever it
+// moves again, long after the run went on.
+void LineStalled()
+{
+    g_error = STALLED_REASON;
+    g_stalled = true;
+    g_unsent = false;
+    tcflush(g_fd, TCOFLUSH);
+}
 
 void NoteError(int error)
 {
@@ -189,6 +225,7 @@ int com_open(const char* name, unsigned baud)
     g_fd = fd;
     g_baud = rate;
     g_stalled = false;
+    g_unsent = false;
     g_error.clear();
     return 0;
 }
@@ -215,38 +252,39 @@ bool com_isopen()
     return g_fd >= 0;
 }
 
-unsigned com_write(const unsigned char* buffer, unsigned count)
+unsigned com_write(const unsigned char* buffer, unsigned count, unsigned* reached)
 {
+    unsigned written = 0;
+    if (reached != nullptr)
+        *reached = 0;
     if (g_fd < 0) {
         g_error = "The port is not open";
         return 0;
     }
     if (buffer == nullptr || count == 0)
         return 0;
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline =
         Clock::now() + std::chrono::milliseconds(WriteDeadlineMilliseconds(count, g_baud));
-    unsigned written = 0;
+    const auto failed = [&] {
+        if (reached != nullptr)
+            *reached = written;
+        return 0u;
+    };
     while (written < count) {
         const ssize_t n = write(g_fd, buffer + written, count - written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            const int left = MillisecondsUntil(deadline);
             pollfd line = {g_fd, POLLOUT, 0};
-            const int ready = left.count() > 0 ? poll(&line, 1, static_cast<int>(left.count())) : 0;
+            const int ready = left > 0 ? poll(&line, 1, left) : 0;
             if (ready < 0 && errno != EINTR) {
                 NoteError(errno);
-                return 0;
+                return failed();
             }
             if (ready == 0) {
-                // The line stopped: what is still queued would only go out
-                // whenever it moves again, long after the run went on.
-                g_error = STALLED_REASON;
-                g_stalled = true;
-                tcflush(g_fd, TCOFLUSH);
-                return 0;
+                LineStalled();
+                return failed();
             }
             continue;
         }
@@ -254,21 +292,55 @@ unsigned com_write(const unsigned char* buffer, unsigned count)
         // raise no SIGPIPE.
         if (n < 0) {
             NoteError(errno);
-            return 0;
+            return failed();
         }
         if (n == 0) {
             g_error = "The port took no bytes";
-            return 0;
+            return failed();
         }
         written += static_cast<unsigned>(n);
+        g_unsent = true;
     }
+    if (reached != nullptr)
+        *reached = written;
     return written;
+}
+
+bool com_drain()
+{
+    // tcdrain cannot give up: a stopped line must still be caught within
+    // the deadline a write of the queued bytes would have.
+    if (g_fd < 0 || !g_unsent)
+        return true;
+    int queued = QueuedOutputBytes(g_fd);
+    if (queued > 0) {
+        const Clock::time_point deadline =
+            Clock::now() + std::chrono::milliseconds(
+                               WriteDeadlineMilliseconds(static_cast<unsigned>(queued), g_baud));
+        for (;;) {
+            if (Clock::now() >= deadline) {
+                LineStalled();
+                return false;
+            }
+            const int left = MillisecondsUntil(deadline);
+            PassRealTime(std::min(QueuePollMilliseconds(queued, g_baud), left));
+            queued = QueuedOutputBytes(g_fd);
+            if (queued <= 0)
+                break;
+        }
+    }
+    // A device that cannot tell (-1) has gone away: its next write says so.
+    g_unsent = false;
+    return true;
 }
 
 void com_break()
 {
     if (g_fd < 0)
         return;
+    // A break cuts off whatever is still on its way, and the boards would
+    // take the rest of the message for something else.
+    com_drain();
     // Not tcsendbreak: its duration is rounded and its default is 250-500 ms.
     ioctl(g_fd, TIOCSBRK);
     WaitMilliseconds(BREAK_MILLISECONDS);

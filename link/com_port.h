@@ -8,7 +8,12 @@
 int com_open(const char* name, unsigned baud);
 void com_close();
 bool com_isopen();
-unsigned com_write(const unsigned char* buffer, unsigned count);
+// reached (when given) receives the bytes that went to the device, also
+// when the write failed part way.
+unsigned com_write(const unsigned char* buffer, unsigned count, unsigned* reached = nullptr);
+// Waits until what was written has left the line; false when the line did
+// not take it within its write deadline (then it counts as stopped).
+bool com_drain();
 void com_break();
 
 // Why the last failed open or write of this back end failed.

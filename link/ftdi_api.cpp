@@ -30,6 +30,7 @@ const FtdiApi& LibFtdiApi()
         ::ftdi_usb_close,
         ::ftdi_set_bitmode,
         ::ftdi_read_pins,
+        ::ftdi_poll_modem_status,
     };
     return api;
 }

@@ -29,6 +29,7 @@ struct FtdiApi
     int (*ftdi_usb_close)(ftdi_context* ftdi);
     int (*ftdi_set_bitmode)(ftdi_context* ftdi, unsigned char bitmask, unsigned char mode);
     int (*ftdi_read_pins)(ftdi_context* ftdi, unsigned char* pins);
+    int (*ftdi_poll_modem_status)(ftdi_context* ftdi, unsigned short* status);
 };
 
 // The table of the real library.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +25,18 @@ const unsigned SLOWEST_RATE = 300;
 const int OPEN_REFUSED = -4;
 const int DETACH_REFUSED = -8;
 
+// libftdi's modem status: the line status register is its second byte,
+// and bit 6 of that register says that the transmitter is empty.
+const unsigned short TRANSMITTER_EMPTY = 0x4000;
+// The largest transmit buffer of the chips libftdi drives (FT2232H); what
+// the adapter may still hold after a write.
+const unsigned LARGEST_CHIP_BUFFER = 4096;
+const int STATUS_POLL_MS = 2;
+
 ftdi_context* g_context = nullptr;
+unsigned g_baud = 0;
+// Bytes the adapter took since its transmitter was last seen empty.
+unsigned g_unsent = 0;
 std::string g_error;
 bool g_denied = false;
 
@@ -129,6 +141,8 @@ int ftdi_open(const char* name, unsigned baud)
     api.ftdi_setdtr_rts(context, 0, 0);
     context->usb_write_timeout = WriteTimeoutFor(*context, baud);
     g_context = context;
+    g_baud = baud;
+    g_unsent = 0;
     g_error.clear();
     return 0;
 }
@@ -149,8 +163,11 @@ bool ftdi_isopen()
     return g_context != nullptr;
 }
 
-unsigned ftdi_write(const unsigned char* buffer, unsigned count)
+unsigned ftdi_write(const unsigned char* buffer, unsigned count, unsigned* reached)
 {
+    unsigned written = 0;
+    if (reached != nullptr)
+        *reached = 0;
     if (g_context == nullptr) {
         g_error = "The port is not open";
         return 0;
@@ -158,27 +175,65 @@ unsigned ftdi_write(const unsigned char* buffer, unsigned count)
     if (buffer == nullptr || count == 0)
         return 0;
     const FtdiApi& api = CurrentFtdiApi();
-    unsigned written = 0;
     while (written < count) {
         const int piece = static_cast<int>(std::min<unsigned>(count - written, INT_MAX));
         const int n = api.ftdi_write_data(g_context, buffer + written, piece);
-        if (n < 0) {
+        if (n < 0)
             NoteError(g_context, n);
-            return 0;
-        }
-        if (n == 0) {
+        else if (n == 0)
             g_error = "The adapter took no bytes";
+        if (n <= 0) {
+            if (reached != nullptr)
+                *reached = written;
             return 0;
         }
         written += static_cast<unsigned>(n);
+        g_unsent += static_cast<unsigned>(n);
     }
+    if (reached != nullptr)
+        *reached = written;
     return written;
+}
+
+bool ftdi_drain()
+{
+    // ftdi_write_data returns once its USB bulk transfers are done, that is
+    // once the chip has taken the bytes into its transmit buffer (128 bytes
+    // to 4 KiB, by chip), not once they have left the line: the last of
+    // them are still going out at the line's rate. The chip says when its
+    // transmitter has run empty.
+    if (g_context == nullptr || g_unsent == 0)
+        return true;
+    using Clock = std::chrono::steady_clock;
+    const FtdiApi& api = CurrentFtdiApi();
+    const unsigned held = std::min(g_unsent, LARGEST_CHIP_BUFFER);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(WriteDeadlineMilliseconds(held, g_baud));
+    for (;;) {
+        unsigned short status = 0;
+        // An adapter that cannot tell has gone away; its next write says so.
+        if (api.ftdi_poll_modem_status(g_context, &status) < 0 || (status & TRANSMITTER_EMPTY) != 0)
+            break;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
+            g_error = "The adapter took no bytes in time";
+            g_unsent = 0;
+            api.ftdi_tcioflush(g_context);
+            return false;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        PassRealTime(static_cast<int>(std::min<long long>(STATUS_POLL_MS, left)));
+    }
+    g_unsent = 0;
+    return true;
 }
 
 void ftdi_break()
 {
     if (g_context == nullptr)
         return;
+    // A break cuts off whatever is still on its way.
+    ftdi_drain();
     // The line settings travel with each break call.
     const FtdiApi& api = CurrentFtdiApi();
     api.ftdi_set_line_property2(g_context, BITS_8, STOP_BIT_1, NONE, BREAK_ON);

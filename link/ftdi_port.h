@@ -8,7 +8,12 @@
 int ftdi_open(const char* name, unsigned baud);
 void ftdi_close();
 bool ftdi_isopen();
-unsigned ftdi_write(const unsigned char* buffer, unsigned count);
+// reached (when given) receives the bytes the adapter took, also when the
+// write failed part way.
+unsigned ftdi_write(const unsigned char* buffer, unsigned count, unsigned* reached = nullptr);
+// Waits until the adapter's transmitter is empty; false when it did not
+// empty within the write deadline of what it can hold.
+bool ftdi_drain();
 void ftdi_break();
 unsigned ftdi_inputs(unsigned directions, unsigned values);
 

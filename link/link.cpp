@@ -101,24 +101,45 @@ int link_kind()
 unsigned link_write(const unsigned char* buffer, unsigned count)
 {
     unsigned written = 0;
+    unsigned reached = 0;
     switch (g_kind) {
     case LINK_COM:
-        written = com_write(buffer, count);
+        written = com_write(buffer, count, &reached);
         break;
     case LINK_FTDI:
-        written = ftdi_write(buffer, count);
+        written = ftdi_write(buffer, count, &reached);
         break;
     default:
         break;
     }
     // What a failed write got out still reached the boards.
-    if (g_tap != nullptr && written > 0)
-        g_tap->Written(buffer, written);
+    if (g_tap != nullptr && reached > 0)
+        g_tap->Written(buffer, reached);
     if (written != count) {
         g_error = link_isopen() ? BackEndError() : "The port is not open";
         g_denied = false;
     }
     return written;
+}
+
+bool link_drain()
+{
+    bool drained = true;
+    switch (g_kind) {
+    case LINK_COM:
+        drained = com_drain();
+        break;
+    case LINK_FTDI:
+        drained = ftdi_drain();
+        break;
+    default:
+        break;
+    }
+    if (!drained) {
+        g_error = BackEndError();
+        g_denied = false;
+    }
+    return drained;
 }
 
 std::string link_error()

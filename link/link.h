@@ -39,6 +39,14 @@ int link_kind();
 // queued is discarded, and link_close then does not wait for it.
 unsigned link_write(const unsigned char* buffer, unsigned count);
 
+// Waits until everything written has left the line, so that a pause after
+// a write counts from the moment the boards have the bytes (a write returns
+// once the system or the adapter has them, which at a low rate is seconds
+// earlier). Gives up at the deadline a write of what is still queued would
+// have: false then, the line counts as stopped (what is queued is
+// discarded) and link_error says why. True with no port open.
+bool link_drain();
+
 // Why the last open or write failed, in the system's words ("Input/output
 // error" for a serial device, libftdi's text for an adapter). Empty after an
 // open that succeeded until something fails again; link_close keeps it, so
@@ -49,7 +57,8 @@ std::string link_error();
 // not in the dialout group, or the udev rule for adapters is missing.
 bool link_error_denied();
 
-// Holds the line in the break state for 200 ms; nothing when no port is open.
+// Holds the line in the break state for 200 ms, once what was written has
+// left; nothing when no port is open.
 void link_break();
 
 // State of the four CBUS input lines of an FTDI adapter (bit i = pin i).

@@ -46,6 +46,11 @@ void WaitMilliseconds(int milliseconds)
     CurrentWait()(milliseconds);
 }
 
+void PassRealTime(int milliseconds)
+{
+    RealWait(milliseconds);
+}
+
 WaitFunction SetWaitFunction(WaitFunction wait)
 {
     WaitFunction previous = CurrentWait();

@@ -20,6 +20,11 @@ WaitFunction SetWaitFunction(WaitFunction wait);
 // that was in place before.
 WaitFunction SetRealWaitFunction(WaitFunction wait);
 
+// Lets time pass as the real wait does, never through the function of
+// SetWaitFunction: for waiting on the line itself (its queue to empty),
+// which is no pause of a board command and which a recorder must not skip.
+void PassRealTime(int milliseconds);
+
 // How long one write of byteCount bytes to a line at baud may take before it
 // counts as failed: the time the bytes take on the line (ten bits each on an
 // 8N1 line) plus one second. A line that takes longer has stopped.

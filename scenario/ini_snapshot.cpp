@@ -73,7 +73,7 @@ void IniSnapshot::Index()
         if (ParseIniHeader(line, &name) && sectionIndex.emplace(FoldIniName(name), next).second) {
             current = next;
             const std::size_t linesStart = pieceStart + rawPiece.size();
-            sections.push_back(SectionLines{linesStart, linesStart, pieceStart});
+            sections.push_back(SectionLines{linesStart, linesStart});
         }
     }
     if (current != NO_SECTION)
@@ -222,19 +222,6 @@ std::vector<std::string> IniSnapshot::SectionNames() const
     return names;
 }
 
-std::vector<std::string_view> IniSnapshot::Keys(SectionId section) const
-{
-    std::vector<std::string_view> keys;
-    if (section == NO_SECTION)
-        return keys;
-    if (section != indexedSection)
-        IndexKeys(section);
-    keys.reserve(entries.size());
-    for (const Entry& entry : entries)
-        keys.push_back(entry.key);
-    return keys;
-}
-
 std::size_t IniSnapshot::LineAtOffset(std::size_t offset) const
 {
     if (!lineEndsFound) {
@@ -250,9 +237,4 @@ std::size_t IniSnapshot::LineAtOffset(std::size_t offset) const
 std::size_t IniSnapshot::LineOf(std::string_view within) const
 {
     return LineAtOffset(static_cast<std::size_t>(within.data() - text.data()));
-}
-
-std::size_t IniSnapshot::HeaderLine(SectionId section) const
-{
-    return LineAtOffset(sections[section].header);
 }

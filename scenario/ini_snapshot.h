@@ -63,17 +63,11 @@ public:
     // The names of the sections, folded (see FoldIniName), each once.
     std::vector<std::string> SectionNames() const;
 
-    // The keys of a section in file order, the first line of each name only,
-    // as views into the snapshot's text.
-    std::vector<std::string_view> Keys(SectionId section) const;
-
     // The text the snapshot holds.
     std::string_view Text() const { return text; }
 
-    // The line (from 1) that holds the first byte of a view into Text(),
-    // or the header of a section.
+    // The line (from 1) that holds the first byte of a view into Text().
     std::size_t LineOf(std::string_view within) const;
-    std::size_t HeaderLine(SectionId section) const;
 
 private:
     void Index();
@@ -88,7 +82,6 @@ private:
     {
         std::size_t begin = 0;
         std::size_t end = 0;
-        std::size_t header = 0;
     };
     // One key line of the indexed section, its texts views into text.
     struct Entry
@@ -104,7 +97,7 @@ private:
     std::string text;
     std::vector<SectionLines> sections;
     // Where each line feed lies, found when a line number is first asked
-    // for: only a check of the file needs them.
+    // for: only a check of the settings needs them.
     mutable std::vector<std::size_t> lineEnds;
     mutable bool lineEndsFound = false;
     // Folded section name to its first section.

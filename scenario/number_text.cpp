@@ -31,6 +31,35 @@ bool ParseWholeNumber(const wxString& text, long* value)
     return true;
 }
 
+bool ParseWholeNumberInUtf8(std::string_view text, long* value)
+{
+    // As strtol reads it, without a copy: a scene sends every row's blink.
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    if (at == text.size())
+        return false;
+    long long magnitude = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+        magnitude = magnitude * 10 + (text[at] - '0');
+        if (magnitude > static_cast<long long>(INT_MAX) + 1)
+            return false;
+    }
+    const long long number = negative ? -magnitude : magnitude;
+    if (number < INT_MIN || number > INT_MAX)
+        return false;
+    if (value)
+        *value = static_cast<long>(number);
+    return true;
+}
+
 bool ParseRealNumber(const wxString& text, double* value)
 {
     const std::string ascii = AsciiOf(text);

@@ -8,6 +8,9 @@
 // optional sign, decimal digits, nothing after, and it fits 32 bits.
 bool ParseWholeNumber(const wxString& text, long* value);
 
+// The same on UTF-8 bytes, where every character that counts is one byte.
+bool ParseWholeNumberInUtf8(std::string_view text, long* value);
+
 // The same for a decimal real number.
 bool ParseRealNumber(const wxString& text, double* value);
 

@@ -1,11 +1,11 @@
 #include "scenario/scenario_reader.h"
 
-#include "scenario/board_values.h"
 #include "scenario/file_bytes.h"
 #include "scenario/file_monitor.h"
 #include "scenario/ini_snapshot.h"
 #include "scenario/ini_syntax.h"
 #include "scenario/number_text.h"
+#include "scenario/range_value.h"
 #include "scenario/text_encoding.h"
 
 #include <cerrno>
@@ -15,12 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-constexpr int HIGHEST_COLOUR_INDEX = CUBE_COLOUR_COUNT - 1;
 
 using SectionId = IniSnapshot::SectionId;
 
@@ -66,75 +65,6 @@ wxString NumberText(const IniSnapshot& file, SectionId section, std::string_view
     return wxString::FromAscii(bytes.data(), bytes.size());
 }
 
-// Where the findings of a read go; nothing is collected without a list.
-struct FindingTarget
-{
-    const IniSnapshot& file;
-    ScenarioFindings* list;
-
-    void Add(std::size_t line, const std::string& section, const std::string& key,
-             std::string what) const
-    {
-        list->push_back({line, section, key, std::move(what)});
-    }
-    void AddAtKey(SectionId section, const std::string& sectionName, const std::string& key,
-                  std::string what) const
-    {
-        Add(file.KeyLine(section, key), sectionName, key, std::move(what));
-    }
-};
-
-// What the boards make of a data byte sent for a value they were not meant
-// to get.
-std::string BoardsReceive(const char* what, unsigned char byte)
-{
-    std::string text = std::string(": the boards receive ") + what + std::to_string(byte);
-    if (IsBoardCommandByte(byte)) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%02x", byte);
-        text += std::string(" (") + hex + "), which they take as a command byte";
-    }
-    return text;
-}
-
-std::string Plural(std::size_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-std::string FormatNumber(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-void CheckTimes(const FindingTarget& found, SectionId section, const std::string& name)
-{
-    std::string_view value;
-    if (found.file.Find(section, "fade", &value)) {
-        long fade = 0;
-        if (!ParseWholeNumber(NumberText(found.file, section, "fade"), &fade))
-            found.AddAtKey(section, name, "fade", "not a whole number: the fade is 0");
-        else if (fade < 0 || fade > MAX_FADE)
-            found.AddAtKey(section, name, "fade",
-                           "fade " + std::to_string(fade) + " outside 0 to " +
-                               std::to_string(MAX_FADE) +
-                               BoardsReceive("", static_cast<unsigned char>(
-                                                     static_cast<unsigned long>(fade) & 0xFF)));
-    }
-    if (found.file.Find(section, "hold", &value)) {
-        double hold = 0.0;
-        if (!ParseRealNumber(NumberText(found.file, section, "hold"), &hold))
-            found.AddAtKey(section, name, "hold", "not a number: the hold time is 0");
-        else if (hold < 0 || hold > MAX_HOLD)
-            found.AddAtKey(section, name, "hold",
-                           "hold " + FormatNumber(hold) + " s outside 0 to " +
-                               FormatNumber(MAX_HOLD) + " s" +
-                               BoardsReceive("the hold byte ", HoldByte(hold)));
-    }
-}
-
 void ReadTimes(const IniSnapshot& file, SectionId section, Scene& scene)
 {
     long fade = 0;
@@ -177,11 +107,6 @@ void ReadColumns(const IniSnapshot& file, SectionId section, Scene& scene)
     }
 }
 
-bool IsAsciiSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 Utf8Text DescriptionOf(std::string_view value, bool cutAtLimit)
 {
     std::size_t position = std::string_view::npos;
@@ -203,88 +128,12 @@ Utf8Text DescriptionOf(std::string_view value, bool cutAtLimit)
     return DecodeCutFileText(description, cutAtLimit);
 }
 
-enum class Scanned
-{
-    Number,
-    NoNumber,
-    TooLarge,
-};
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// One "%d" of sscanf: blanks, an optional sign, decimal digits. A number
-// that does not fit an int is reported instead of being wrapped into
-// another, valid looking one. The text ends at end: values are views into
-// the file's text, not C strings.
-Scanned ScanInt(const char*& text, const char* end, int* value)
-{
-    const char* c = text;
-    while (c != end && IsAsciiSpace(*c))
-        ++c;
-    bool negative = false;
-    if (c != end && (*c == '+' || *c == '-')) {
-        negative = *c == '-';
-        ++c;
-    }
-    if (c == end || !IsDigit(*c))
-        return Scanned::NoNumber;
-    // The magnitude; it stops growing once it is past any int.
-    constexpr long long LIMIT = static_cast<long long>(INT_MAX) + 1;
-    long long magnitude = 0;
-    for (; c != end && IsDigit(*c); ++c) {
-        if (magnitude <= LIMIT)
-            magnitude = magnitude * 10 + (*c - '0');
-    }
-    text = c;
-    if (magnitude > LIMIT || (!negative && magnitude == LIMIT))
-        return Scanned::TooLarge;
-    *value = static_cast<int>(negative ? -magnitude : magnitude);
-    return Scanned::Number;
-}
-
 struct Range
 {
-    int from = 0;
-    int to = 0;
-    int colour = 0;
-    int blink = 0;
+    RangeValue fields;
     std::string_view value;
     bool cutAtLimit = false;
-    // How many of the four numbers the text gave, and whether one of them
-    // did not fit.
-    int fields = 0;
-    bool tooLarge = false;
 };
-
-// The fields of "%d : %d ; %d ; %d" as sscanf reads them (a blank of the
-// pattern matches any run of blanks): fields after the point where the text
-// stops matching keep their value. False when a number does not fit.
-bool ScanRange(std::string_view value, Range& range)
-{
-    int* const fields[] = {&range.from, &range.to, &range.colour, &range.blink};
-    const char separators[] = {':', ';', ';'};
-    const char* text = value.data();
-    const char* const end = text + value.size();
-    for (int field = 0; field < 4; ++field) {
-        if (field > 0) {
-            while (text != end && IsAsciiSpace(*text))
-                ++text;
-            if (text == end || *text != separators[field - 1])
-                return true;
-            ++text;
-        }
-        const Scanned scanned = ScanInt(text, end, fields[field]);
-        if (scanned != Scanned::Number) {
-            range.tooLarge = scanned == Scanned::TooLarge;
-            return !range.tooLarge;
-        }
-        range.fields = field + 1;
-    }
-    return true;
-}
 
 // Ranges are numbered from 1 without gaps; the first missing or unusable
 // one ends the scene's rows. The ranges go into a pool kept from scene to
@@ -298,116 +147,12 @@ std::size_t ReadRangeValues(const IniSnapshot& file, SectionId section, std::vec
         Range& range = pool[count];
         if (!file.Find(section, NumberedKey("range", k), &range.value, &range.cutAtLimit))
             break;
-        range.from = range.to = range.colour = range.blink = range.fields = 0;
-        range.tooLarge = false;
-        if (!ScanRange(range.value, range) || range.from < 1 || range.to < range.from ||
-            range.colour < 0 || range.colour > HIGHEST_COLOUR_INDEX)
+        range.fields = ScanRangeValue(range.value);
+        if (EndsSceneRows(range.fields))
             break;
         ++count;
     }
     return count;
-}
-
-// The number of a key "range<n>" as the reader builds it; 0 for another key.
-int RangeNumberOf(std::string_view key)
-{
-    constexpr std::string_view prefix = "range";
-    if (key.size() <= prefix.size() || key.size() > prefix.size() + 9 ||
-        !IniNamesEqual(key.substr(0, prefix.size()), prefix) || key[prefix.size()] == '0')
-        return 0;
-    int number = 0;
-    for (const char c : key.substr(prefix.size())) {
-        if (!IsDigit(c))
-            return 0;
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
-
-std::string WhyRangeStops(const Range& range)
-{
-    if (range.tooLarge)
-        return "a number does not fit 32 bits";
-    if (range.fields == 0)
-        return "no range (From:To; colour; blink)";
-    if (range.from < 1)
-        return "From " + std::to_string(range.from) + " below 1";
-    if (range.fields == 1)
-        return "no \":To\" after From " + std::to_string(range.from);
-    if (range.to < range.from)
-        return "To " + std::to_string(range.to) + " below From " + std::to_string(range.from);
-    return "colour " + std::to_string(range.colour) + " outside the cube 0 to " +
-           std::to_string(HIGHEST_COLOUR_INDEX);
-}
-
-std::string BoardsText(long first, long count)
-{
-    if (count == 0)
-        return "no board";
-    if (count == 1)
-        return "board " + std::to_string(first);
-    return "boards " + std::to_string(first) + "-" + std::to_string(first + count - 1);
-}
-
-void CheckRange(const FindingTarget& found, std::size_t line, const std::string& name,
-                const std::string& key, const Range& range)
-{
-    if (range.blink > MAX_BLINK)
-        found.Add(line, name, key,
-                  "blink " + std::to_string(range.blink) + " above " + std::to_string(MAX_BLINK) +
-                      BoardsReceive("", static_cast<unsigned char>(range.blink & 0xFF)));
-    else if (range.blink < 0)
-        found.Add(line, name, key,
-                  "blink " + std::to_string(range.blink) + " below 0: the row does not blink");
-    const long count = static_cast<long>(range.to) - range.from + 1;
-    const SelectedBoards selected = BoardsSelectedFor(range.from, range.to);
-    if (selected.first != range.from || selected.count != count)
-        found.Add(line, name, key,
-                  "the select message cannot carry " + BoardsText(range.from, count) +
-                      ": the boards select " + BoardsText(selected.first, selected.count));
-}
-
-// The findings about a scene's ranges: values the boards receive otherwise
-// than typed, rows past the last saved one, and the range where reading
-// stopped with the ranges lost after it.
-void CheckRanges(const FindingTarget& found, SectionId section, const std::string& name,
-                 const std::vector<Range>& pool, std::size_t count)
-{
-    std::vector<std::size_t> lines(count);
-    for (std::size_t r = 0; r < count; ++r) {
-        const std::string key = "range" + std::to_string(r + 1);
-        lines[r] = found.file.KeyLine(section, key);
-        CheckRange(found, lines[r], name, key, pool[r]);
-    }
-    if (count > static_cast<std::size_t>(MAX_SAVED_ROWS))
-        found.Add(lines[MAX_SAVED_ROWS], name, "range" + std::to_string(MAX_SAVED_ROWS + 1),
-                  Plural(count - MAX_SAVED_ROWS, "row", "rows") + " past the " +
-                      std::to_string(MAX_SAVED_ROWS) + "th will not be saved");
-
-    const int stop = static_cast<int>(count) + 1;
-    std::size_t lost = 0;
-    int firstLost = 0;
-    std::size_t firstLostLine = 0;
-    for (const std::string_view key : found.file.Keys(section)) {
-        const int number = RangeNumberOf(key);
-        if (number <= stop)
-            continue;
-        ++lost;
-        if (firstLost == 0 || number < firstLost) {
-            firstLost = number;
-            firstLostLine = found.file.LineOf(key);
-        }
-    }
-    const std::string stopKey = "range" + std::to_string(stop);
-    const std::string lostText = Plural(lost, "later range is", "later ranges are") + " not read";
-    const std::size_t stopLine = found.file.KeyLine(section, stopKey);
-    if (stopLine != 0)
-        found.Add(stopLine, name, stopKey,
-                  WhyRangeStops(pool[count]) + ": the scene's rows end here" +
-                      (lost > 0 ? ", and " + lostText : std::string()));
-    else if (lost > 0)
-        found.Add(firstLostLine, name, stopKey,
-                  "missing: the scene's rows end here, and " + lostText);
 }
 
 void ReadRanges(const IniSnapshot& file, SectionId section, std::vector<Range>& pool, Scene& scene)
@@ -420,14 +165,15 @@ void ReadRanges(const IniSnapshot& file, SectionId section, std::vector<Range>& 
     const Utf8Text colourText = Utf8Text::FromUtf8(" ");
     for (std::size_t r = 0; r < count; ++r) {
         const Range& range = pool[r];
+        const RangeValue& fields = range.fields;
         SceneRow& row = scene.rows[r];
-        row.cells[COLUMN_FROM] = DecimalText(range.from);
-        if (range.to > range.from)
-            row.cells[COLUMN_TO] = DecimalText(range.to);
+        row.cells[COLUMN_FROM] = DecimalText(fields.from);
+        if (fields.to > fields.from)
+            row.cells[COLUMN_TO] = DecimalText(fields.to);
         row.cells[COLUMN_COLOUR] = colourText;
-        row.background = CubeColour(range.colour);
-        if (range.blink > 0)
-            row.cells[COLUMN_BLINK] = DecimalText(range.blink);
+        row.background = CubeColour(fields.colour);
+        if (fields.blink > 0)
+            row.cells[COLUMN_BLINK] = DecimalText(fields.blink);
         row.cells[COLUMN_DESCRIPTION] = DescriptionOf(range.value, range.cutAtLimit);
     }
 }
@@ -490,9 +236,8 @@ ScenarioReadResult JudgeSections(const IniSnapshot& file, bool empty)
     return result;
 }
 
-void ReadScenario(const IniSnapshot& file, Scenario& scenario, ScenarioFindings* findings)
+void ReadScenario(const IniSnapshot& file, Scenario& scenario)
 {
-    const FindingTarget found{file, findings};
     scenario.scenes.clear();
     scenario.scenes.reserve(MAX_SCENES);
     std::vector<Range> rangePool;
@@ -501,24 +246,13 @@ void ReadScenario(const IniSnapshot& file, Scenario& scenario, ScenarioFindings*
         std::string_view name;
         bool nameCut = false;
         file.Find(section, "name", &name, &nameCut);
-        if (name.empty() && s > 1) {
-            if (findings && section != IniSnapshot::NO_SECTION) {
-                const std::size_t nameLine = file.KeyLine(section, "name");
-                found.Add(nameLine != 0 ? nameLine : file.HeaderLine(section),
-                          "Scene" + std::to_string(s), "name", "no name: the scene is not read");
-            }
+        if (name.empty() && s > 1)
             continue;
-        }
         Scene scene;
         scene.name = name.empty() ? wxString("Scene 1") : DecodeCutFileText(name, nameCut);
         ReadTimes(file, section, scene);
         ReadColumns(file, section, scene);
         ReadRanges(file, section, rangePool, scene);
-        if (findings && section != IniSnapshot::NO_SECTION) {
-            const std::string sectionName = "Scene" + std::to_string(s);
-            CheckTimes(found, section, sectionName);
-            CheckRanges(found, section, sectionName, rangePool, scene.rows.size() - 1);
-        }
         scenario.scenes.push_back(std::move(scene));
     }
     ReadInputs(file, scenario);
@@ -551,12 +285,12 @@ ScenarioReadResult ReadSnapshot(const IniSnapshot& file, bool empty, Scenario& s
     const ScenarioReadResult result = JudgeSections(file, empty);
     if (!result)
         return result;
-    ReadScenario(file, scenario, findings);
-    if (findings) {
-        AddLayoutFindings(file, *findings);
-        std::stable_sort(
-            findings->begin(), findings->end(),
-            [](const ScenarioFinding& a, const ScenarioFinding& b) { return a.line < b.line; });
+    ReadScenario(file, scenario);
+    if (findings != nullptr) {
+        FindingCollector found;
+        FindScenarioFindings(file.Text(), found);
+        findings->insert(findings->end(), std::make_move_iterator(found.findings.begin()),
+                         std::make_move_iterator(found.findings.end()));
     }
     return result;
 }
@@ -601,4 +335,20 @@ ScenarioReadResult JudgeScenarioFile(const std::string& path)
     IniSnapshot file;
     file.TakeText(std::move(text));
     return JudgeSections(file, empty);
+}
+
+ScenarioReadResult CheckScenarioFile(const std::string& path, FindingSink& findings,
+                                     std::string* error)
+{
+    std::string text;
+    ScenarioReadResult result;
+    if (!ReadWholeFile(path, &text, &result)) {
+        if (error)
+            *error = result.reason;
+        return result;
+    }
+    const bool isScenario = FindScenarioFindings(text, findings);
+    result.emptyFile = text.empty();
+    result.outcome = isScenario ? ScenarioRead::Read : ScenarioRead::NotScenario;
+    return result;
 }

@@ -61,6 +61,12 @@ ScenarioReadResult ReadScenarioFile(const std::string& path, Scenario& scenario,
 ScenarioReadResult ReadScenarioText(std::string_view text, Scenario& scenario,
                                     ScenarioFindings* findings = nullptr);
 
+// The findings of the file, as a read with findings gives them, without
+// reading it into a scenario: one pass over the text. The outcome is the
+// read's (Read when the findings were found); scenesPastLast is not set.
+ScenarioReadResult CheckScenarioFile(const std::string& path, FindingSink& findings,
+                                     std::string* error = nullptr);
+
 // What reading the file would give, without reading it into a scenario:
 // whether it is a scenario at all and whether it holds scenes past the
 // last. Unreadable when it cannot be read (or does not exist).

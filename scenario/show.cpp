@@ -276,10 +276,24 @@ ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepO
     // opens.
     if (path.empty())
         return ScenarioReadResult{};
-    const int64_t time = FileModificationTime(path);
-    loaded.customColours = scenario.customColours;
-    loaded.defaultBackground = scenario.defaultBackground;
-    ScenarioReadResult read = ReadScenarioFile(FileNameBytes(path), loaded, nullptr, findings);
+    int64_t time = 0;
+    ScenarioReadResult read;
+    std::unique_ptr<ReadStarted> started = std::move(readAhead);
+    // A read begun ahead stands for this one when it read the same file
+    // from the same start, and nobody asks for findings.
+    if (started && !findings && started->path == path &&
+        started->customColours == scenario.customColours &&
+        started->defaultBackground == scenario.defaultBackground) {
+        time = started->time;
+        auto result = started->result.get();
+        read = result.first;
+        loaded = std::move(result.second);
+    } else {
+        time = FileModificationTime(path);
+        loaded.customColours = scenario.customColours;
+        loaded.defaultBackground = scenario.defaultBackground;
+        read = ReadScenarioFile(FileNameBytes(path), loaded, nullptr, findings);
+    }
     if (read && keepOnEmpty && read.emptyFile)
         read.outcome = ScenarioRead::Unreadable;
     if (!read)
@@ -290,6 +304,28 @@ ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepO
     // the load would lead away from that.
     changedBeyondUndo = !undoList.IsEmpty();
     return read;
+}
+
+void Show::ReadAhead(const wxString& path)
+{
+    if (path.empty())
+        return;
+    auto started = std::make_unique<ReadStarted>();
+    started->path = path;
+    // As Read does: the file is watched from its time before the read.
+    started->time = FileModificationTime(path);
+    started->customColours = scenario.customColours;
+    started->defaultBackground = scenario.defaultBackground;
+    Scenario start;
+    start.customColours = scenario.customColours;
+    start.defaultBackground = scenario.defaultBackground;
+    // The reader touches nothing but the file and its own scenario.
+    started->result = std::async(std::launch::async,
+                                 [file = FileNameBytes(path), start = std::move(start)]() mutable {
+                                     const ScenarioReadResult read = ReadScenarioFile(file, start);
+                                     return std::make_pair(read, std::move(start));
+                                 });
+    readAhead = std::move(started);
 }
 
 ScenarioReadResult Show::Load(const wxString& path, bool keepOnEmpty, ScenarioFindings* findings)

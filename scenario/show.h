@@ -5,6 +5,10 @@
 #include "scenario/scenario_reader.h"
 #include "scenario/undo_list.h"
 
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -163,6 +167,11 @@ public:
     ScenarioReadResult Load(const wxString& path, bool keepOnEmpty = false,
                             ScenarioFindings* findings = nullptr);
 
+    // Begins the read of path on a thread of its own, for a start that has
+    // other work meanwhile (a window builds itself): the next Read of the
+    // same file takes its result, as if it had read the file then.
+    void ReadAhead(const wxString& path);
+
     // Whether a save over target may go on: it asks once before a save that
     // leaves out rows the file cannot hold (MayLeaveOutRows); over the
     // show's own file it also asks before it destroys what the reader left
@@ -189,6 +198,17 @@ private:
     void NotifyScenes(const SceneChange& change);
     bool ValidScene(int position) const;
     bool ValidRow(int scene, int row) const;
+
+    // A read begun by ReadAhead, with what it started from.
+    struct ReadStarted
+    {
+        wxString path;
+        int64_t time = 0;
+        decltype(Scenario::customColours) customColours;
+        Rgb defaultBackground;
+        std::future<std::pair<ScenarioReadResult, Scenario>> result;
+    };
+    std::unique_ptr<ReadStarted> readAhead;
 
     std::vector<ShowView*> views;
     wxString file;

@@ -218,26 +218,31 @@ private:
     }
 
     // Sections and keys that are not read: unknown ones, and a second
-    // section of a name, which the library never reaches.
+    // section of a name, which the library never reaches. The header and
+    // key lines of the sections that are read are kept for the messages.
     void LookAtLayout()
     {
-        std::set<std::string> seen;
         std::size_t line = 0;
         IniPieceReader pieces(file.Text());
         std::string_view piece;
         bool inSection = false;
+        // The section whose keys are kept: the first of its name.
+        std::string current;
         while (pieces.Next(&piece)) {
             ++line;
             const std::string_view content = SkipIniBlanks(piece);
             std::string_view name;
             if (ParseIniHeader(content, &name)) {
                 inSection = true;
+                current.clear();
                 const std::string folded = FoldIniName(name);
-                if (!seen.insert(folded).second) {
+                if (headerLines.count(folded) != 0) {
                     Problem(line, std::string(name), "",
                             "a second section of this name is never read", false);
                     continue;
                 }
+                headerLines[folded] = line;
+                current = folded;
                 if (folded != "place" && folded != "idle" && EntryNumber(folded) == 0)
                     Problem(line, std::string(name), "",
                             "unknown section: it is not read (entries are [Entry1], [Entry2], "
@@ -245,24 +250,40 @@ private:
                             false);
                 continue;
             }
+            if (EndsIniSection(content)) {
+                // A "[" without its "]" ends the section all the same.
+                current.clear();
+                continue;
+            }
             std::string_view key;
             std::string_view value;
-            if (!inSection && ParseIniKeyLine(content, &key, &value))
+            if (!ParseIniKeyLine(content, &key, &value))
+                continue;
+            if (!inSection)
                 Problem(line, "", std::string(key), "outside any section: it is not read", false);
+            else if (!current.empty())
+                sectionKeys[current].push_back({std::string(key), line});
         }
     }
 
-    // The keys of a section that mean nothing there.
-    void UnknownKeys(IniSnapshot::SectionId section, const std::string& name,
-                     std::initializer_list<const char*> known)
+    std::size_t HeaderLine(const std::string& name) const
     {
-        for (std::string_view key : file.Keys(section)) {
+        const auto found = headerLines.find(FoldIniName(name));
+        return found == headerLines.end() ? 0 : found->second;
+    }
+
+    // The keys of a section that mean nothing there.
+    void UnknownKeys(const std::string& name, std::initializer_list<const char*> known)
+    {
+        const auto keys = sectionKeys.find(FoldIniName(name));
+        if (keys == sectionKeys.end())
+            return;
+        for (const auto& [key, line] : keys->second) {
             const std::string folded = FoldIniName(key);
             const bool isKnown = std::any_of(known.begin(), known.end(),
                                              [&folded](const char* k) { return folded == k; });
             if (!isKnown)
-                Problem(file.LineOf(key), name, std::string(key), "unknown key: it is not read",
-                        false);
+                Problem(line, name, key, "unknown key: it is not read", false);
         }
     }
 
@@ -275,10 +296,10 @@ private:
         return true;
     }
 
-    std::size_t LineOfKey(IniSnapshot::SectionId section, const char* key)
+    std::size_t LineOfKey(IniSnapshot::SectionId section, const std::string& name, const char* key)
     {
         const std::size_t line = file.KeyLine(section, key);
-        return line != 0 ? line : file.HeaderLine(section);
+        return line != 0 ? line : HeaderLine(name);
     }
 
     void ReadPlace()
@@ -286,7 +307,7 @@ private:
         const IniSnapshot::SectionId section = file.FindSection("Place");
         if (section == IniSnapshot::NO_SECTION)
             return;
-        UnknownKeys(section, "Place", {"latitude", "longitude"});
+        UnknownKeys("Place", {"latitude", "longitude"});
         Place place;
         bool ok = true;
         for (const auto& [key, limit, value] :
@@ -294,7 +315,7 @@ private:
               {"longitude", 180.0, &place.longitude}}) {
             std::string text;
             if (!Value(section, key, &text) || Trimmed(text).empty()) {
-                Problem(file.HeaderLine(section), "Place", key,
+                Problem(HeaderLine("Place"), "Place", key,
                         std::string("missing: the sun times need it (degrees, ") +
                             (limit == 90.0 ? "north positive)" : "east positive)"));
                 ok = false;
@@ -306,7 +327,7 @@ private:
             const double parsed = std::strtod(number.c_str(), &end);
             if (end == number.c_str() || *end != '\0' || errno != 0 || !std::isfinite(parsed) ||
                 std::fabs(parsed) > limit) {
-                Problem(LineOfKey(section, key), "Place", key,
+                Problem(LineOfKey(section, "Place", key), "Place", key,
                         "'" + number + "' is no " + key + ": give degrees from -" +
                             (limit == 90.0 ? "90 to 90" : "180 to 180") +
                             " as a decimal number (52.52)");
@@ -328,7 +349,7 @@ private:
             return true;
         int number = 0;
         if (!ParseCount(Trimmed(text), &number) || number < 1) {
-            Problem(LineOfKey(section, "scene"), name, "scene",
+            Problem(LineOfKey(section, name, "scene"), name, "scene",
                     "'" + Trimmed(text) + "' is no scene: give its number, from 1");
             return false;
         }
@@ -341,7 +362,7 @@ private:
     {
         std::string text;
         if (!Value(section, "show", &text) || Trimmed(text).empty()) {
-            Problem(file.HeaderLine(section), name, "show",
+            Problem(HeaderLine(name), name, "show",
                     "missing: give the show's file (a path from the schedule's folder)");
             return false;
         }
@@ -363,8 +384,8 @@ private:
             ScheduleEntry entry;
             entry.number = number;
             entry.name = "Entry" + std::to_string(number);
-            entry.line = file.HeaderLine(section);
-            UnknownKeys(section, entry.name, {"days", "start", "end", "show", "scene"});
+            entry.line = HeaderLine(folded);
+            UnknownKeys(entry.name, {"days", "start", "end", "show", "scene"});
             bool ok = true;
             std::string text;
             if (!Value(section, "days", &text)) {
@@ -372,7 +393,7 @@ private:
                         "missing: write Mon-Fri, Sat,Sun, daily, or a date such as 2027-12-24");
                 ok = false;
             } else if (const std::string why = ParseDays(text, &entry.days); !why.empty()) {
-                Problem(LineOfKey(section, "days"), entry.name, "days", why);
+                Problem(LineOfKey(section, entry.name, "days"), entry.name, "days", why);
                 ok = false;
             }
             for (const auto& [key, time] :
@@ -384,7 +405,7 @@ private:
                             "missing: give a time such as 18:30, or sunset or sunrise");
                     ok = false;
                 } else if (const std::string why = ParseTime(text, isEnd, time); !why.empty()) {
-                    Problem(LineOfKey(section, key), entry.name, key, why);
+                    Problem(LineOfKey(section, entry.name, key), entry.name, key, why);
                     ok = false;
                 }
             }
@@ -394,7 +415,7 @@ private:
                 const int start = entry.start.NominalMinutes();
                 const int end = entry.end.NominalMinutes();
                 if (start == end) {
-                    Problem(LineOfKey(section, "end"), entry.name, "end",
+                    Problem(LineOfKey(section, entry.name, "end"), entry.name, "end",
                             "the entry ends where it starts (" + entry.end.text + ")");
                     ok = false;
                 }
@@ -410,16 +431,16 @@ private:
         const IniSnapshot::SectionId section = file.FindSection("Idle");
         if (section == IniSnapshot::NO_SECTION)
             return;
-        UnknownKeys(section, "Idle", {"show", "scene", "off"});
+        UnknownKeys("Idle", {"show", "scene", "off"});
         ScheduleIdle idle;
-        idle.line = file.HeaderLine(section);
+        idle.line = HeaderLine("Idle");
         std::string text;
         const bool off = Value(section, "off", &text) && file.GetLong(section, "off", 0) != 0;
         std::string show;
         const bool hasShow = Value(section, "show", &show) && !Trimmed(show).empty();
         if (off) {
             if (hasShow)
-                Problem(LineOfKey(section, "show"), "Idle", "show",
+                Problem(LineOfKey(section, "Idle", "show"), "Idle", "show",
                         "not used: off=1 leaves the boards as they are", false);
             schedule.idle = idle;
             return;
@@ -435,6 +456,8 @@ private:
     Schedule& schedule;
     ScenarioFindings& findings;
     IniSnapshot file;
+    std::map<std::string, std::size_t> headerLines;
+    std::map<std::string, std::vector<std::pair<std::string, std::size_t>>> sectionKeys;
     bool unusable = false;
     bool placeSaid = false;
 };

@@ -52,6 +52,8 @@ void LumidropFrame::RunBoardSequence(BoardSequence& sequence,
             WaitMilliseconds(pause);
         wxTheApp->ProcessPendingEvents();
     }
+    // The page the command left selected gets the grid it went without.
+    SelectedGrid();
 }
 
 void LumidropFrame::OnResetBoards(wxCommandEvent&)

@@ -5,6 +5,8 @@
 #include "scenario/scenario_reader.h"
 #include "ui/scene_table.h"
 
+#include <algorithm>
+
 #include <wx/event.h>
 #include <wx/grid.h>
 #include <wx/notebook.h>
@@ -40,8 +42,13 @@ void LumidropFrame::ScenarioReplaced()
         colourGrid = nullptr;
         menuGrid = nullptr;
         fillingPages = true;
-        for (int position = 0; position < SceneCount(); ++position)
+        // At start the pages the first paint does not show may wait.
+        const int pagesNow = !built && startPages == StartPages::FirstThenRest
+                                 ? std::min(SceneCount(), 1)
+                                 : SceneCount();
+        for (int position = 0; position < pagesNow; ++position)
             CreateScenePage(position);
+        pagesPending = SceneCount() > pagesNow;
         fillingPages = false;
         notebook->ChangeSelection(0);
     }

@@ -95,10 +95,16 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size,
                              const WindowStart& windowStart)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame"),
       start(windowStart), session(reporter, *this, start.settings), show(session.Show()),
-      scenario(show.scenario)
+      scenario(show.scenario), startPages(windowStart.pages)
 {
     // The scenario and run state start as declared: no scenes, fade and hold
     // 0, inputs 0 to 3, no custom colours, nothing active.
+    // The show's file is read on a thread of its own while the window builds
+    // itself.
+    const wxString& commandLine = start.commandLineScenario;
+    const bool fromCommandLine = !commandLine.empty();
+    const wxString file = fromCommandLine ? commandLine : start.settings.file;
+    show.ReadAhead(file);
     session.KeepRecoveryCopies(RecoveryStore(FileNameBytes(start.recoveryDirectory)));
     SetIcon(WindowIcon());
     live.changed = [this] { PreviewMayHaveChanged(); };
@@ -133,9 +139,6 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size,
     session.SetWaker([this] { CallAfter([this] { session.ServePosted(); }); });
     // The show holds the file's name from here on; the setting takes it
     // back at exit.
-    const wxString& commandLine = start.commandLineScenario;
-    const bool fromCommandLine = !commandLine.empty();
-    const wxString file = fromCommandLine ? commandLine : settings.file;
     bool loaded = false;
     if (!file.empty()) {
         ScenarioReadResult read;
@@ -337,6 +340,10 @@ void LumidropFrame::BuildToolBar()
 void LumidropFrame::BuildClientArea()
 {
     notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_TOP);
+    // The notebook takes what the other rows leave: its best size, which
+    // asks every page (a grid of hundreds of rows) and measures every tab,
+    // would only be thrown away.
+    notebook->SetMinSize(wxSize(0, 0));
 
     auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
     timeRow->Add(new wxStaticText(this, wxID_ANY, "Fade time"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
@@ -458,8 +465,22 @@ void LumidropFrame::RunOnScreen()
     // stand over no window and hold the program until answered.
     if (IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(this))
         return;
+    CompletePages();
     if (action)
         action();
+}
+
+bool LumidropFrame::TryBefore(wxEvent& event)
+{
+    // What draws and lays out the window does not need the pages; whatever
+    // the person or the timer asks for may: commands, keys, ticks, closing.
+    if (pagesPending) {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_MENU || type == wxEVT_BUTTON || type == wxEVT_CHAR_HOOK ||
+            type == wxEVT_TIMER || type == wxEVT_CLOSE_WINDOW)
+            CompletePages();
+    }
+    return wxFrame::TryBefore(event);
 }
 
 void LumidropFrame::BeginGreeting()

@@ -84,6 +84,8 @@ public:
 
     // --- Scene grid ---------------------------------------------------------
     void CreateSceneGrid(int slot, const wxString& name, bool hideTo);
+    // Makes the pages of the scenes that have none yet (see StartPages).
+    void CompletePages();
     // The notebook page of the model's scene at position. Its grid is made
     // when the page is first shown, until then `grids` holds none for it.
     void CreateScenePage(int position);
@@ -286,6 +288,11 @@ public:
     void OnCellChange(wxGridEvent& event);
     void OnColumnResized(wxGridSizeEvent& event);
 
+protected:
+    // Makes the pages that wait for the first paint before an event that
+    // may need them is handled.
+    bool TryBefore(wxEvent& event) override;
+
 private:
     // SessionObserver: draws the session's state.
     void SessionChanged(const SessionState& state) override;
@@ -352,6 +359,9 @@ private:
 
     // The pages of a read scenario are being made.
     bool fillingPages = false;
+    StartPages startPages = StartPages::All;
+    // Scenes past the pages wait for CompletePages.
+    bool pagesPending = false;
     // Guards against a change event that arrives while a row is appended.
     bool appendingRow = false;
     // The Exit command has already run the save step and asked.

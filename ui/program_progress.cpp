@@ -9,6 +9,10 @@
 
 namespace {
 
+// At most ten updates a second of the line's time, which passes no faster
+// than the real one.
+constexpr long long UPDATE_INTERVAL_MS = 100;
+
 int Clamped(long long milliseconds)
 {
     return static_cast<int>(std::clamp<long long>(milliseconds, 0, INT_MAX));
@@ -26,6 +30,7 @@ ProgramProgress::ProgramProgress(wxFrame* parent, const Scenario& shown, BoardSe
 
 ProgramProgress::~ProgramProgress()
 {
+    alive.reset();
     Close();
 }
 
@@ -48,12 +53,31 @@ wxString ProgramProgress::Text() const
 void ProgramProgress::BeforeStep()
 {
     if (dialog && !sequence.Done() && !sequence.Closing()) {
-        // The bar never reaches its end: there the dialog would wait for
-        // the person to close it.
-        const int value = std::min(range - Clamped(sequence.RemainingMs()), range - 1);
-        if (!dialog->Update(std::max(value, 0), Text()))
+        if (dialog->WasCancelled())
             sequence.Stop();
+        const long long remaining = sequence.RemainingMs();
+        if (!updated || lastRemainingMs - remaining >= UPDATE_INTERVAL_MS) {
+            updated = true;
+            lastRemainingMs = remaining;
+            // The bar never reaches its end: there the dialog would wait
+            // for the person to close it.
+            const int value = std::max(std::min(range - Clamped(remaining), range - 1), 0);
+            ShowInThePause(value, Text());
+        }
     }
     if (sequence.Done() || sequence.Closing())
         Close();
+}
+
+void ProgramProgress::ShowInThePause(int value, const wxString& text)
+{
+    // An update lays the dialog out and serves the event loop: done in the
+    // loop of the pause after the step, it costs the line nothing. Posted
+    // before the step, it is handled once the step is done.
+    frame->CallAfter([this, value, text, guard = std::weak_ptr<bool>(alive)] {
+        if (guard.expired() || !dialog)
+            return;
+        if (!dialog->Update(value, text))
+            sequence.Stop();
+    });
 }

@@ -49,6 +49,25 @@ void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
     CreateScenePage(slot);
 }
 
+void LumidropFrame::CompletePages()
+{
+    if (!pagesPending)
+        return;
+    pagesPending = false;
+    {
+        wxWindowUpdateLocker noRepaints(this);
+        wxEventBlocker noPageChanges(notebook, wxEVT_NOTEBOOK_PAGE_CHANGED);
+        fillingPages = true;
+        for (int position = static_cast<int>(notebook->GetPageCount()); position < SceneCount();
+             ++position)
+            CreateScenePage(position);
+        fillingPages = false;
+    }
+    notebook->Layout();
+    Layout();
+    Refresh();
+}
+
 void LumidropFrame::CreateScenePage(int position)
 {
     // The page holds an empty window until it is first shown: a grid costs
@@ -460,8 +479,11 @@ void LumidropFrame::OnPageChanged(wxBookCtrlEvent& event)
     ApplyTimeFields();
     currentScene = event.GetSelection();
     // The grid of a page shown for the first time is made once the toolkit
-    // is done with the change: the page's window is replaced.
-    CallAfter([this]() { SelectedGrid(); });
+    // is done with the change: the page's window is replaced. While a board
+    // command turns the pages (Program shows where it is), its tab and the
+    // progress say so; the grid waits until the command is done.
+    if (!session.BoardCommandRunning())
+        CallAfter([this]() { SelectedGrid(); });
     ShowSceneFields(currentScene);
     session.Recovery()->SceneTurned(reporter);
     AutoTransmit(-1);

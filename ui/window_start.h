@@ -11,6 +11,17 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+// The notebook pages of the show read at start: all of them at once, or
+// the first page at once and the others once the window is on the screen,
+// so that the window's first paint waits for nothing it does not show.
+// Those others are made before anything is handled that could need them (a
+// command, a key, a tick).
+enum class StartPages
+{
+    All,
+    FirstThenRest,
+};
+
 struct WindowStart
 {
     Settings& settings;
@@ -23,4 +34,5 @@ struct WindowStart
     // Writes the settings, with the window's outer size, once its close is
     // settled.
     std::function<void(const wxSize& size)> saveSettings;
+    StartPages pages = StartPages::All;
 };

@@ -250,6 +250,76 @@ TEST_F(StartUpDialogsTest, AWindowTooSmallForItsStatusBarIsGreetedAllTheSame)
     EXPECT_FALSE(frame->OnScreenFallback().IsRunning());
 }
 
+// The start paints the window with the show's first page; the other pages
+// come once it is on the screen, or before anything that could need them
+// is handled. The scenario is whole from the first.
+class StartPagesTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        DestroyFrame();
+        WriteTextFile(showPath,
+                      "[Scene1]\nname=A\nrange1=1:2; 5; 0\n[Scene2]\nname=B\n"
+                      "range1=3:3; 7; 0\n[Scene3]\nname=C\n");
+        App().file = wxString::FromUTF8(showPath);
+        WindowStart start = App().ForWindow();
+        start.pages = StartPages::FirstThenRest;
+        frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320), start);
+        frame->Timer().Stop();
+    }
+    void TearDown() override
+    {
+        FrameTest::TearDown();
+        App().file.clear();
+    }
+
+    std::vector<std::string> Tabs() const
+    {
+        std::vector<std::string> tabs;
+        for (std::size_t page = 0; page < frame->Notebook()->GetPageCount(); ++page)
+            tabs.push_back(Utf8(frame->Notebook()->GetPageText(page)));
+        return tabs;
+    }
+
+    TempDirectory directory;
+    std::string showPath = directory.File("show.cfg");
+};
+
+TEST_F(StartPagesTest, TheOtherPagesComeOnceTheWindowIsOnTheScreen)
+{
+    EXPECT_EQ(3, frame->SceneCount());
+    EXPECT_EQ(std::vector<std::string>{"A"}, Tabs());
+    ASSERT_NE(nullptr, frame->Grids()[0]);
+    EXPECT_EQ("1", Utf8(frame->Grids()[0]->GetCellValue(0, COLUMN_FROM)));
+
+    frame->WhenOnScreen({});
+    frame->Show();
+    ASSERT_TRUE(DispatchUntil([this] { return frame->Notebook()->GetPageCount() == 3; }));
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), Tabs());
+    EXPECT_EQ(0, frame->Notebook()->GetSelection());
+    EXPECT_EQ(nullptr, frame->Grids()[1]) << "a page's grid is made when it is shown";
+    EXPECT_EQ("3", Utf8(frame->SceneGrid(1)->GetCellValue(0, COLUMN_FROM)));
+    EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
+}
+
+TEST_F(StartPagesTest, ACommandBeforeThemMakesThemFirst)
+{
+    EXPECT_EQ(1u, frame->Notebook()->GetPageCount());
+    // Next page, as the menu sends it: the pages are there when it runs.
+    wxCommandEvent next(wxEVT_MENU, wxID_FORWARD);
+    next.SetEventObject(frame);
+    frame->ProcessWindowEvent(next);
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), Tabs());
+    // Nothing is made twice once the window is on the screen.
+    bool onScreen = false;
+    frame->WhenOnScreen([&onScreen] { onScreen = true; });
+    frame->Show();
+    ASSERT_TRUE(DispatchUntil([&onScreen] { return onScreen; }));
+    EXPECT_EQ(3u, frame->Notebook()->GetPageCount());
+}
+
 // A close settled before the window was drawn leaves the greeting out: its
 // paint (or the fallback) still comes, and a tip then would stand over no
 // window and keep the program from ending until it is dismissed.

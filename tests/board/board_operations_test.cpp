@@ -8,12 +8,14 @@
 #include "board/fake_adapter.h"
 #include "board/line_timeline.h"
 #include "link/link.h"
+#include "link/output_queue.h"
 #include "link/port_scan.h"
 #include "link/pseudo_terminal.h"
 
 #include "link/wait_recorder.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -155,6 +157,111 @@ TEST_F(BoardOperationsTest, KeepAliveGoesOutOnlyOnAnOpenLink)
     EXPECT_EQ("F8 F8", line.Take());
     EXPECT_TRUE(link_isopen());
     EXPECT_EQ(0, view.runsEnded);
+}
+
+// --- Pauses on a real line -----------------------------------------------------------
+
+// A real port's write returns once the system has the bytes, while at 9600
+// baud a scene is still going out for seconds; a pseudo-terminal's queue
+// always reads empty. This line's queue stays full for 300 ms after each
+// scene, and it notes when each scene was written and each pause began.
+class SlowQueueTest : public BoardOperationsTest, public LinkTap
+{
+protected:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds SCENE_ON_THE_LINE{300};
+    // No message but a scene is longer (Erase and Store have three bytes).
+    static constexpr unsigned LONGEST_OTHER_WRITE = 3;
+
+    struct Event
+    {
+        std::string what;
+        Clock::time_point at;
+    };
+
+    void SetUp() override
+    {
+        BoardOperationsTest::SetUp();
+        previousTap = link_set_tap(this);
+        previousQuery = SetOutputQueueQuery([this](int) { return Queued(); });
+        timelineWait = SetWaitFunction([this](int milliseconds) {
+            events.push_back({"wait " + std::to_string(milliseconds), Clock::now()});
+            timelineWait(milliseconds);
+        });
+        scenario.scenes = {MakeScene({Row("1", "", 5, "2")}, 0, 2.5)};
+    }
+
+    void TearDown() override
+    {
+        SetWaitFunction(timelineWait);
+        SetOutputQueueQuery(previousQuery);
+        link_set_tap(previousTap);
+        BoardOperationsTest::TearDown();
+    }
+
+    void Written(const unsigned char*, unsigned count) override
+    {
+        if (count <= LONGEST_OTHER_WRITE)
+            return;
+        events.push_back({"scene", Clock::now()});
+        emptyAt = stuckAfterScene ? Clock::time_point::max() : events.back().at + SCENE_ON_THE_LINE;
+    }
+    void LineBreak() override { }
+
+    int Queued() const { return Clock::now() < emptyAt ? 4600 : 0; }
+
+    bool stuckAfterScene = false;
+    Clock::time_point emptyAt;
+    std::vector<Event> events;
+
+private:
+    LinkTap* previousTap = nullptr;
+    OutputQueueQuery previousQuery;
+    WaitFunction timelineWait;
+};
+
+TEST_F(SlowQueueTest, EachPauseAfterASceneStartsOnceTheQueueIsEmpty)
+{
+    EXPECT_TRUE(board.Program(scenario));
+
+    // The line carries the same bytes with the same pauses.
+    EXPECT_EQ(ProgramCases()[0].expected, line.Take());
+    // The scene, and the scene again with its Store after the erase.
+    std::size_t scenes = 0;
+    for (std::size_t at = 0; at < events.size(); ++at) {
+        if (events[at].what != "scene")
+            continue;
+        ++scenes;
+        ASSERT_LT(at + 1, events.size());
+        EXPECT_EQ("wait 100", events[at + 1].what);
+        EXPECT_GE(events[at + 1].at - events[at].at, SCENE_ON_THE_LINE)
+            << "the pause after scene write " << scenes << " began while the line was busy";
+    }
+    EXPECT_EQ(2u, scenes);
+}
+
+TEST_F(SlowQueueTest, AQueueThatNeverEmptiesIsAStalledLineAtTheWriteDeadline)
+{
+    stuckAfterScene = true;
+    FixedWriteDeadline deadline(100);
+    EXPECT_FALSE(board.Program(scenario));
+    const Clock::time_point failed = Clock::now();
+
+    // Found within the deadline of the scene's write, before anything was
+    // erased: the boards keep what they held.
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ("scene", events.back().what);
+    EXPECT_GE(failed - events.back().at, std::chrono::milliseconds(100));
+    EXPECT_LT(failed - events.back().at, std::chrono::seconds(5));
+    EXPECT_EQ(
+        std::vector<std::string>({Error(PORT_FAILED + std::string("\nPort: ") + pty.SlaveName() +
+                                        " (The port took no bytes in time)"),
+                                  Error(SCENE_FAILED)}),
+        reporter.messages);
+    EXPECT_EQ(LINK_LOST, reporter.status);
+    EXPECT_FALSE(link_isopen());
+    const std::string bytes = line.Take();
+    EXPECT_EQ(std::string::npos, bytes.find("F7")) << bytes;
 }
 
 // --- Program and Erase ---------------------------------------------------------------

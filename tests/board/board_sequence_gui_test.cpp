@@ -8,6 +8,7 @@
 #include "board/board_fixture.h"
 #include "board/board_messages.h"
 #include "board/board_recorders.h"
+#include "tests/scenario/ini_test_files.h"
 #include "ui/event_loop_wait.h"
 
 #include <cstdio>
@@ -81,12 +82,14 @@ protected:
     }
 
     // Runs `atPause` at every pause of the line (1 = the first), after the
-    // line noted it.
+    // line noted it and the events posted until then were handled, as the
+    // loop handles them in a pause.
     void AtEachPause(std::function<void(int)> atPause)
     {
         pauseAction = std::move(atPause);
         recorder = SetWaitFunction([this](int milliseconds) {
             recorder(milliseconds);
+            wxTheApp->ProcessPendingEvents();
             if (pauseAction)
                 pauseAction(++pauses);
         });
@@ -202,6 +205,38 @@ TEST_F(BoardSequenceTest, NothingElseReachesTheLineWhileProgramSends)
         "wait 500 @9600";
     // Besides the one under the box, the opening's keep-alive is the only one.
     EXPECT_EQ(expected, line.Take());
+}
+
+// Program shows where it is by the tab it selects; a page's grid is made
+// when the person selects it, or for the page Program leaves selected.
+TEST_F(BoardSequenceTest, ProgramTurnsThePagesWithoutMakingTheirGrids)
+{
+    TempDirectory directory;
+    const std::string show = directory.File("four.cfg");
+    std::string text;
+    for (int scene = 1; scene <= 4; ++scene)
+        text += "[Scene" + std::to_string(scene) + "]\nname=S" + std::to_string(scene) +
+                "\nrange1=" + std::to_string(scene) + ":" + std::to_string(scene) + "; 5; 0\n";
+    WriteTextFile(show, text);
+    ASSERT_TRUE(frame->LoadScenario(wxString::FromUTF8(show)));
+    ASSERT_NE(nullptr, frame->Grids()[0]);
+    std::vector<int> selected;
+    AtEachPause([&](int) {
+        const int page = frame->Notebook()->GetSelection();
+        if (selected.empty() || selected.back() != page)
+            selected.push_back(page);
+        EXPECT_TRUE(page == 0 || frame->Grids()[page] == nullptr) << "page " << page;
+    });
+
+    wxTEST_DIALOG(Command(&LumidropFrame::OnProgramBoards),
+                  Box(COMPLETED, "Lumidrop", wxICON_INFORMATION));
+
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), selected);
+    EXPECT_EQ(nullptr, frame->Grids()[1]);
+    EXPECT_EQ(nullptr, frame->Grids()[2]);
+    ASSERT_NE(nullptr, frame->Grids()[3]);
+    EXPECT_EQ("4", Utf8(frame->Grids()[3]->GetCellValue(0, COLUMN_FROM)));
+    EXPECT_EQ(3, frame->Notebook()->GetSelection());
 }
 
 struct CommandCase

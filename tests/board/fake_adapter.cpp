@@ -132,6 +132,13 @@ int ReadPins(ftdi_context*, unsigned char* pins)
     return 0;
 }
 
+int PollModemStatus(ftdi_context*, unsigned short* status)
+{
+    // The transmitter is always empty: the fake's bytes are out at once.
+    *status = 0x4000;
+    return 0;
+}
+
 } // namespace
 
 FakeAdapterState& FakeAdapter()
@@ -161,6 +168,7 @@ FakeAdapterInstalled::FakeAdapterInstalled()
     api.ftdi_usb_close = Succeed;
     api.ftdi_set_bitmode = SetBitmode;
     api.ftdi_read_pins = ReadPins;
+    api.ftdi_poll_modem_status = PollModemStatus;
     previous = SetFtdiApi(api);
 }
 

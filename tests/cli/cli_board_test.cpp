@@ -91,6 +91,41 @@ TEST_F(CliBoardTest, PortAndSpeedFromTheSettingsFile)
     }
 }
 
+// A baud in the settings that is neither 0 nor 1 is read as the window
+// reads it; the tool says so and which speed the line runs at.
+TEST_F(CliBoardTest, ASpeedTheSettingsDoNotNameIsToldAndReadAsTheWindowReadsIt)
+{
+    const struct
+    {
+        const char* baud;
+        bool highSpeed;
+        const char* runsAt;
+    } cases[] = {
+        {"115200", false, "9600"},
+        {"1x", true, "115200"},
+    };
+    for (const auto& c : cases) {
+        const std::string config =
+            Write("odd.ini", "[Settings]\ncom=" + toolLine.SlaveName() + "\nbaud=" + c.baud + "\n");
+        const std::size_t before = Settled(toolLine).size();
+        const Result result = Run("reset --config '" + config + "'", environment);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        EXPECT_EQ("lumidrop-cli: warning: " + config + ":3: [Settings] baud: \"" + c.baud +
+                      "\" is neither 0 (9600 baud) nor 1 (115200 baud): the line runs at " +
+                      c.runsAt + " baud\n",
+                  result.err.substr(0, result.err.find('\n') + 1));
+        const std::vector<unsigned char> all = Settled(toolLine);
+        const std::string bytes = Hex(std::vector<unsigned char>(all.begin() + before, all.end()));
+        EXPECT_EQ(c.highSpeed, bytes.find("F6 02") != std::string::npos) << c.baud << ": " << bytes;
+    }
+    // Given on the command line, the speed is the one used, without a word.
+    const std::string config =
+        Write("odd.ini", "[Settings]\ncom=" + toolLine.SlaveName() + "\nbaud=115200\n");
+    const Result given = Run("reset --baud 9600 --config '" + config + "'", environment);
+    EXPECT_EQ(0, given.exitCode);
+    EXPECT_EQ(std::string::npos, given.err.find("warning")) << given.err;
+}
+
 // Names that are no valid text in the locale's encoding (a Latin-1 byte
 // under UTF-8) reach the files they name, byte for byte, as show files, as
 // the settings file, and as the port itself (a link to the pseudo-terminal)

@@ -156,6 +156,142 @@ TEST_F(CliTest, CheckExitStatusOfCleanProblemAndUnusableFiles)
               Run("check " + notScenario).out);
 }
 
+// What the reader takes from a field whose text is not a number, or from an
+// input that goes nowhere: the read is the same, check tells, with exit 1.
+TEST_F(CliTest, CheckNamesEveryFieldWhoseTextIsNotTheNumberRead)
+{
+    const std::string file = Write("words.cfg",
+                                   "# Lumidrop scenario\n"              // 1
+                                   "[Scene1]\n"                         // 2
+                                   "name=Words\n"                       // 3
+                                   "to-column=yes\n"                    // 4
+                                   "columns=40 4x 42  40 300\n"         // 5
+                                   "range1=1:4; red; 0\n"               // 6
+                                   "range2=5:8; 180; fast\n"            // 7
+                                   "range3=9:9; 12x; 3\n"               // 8
+                                   "range4=10:10; ; 2\n"                // 9
+                                   "range5=11:11\n"                     // 10
+                                   "range6=12:12x; 5; 0\n"              // 11
+                                   "range7=13:13; 180; 3 front row\n"   // 12
+                                   "range8=14:14; +180; 3; all right\n" // 13
+                                   "[Inputs]\n"                         // 14
+                                   "input1=next\n"                      // 15
+                                   "input2=5\n"                         // 16
+                                   "input3=-7\n"                        // 17
+                                   "input4=-3\n"                        // 18
+                                   "[Palette]\n"                        // 19
+                                   "colour1=255 40 x\n"                 // 20
+                                   "colour2=255 40 40 40\n"             // 21
+                                   "colour3=1 2 3\n");                  // 22
+    const char* const lines[] = {
+        ":4: [Scene1] to-column: \"yes\" is not a whole number: read as 0, the To column is "
+        "hidden",
+        ":5: [Scene1] columns: width \"4x\" of the To column is not a whole number: it is 4",
+        ":5: [Scene1] columns: no width of the Blink column: it is 0",
+        ":6: [Scene1] range1: colour \"red\" is not a number: the row gets colour 0",
+        ":7: [Scene1] range2: blink \"fast\" is not a number: the row gets blink 0",
+        ":8: [Scene1] range3: colour \"12x\" is not a number: the row gets colour 12",
+        ":8: [Scene1] range3: blink \"3\" is not read after the colour: the row gets blink 0",
+        ":9: [Scene1] range4: no colour: the row gets colour 0",
+        ":9: [Scene1] range4: blink \"2\" is not read after the colour: the row gets blink 0",
+        ":10: [Scene1] range5: no colour: the row gets colour 0",
+        ":11: [Scene1] range6: To \"12x\" is not a number: the row gets To 12",
+        ":11: [Scene1] range6: colour \"5\" is not read after the To: the row gets colour 0",
+        ":12: [Scene1] range7: blink \"3 front row\" is not a number: the row gets blink 3",
+        ":15: [Inputs] input1: \"next\" is not a whole number: read as 0, and the input goes to "
+        "scene 1",
+        ":16: [Inputs] input2: the show has no scene 6 (1 scene): the input does nothing",
+        ":17: [Inputs] input3: no input function has the code -7: the input does nothing",
+        ":20: [Palette] colour1: \"255 40 x\" is not three numbers 0 to 255 (red green blue): "
+        "custom colour 1 keeps its value",
+        ":21: [Palette] colour2: \"255 40 40 40\" holds more than three numbers: read as 255 40 "
+        "40",
+    };
+    std::string expected;
+    for (const char* line : lines)
+        expected += file + line + "\n";
+    const Result result = Run("check '" + file + "'");
+    EXPECT_EQ(expected, result.out);
+    EXPECT_EQ(1, result.exitCode);
+
+    // The reader's behaviour does not change: the rows are what they were.
+    const std::string shown = Run("show '" + file + "'").out;
+    for (const char* row : {"  1      4      0 (40,40,40)          0     \n",
+                            "  9      9      12 (40,126,40)        0     \n",
+                            "  13     13     180 (255,40,40)       3     \n"})
+        EXPECT_NE(std::string::npos, shown.find(row)) << row << "\n" << shown;
+}
+
+// Inputs are checked against the scenes the show has, wherever [Inputs]
+// stands in the file; the findings stay in file order.
+TEST_F(CliTest, CheckTellsInputsThatGoToScenesTheShowDoesNotHave)
+{
+    const std::string file = Write("inputs.cfg",
+                                   "[Inputs]\ninput1=0\ninput2=2\ninput3=3\ninput4=1\n"
+                                   "[Scene1]\nname=A\nfade=300\n[Scene2]\n"
+                                   "[Scene3]\nname=C\n");
+    const Result result = Run("check '" + file + "'");
+    EXPECT_EQ(file +
+                  ":3: [Inputs] input2: the show has no scene 3 (2 scenes): the input does "
+                  "nothing\n" +
+                  file +
+                  ":4: [Inputs] input3: the show has no scene 4 (2 scenes): the input does "
+                  "nothing\n" +
+                  file + ":8: [Scene1] fade: fade 300 outside 0 to 216: the boards receive 44\n" +
+                  file + ":9: [Scene2] name: no name: the scene is not read\n",
+              result.out);
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_EQ(0, Run("check '" + Write("clean.cfg", CLEAN_FILE) + "'").exitCode);
+}
+
+// The settings file is checked when check is given it: a baud the window
+// reads as another speed, with the speed it reads.
+TEST_F(CliTest, CheckOfTheSettingsTellsABaudThatIsNeitherZeroNorOne)
+{
+    const struct
+    {
+        const char* settings;
+        int exitCode;
+        const char* out; // after the file's name
+    } cases[] = {
+        {"[Settings]\ncom=/dev/ttyUSB0\nbaud=115200\n", 1,
+         ":3: [Settings] baud: \"115200\" is neither 0 (9600 baud) nor 1 (115200 baud): the line "
+         "runs at 9600 baud\n"},
+        {"[Settings]\nbaud=1 \n", 0, ""},
+        {"[Settings]\nbaud=1x\n", 1,
+         ":2: [Settings] baud: \"1x\" is neither 0 (9600 baud) nor 1 (115200 baud): the line runs "
+         "at 115200 baud\n"},
+        {"[Settings]\ncom=\nbaud=0\n", 0, ""},
+        {"[Settings]\ncom=\n", 0, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string settings = Write("lumidrop.ini", c.settings);
+        const Result result = Run("check --config '" + settings + "'");
+        EXPECT_EQ(c.exitCode, result.exitCode) << c.settings;
+        EXPECT_EQ(c.out[0] ? settings + c.out : "", result.out) << c.settings;
+    }
+    // With shows: each file's findings, then the settings'; the worst status.
+    const std::string show = Write("show.cfg", "[Scene1]\nname=A\nrange1=1:1; red; 0\n");
+    const std::string settings = Write("lumidrop.ini", "[Settings]\nbaud=2\n");
+    const Result both = Run("check '" + show + "' --config '" + settings + "'");
+    EXPECT_EQ(1, both.exitCode);
+    EXPECT_EQ(show +
+                  ":3: [Scene1] range1: colour \"red\" is not a number: the row gets colour 0\n" +
+                  settings +
+                  ":2: [Settings] baud: \"2\" is neither 0 (9600 baud) nor 1 (115200 baud): the "
+                  "line runs at 9600 baud\n",
+              both.out);
+    const Result json = Run("check --json --config '" + settings + "'");
+    EXPECT_EQ(1, json.exitCode);
+    const nlohmann::json object = nlohmann::json::parse(json.out);
+    EXPECT_EQ(2, object["line"]);
+    EXPECT_EQ("Settings", object["section"]);
+    EXPECT_EQ("baud", object["key"]);
+    const Result missing = Run("check --config '" + dir + "/none.ini'");
+    EXPECT_EQ(2, missing.exitCode);
+    EXPECT_EQ(dir + "/none.ini: cannot be read: No such file or directory\n", missing.out);
+}
+
 TEST_F(CliTest, ShowPrintsScenesAndInputs)
 {
     const std::string file = Write("clean.cfg", CLEAN_FILE);

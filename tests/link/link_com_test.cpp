@@ -2,11 +2,13 @@
 // for opening by name, line settings, writing, break and closing.
 #include "link/com_port_termios2.h"
 #include "link/link.h"
+#include "link/output_queue.h"
 #include "link/pseudo_terminal.h"
 #include "link/wait_recorder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -272,6 +274,79 @@ TEST_F(ComPortTest, BreakHoldsTheLineForTwoHundredMillisecondsAndSendsNothing)
     const Bytes marker = {0xF8};
     EXPECT_EQ(1u, Write(marker));
     EXPECT_EQ(marker, pty.WaitForBytes(1));
+}
+
+// A queue that empties by `step` bytes at each question, standing in for a
+// real port's, which a pseudo-terminal cannot show: its queue always reads
+// empty.
+class QueueThatEmpties
+{
+public:
+    QueueThatEmpties(int queued, int step)
+        : previous(SetOutputQueueQuery([this, queued, step](int) {
+              asked.push_back(std::max(queued - step * static_cast<int>(asked.size()), 0));
+              return asked.back();
+          }))
+    {
+    }
+    ~QueueThatEmpties() { SetOutputQueueQuery(previous); }
+    QueueThatEmpties(const QueueThatEmpties&) = delete;
+    QueueThatEmpties& operator=(const QueueThatEmpties&) = delete;
+
+    std::vector<int> asked;
+
+private:
+    OutputQueueQuery previous;
+};
+
+TEST_F(ComPortTest, DrainAsksTheQueueUntilItIsEmptyAndOnlyAfterAWrite)
+{
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 115200));
+    // A pseudo-terminal's own queue: empty at once.
+    const Bytes bytes = Pattern(300);
+    ASSERT_EQ(bytes.size(), Write(bytes));
+    EXPECT_TRUE(link_drain());
+
+    QueueThatEmpties queue(300, 100);
+    EXPECT_TRUE(link_drain());
+    EXPECT_EQ(std::vector<int>{}, queue.asked) << "nothing written since the line ran empty";
+
+    ASSERT_EQ(bytes.size(), Write(bytes));
+    EXPECT_TRUE(link_drain());
+    EXPECT_EQ((std::vector<int>{300, 200, 100, 0}), queue.asked);
+    // The time on the line is no pause of a board command.
+    EXPECT_EQ(std::vector<int>{}, waits.Waits());
+
+    // A break lets the bytes before it out first.
+    queue.asked.clear();
+    ASSERT_EQ(bytes.size(), Write(bytes));
+    link_break();
+    EXPECT_EQ((std::vector<int>{300, 200, 100, 0}), queue.asked);
+    EXPECT_EQ(std::vector<int>{200}, waits.Waits());
+    EXPECT_EQ(3 * bytes.size(), pty.WaitForBytes(3 * bytes.size()).size());
+}
+
+TEST_F(ComPortTest, QueueThatNeverEmptiesIsAStalledLineAtItsDeadline)
+{
+    ASSERT_EQ(0, link_open(pty.SlaveName().c_str(), 9600));
+    const Bytes bytes = Pattern(4600);
+    ASSERT_EQ(bytes.size(), Write(bytes));
+    QueueThatEmpties queue(4000, 0);
+    FixedWriteDeadline deadline(50);
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(link_drain());
+    const Clock::duration took = Clock::now() - start;
+    // The deadline is the one a write of what is queued has.
+    EXPECT_EQ(std::vector<std::string>{"4000@9600"}, deadline.Requests());
+    EXPECT_GE(took, std::chrono::milliseconds(50));
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ("The port took no bytes in time", link_error());
+
+    // Nothing left to wait for: the queue was discarded, and closing does
+    // not wait for it either.
+    EXPECT_TRUE(link_drain());
+    link_close();
+    EXPECT_TRUE(OthersCanTake(pty.SlaveName()));
 }
 
 TEST_F(ComPortTest, CloseSendsWhatIsQueued)

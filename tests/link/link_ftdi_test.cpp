@@ -3,10 +3,12 @@
 #include "link/ftdi_api.h"
 #include "link/link.h"
 #include "link/wait.h"
+#include "link/wait_recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@ struct FakeAdapter
     int writeLimit = 0;  // most bytes taken per call; 0 = all
     unsigned char pins = 0x0F;
     int readPinsResult = 0;
+    // Polls of the modem status that still find the transmitter busy; -1
+    // keeps it busy for ever.
+    int busyPolls = 0;
+    int modemStatusResult = 0;
     // What libftdi leaves in the context when a call fails; none when null.
     const char* errorText = nullptr;
 
@@ -211,13 +217,43 @@ int FakeReadPins(ftdi_context*, unsigned char* pins)
     return 0;
 }
 
+// The chip's transmitter-empty bit, in libftdi's layout of the status.
+const unsigned short TRANSMITTER_EMPTY = 0x4000;
+
+int FakePollModemStatus(ftdi_context*, unsigned short* status)
+{
+    g_adapter->calls.push_back("modem_status");
+    if (g_adapter->modemStatusResult < 0)
+        return g_adapter->modemStatusResult;
+    const bool busy = g_adapter->busyPolls != 0;
+    if (g_adapter->busyPolls > 0)
+        --g_adapter->busyPolls;
+    // Clear to send and the transmitter holding register empty, as a real
+    // chip reports them, beside the bit that counts.
+    *status = static_cast<unsigned short>(0x2010 | (busy ? 0 : TRANSMITTER_EMPTY));
+    return 0;
+}
+
 FtdiApi FakeApi()
 {
-    return FtdiApi{
-        FakeNew,         FakeFree,      FakeFindAll,     FakeListFree,        FakeGetStrings2,
-        FakeOpenDev,     FakeReset,     FakeSetBaudrate, FakeSetLineProperty, FakeSetLineProperty2,
-        FakeSetFlowCtrl, FakeSetDtrRts, FakeWriteData,   FakeTcIoFlush,       FakeUsbClose,
-        FakeSetBitmode,  FakeReadPins};
+    return FtdiApi{FakeNew,
+                   FakeFree,
+                   FakeFindAll,
+                   FakeListFree,
+                   FakeGetStrings2,
+                   FakeOpenDev,
+                   FakeReset,
+                   FakeSetBaudrate,
+                   FakeSetLineProperty,
+                   FakeSetLineProperty2,
+                   FakeSetFlowCtrl,
+                   FakeSetDtrRts,
+                   FakeWriteData,
+                   FakeTcIoFlush,
+                   FakeUsbClose,
+                   FakeSetBitmode,
+                   FakeReadPins,
+                   FakePollModemStatus};
 }
 
 class FtdiPortTest : public ::testing::Test
@@ -543,6 +579,55 @@ TEST_F(FtdiPortTest, WriteReportsTheCountWritten)
     EXPECT_EQ(0u, link_write(bytes.data(), 10));
 }
 
+// ftdi_write_data returns once the chip holds the bytes: the drain asks the
+// chip until its transmitter is empty, and only after a write.
+TEST_F(FtdiPortTest, DrainWaitsForTheTransmitterToRunEmpty)
+{
+    ASSERT_EQ(0, link_open("Lumidrop USB (1)", 9600));
+    std::size_t mark = fake.calls.size();
+    EXPECT_TRUE(link_drain());
+    EXPECT_EQ(Calls{}, CallsAfter(mark)) << "nothing written, nothing to wait for";
+
+    const Bytes scene(300, 0x01);
+    ASSERT_EQ(300u, link_write(scene.data(), 300));
+    fake.busyPolls = 3;
+    mark = fake.calls.size();
+    EXPECT_TRUE(link_drain());
+    const Calls polls(4, "modem_status");
+    EXPECT_EQ(polls, CallsAfter(mark)) << "no pause of the board commands is spent on it";
+
+    // A break after a write lets the bytes out first.
+    ASSERT_EQ(300u, link_write(scene.data(), 300));
+    fake.busyPolls = 1;
+    mark = fake.calls.size();
+    link_break();
+    const Calls expected = {"modem_status", "modem_status", "line 8N1 break_on", "wait 200",
+                            "line 8N1 break_off"};
+    EXPECT_EQ(expected, CallsAfter(mark));
+}
+
+TEST_F(FtdiPortTest, TransmitterThatNeverEmptiesIsAStalledLineAtTheDeadline)
+{
+    ASSERT_EQ(0, link_open("Lumidrop USB (1)", 9600));
+    const Bytes scene(300, 0x01);
+    ASSERT_EQ(300u, link_write(scene.data(), 300));
+    fake.busyPolls = -1;
+    FixedWriteDeadline deadline(30);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(link_drain());
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(30));
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(std::vector<std::string>{"300@9600"}, deadline.Requests());
+    EXPECT_EQ("The adapter took no bytes in time", link_error());
+    EXPECT_TRUE(Called("tcioflush")) << "what the chip holds is dropped";
+
+    // An adapter that cannot say is not waited for: its next write tells.
+    ASSERT_EQ(300u, link_write(scene.data(), 300));
+    fake.modemStatusResult = -1;
+    EXPECT_TRUE(link_drain());
+}
+
 TEST_F(FtdiPortTest, WriteTimeoutLetsAWholeChunkLeaveAtTheLineRate)
 {
     for (unsigned baud : {1200u, 9600u, 115200u}) {
@@ -606,6 +691,7 @@ TEST(FtdiApiTest, LibraryTableCallsTheNamedFunctions)
     EXPECT_EQ(&::ftdi_usb_close, api.ftdi_usb_close);
     EXPECT_EQ(&::ftdi_set_bitmode, api.ftdi_set_bitmode);
     EXPECT_EQ(&::ftdi_read_pins, api.ftdi_read_pins);
+    EXPECT_EQ(&::ftdi_poll_modem_status, api.ftdi_poll_modem_status);
     EXPECT_EQ(api.ftdi_new, CurrentFtdiApi().ftdi_new);
 }
 
