@@ -13,6 +13,7 @@
 #include "link/link.h"
 #include "scenario/file_name.h"
 #include "session/schedule_driver.h"
+#include "session/schedule_listing.h"
 #include "session/show_session.h"
 
 #include <cstdio>
@@ -69,7 +70,7 @@ public:
     bool LoadSchedule(const std::string& scheduleFile)
     {
         std::string problem;
-        const TimeZone zone = TimeZone::System(&problem);
+        zone = TimeZone::System(&problem);
         if (!problem.empty())
             err << "lumidrop-cli: " << problem << "\n";
         ScheduleTeller& teller = *this;
@@ -111,10 +112,17 @@ public:
             notifier.Alive();
             if (TakeReloadRequest())
                 ReloadOnHangUp();
-            if (driver)
+            if (driver) {
+                // A start the driver tries without the port says why once,
+                // as the loop's own attempts do.
+                reporter.quietMessages = !connected && saidAbsent;
+                driverTried = false;
                 driver->Follow();
+            }
             if (!connected && driver && !driver->WantsRun()) {
-                // Nothing to send until the schedule's next change.
+                // Nothing to send until the schedule's next change: ready
+                // all the same, for a service manager that waits for it.
+                notifier.Ready(IdleStatus());
                 if (loop.WaitOrStop(RealMilliseconds(ShowSession::TICK_MS)))
                     break;
                 continue;
@@ -123,9 +131,12 @@ public:
                 // Every attempt fails the same way while the port is away;
                 // once said is enough.
                 reporter.quietMessages = saidAbsent;
-                // The schedule's driver may have started the run itself.
+                // The schedule's driver may have started the run itself,
+                // or tried to in this turn.
                 const bool startedByDriver = driver && session.State().running;
-                if (!startedByDriver && !session.Apply(RunCommand::Start()).Done()) {
+                const bool failedForDriver = driverTried && !startedByDriver;
+                if (!startedByDriver &&
+                    (failedForDriver || !session.Apply(RunCommand::Start()).Done())) {
                     session.StopRun();
                     if (StopAsked())
                         break;
@@ -324,11 +335,22 @@ private:
         sceneGone = true;
     }
 
+    // "idle until Entry1 at Fri 2027-12-24 18:00 CET".
+    std::string IdleStatus() const
+    {
+        const ScheduleState& state = session.State().schedule;
+        std::string status = "idle, nothing is sent";
+        if (state.nextAt >= 0)
+            status += ", until " + Utf8(state.next) + " at " + LocalTimeText(zone, state.nextAt);
+        return status;
+    }
+
     // ScheduleTeller: each change of what runs and each reading of the
     // schedule again, on standard error.
     void ScheduleChanged(const std::string& line) override
     {
         err << ClockTime() << " " << line << "\n" << std::flush;
+        driverTried = true;
     }
     void ScheduleShowFailed(const std::string& what) override
     {
@@ -402,6 +424,9 @@ private:
     int64_t nextReminderNs = 0;
     ServiceNotifier notifier;
     std::unique_ptr<ScheduleDriver> driver;
+    TimeZone zone = TimeZone::Utc();
+    // The driver made a change in this turn.
+    bool driverTried = false;
     // Taken when the run starts; the terminal gets its settings back when
     // the loop goes, however the run ended.
     std::optional<TerminalKeys> keys;
