@@ -2,6 +2,7 @@
 // weekdays, weekends, holidays, a night entry across midnight, idle):
 // the listing in the core, and the whole process of lumidrop-cli printing
 // it, against `true` started the same way. The target is under 50 ms.
+#include "bench/quiet_process.h"
 #include "session/schedule_listing.h"
 #include "session/schedule_reader.h"
 
@@ -12,14 +13,9 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <wx/init.h>
-
-extern char** environ;
 
 namespace {
 
@@ -55,31 +51,10 @@ void BM_ScheduleNextYearInTheCore(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(lines);
 }
 
-int RunProcess(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 void TimeProcess(benchmark::State& state, const std::vector<std::string>& arguments)
 {
     for (auto _ : state) {
-        if (RunProcess(arguments) != 0) {
+        if (RunQuietly(arguments) != 0) {
             state.SkipWithError("the process failed");
             return;
         }

@@ -13,15 +13,6 @@ std::string DayText(std::int64_t day)
     return std::string(WEEKDAY_NAMES[Weekday(day)]) + " " + DateText(CivilFromDays(day));
 }
 
-std::string ClockOf(const TimeZone& zone, Instant instant)
-{
-    const LocalTime local = zone.Local(instant);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", local.secondOfDay / 3600,
-                  local.secondOfDay / 60 % 60);
-    return text;
-}
-
 std::string Degrees(double value, char positive, char negative)
 {
     char text[32];
@@ -42,7 +33,7 @@ std::string SunNote(SchedulePlan& plan, const ScheduleTime& time, std::int64_t d
     if (time.minutes == 0)
         return " (" + time.text + ")";
     return " (" + time.text + "; the sun " + (sets ? "sets" : "rises") + " at " +
-           ClockOf(plan.Zone(), *event) + ")";
+           ClockText(plan.Zone(), *event) + ")";
 }
 
 } // namespace
@@ -50,7 +41,7 @@ std::string SunNote(SchedulePlan& plan, const ScheduleTime& time, std::int64_t d
 std::string LocalTimeText(const TimeZone& zone, Instant instant)
 {
     const LocalTime local = zone.Local(instant);
-    std::string text = DayText(DaysFromCivil(local.date)) + " " + ClockOf(zone, instant);
+    std::string text = DayText(DaysFromCivil(local.date)) + " " + ClockText(zone, instant);
     if (!local.abbreviation.empty())
         text += " " + local.abbreviation;
     return text;

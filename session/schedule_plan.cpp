@@ -11,15 +11,6 @@ constexpr int DAYS_BEFORE = 3;
 // How far ahead a next change is looked for.
 constexpr int NEXT_WITHIN_DAYS = 400;
 
-std::string ClockText(const TimeZone& zone, Instant instant)
-{
-    const LocalTime local = zone.Local(instant);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", local.secondOfDay / 3600,
-                  local.secondOfDay / 60 % 60);
-    return text;
-}
-
 } // namespace
 
 SchedulePlan::SchedulePlan(const Schedule& entries, const TimeZone& timeZone)
@@ -195,6 +186,15 @@ ScheduleMoment SchedulePlan::At(Instant instant)
         }
     }
     return moment;
+}
+
+std::string ClockText(const TimeZone& zone, Instant instant)
+{
+    const LocalTime local = zone.Local(instant);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", local.secondOfDay / 3600,
+                  local.secondOfDay / 60 % 60);
+    return text;
 }
 
 ScheduleMoment ScheduleAt(const Schedule& schedule, Instant instant, const TimeZone& zone)

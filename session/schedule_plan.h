@@ -98,3 +98,6 @@ private:
 
 // The same, once: what runs at `instant` and what comes next.
 ScheduleMoment ScheduleAt(const Schedule& schedule, Instant instant, const TimeZone& zone);
+
+// "18:30", the local time of day of an instant.
+std::string ClockText(const TimeZone& zone, Instant instant);

@@ -6,8 +6,6 @@
 #include "session/schedule_fixture.h"
 #include "session/session_fixture.h"
 
-#include <fstream>
-
 namespace {
 
 class RecordingTeller : public ScheduleTeller
@@ -30,9 +28,6 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        char pattern[] = "/tmp/lumidrop-driver-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
         Write("window.cfg",
               "[Scene1]\nname=Open\nrange1=1:4; 180; 0\n"
               "[Scene2]\nname=Sale\nrange1=1:4; 30; 0\n");
@@ -43,15 +38,11 @@ protected:
     {
         driver.reset();
         SessionTest::TearDown();
-        const std::string command = "rm -rf '" + dir + "'";
-        EXPECT_EQ(0, std::system(command.c_str()));
     }
 
     std::string Write(const std::string& name, const std::string& text)
     {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        return folder.Write(name, text);
     }
 
     void Drive(const std::string& schedule)
@@ -70,7 +61,7 @@ protected:
 
     std::string ShowName() const { return session.State().title.ToStdString(); }
 
-    std::string dir;
+    TempFolder folder;
     TimeZone zone = *TimeZone::Named("Europe/Berlin");
     Instant now = 0;
     RecordingTeller teller;

@@ -4,9 +4,8 @@
 // them, with the time zone of each test given by name.
 #include "session/schedule_plan.h"
 #include "session/schedule_reader.h"
+#include "support/temp_folder.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -15,25 +14,9 @@
 class ScheduleTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumidrop-schedule-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        dir = pattern;
-    }
-
-    void TearDown() override
-    {
-        const std::string command = "rm -rf '" + dir + "'";
-        EXPECT_EQ(0, std::system(command.c_str()));
-    }
-
     std::string Write(const std::string& name, const std::string& text)
     {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        return folder.Write(name, text);
     }
 
     // The schedule of `text`, which must read without a problem.
@@ -57,7 +40,8 @@ protected:
         return zone ? *zone : TimeZone::Utc();
     }
 
-    std::string dir;
+    TempFolder folder;
+    const std::string& dir = folder.path;
 };
 
 // "2027-03-28 03:00" in the zone.

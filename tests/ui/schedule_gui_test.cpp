@@ -3,6 +3,7 @@
 // show started from a line, its scene on the boards with the window in
 // front.
 #include "support/frame_fixture.h"
+#include "support/temp_folder.h"
 #include "ui/dialog_controls.h"
 
 #include "link/link.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <functional>
 
 namespace {
@@ -64,30 +64,18 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        char pattern[] = "/tmp/lumidrop-schedule-gui-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
         Write("window.cfg",
               "[Scene1]\nname=Open\nrange1=1:4; 180; 0\n"
               "[Scene2]\nname=Sale\nhold=0\nrange1=1:4; 30; 0\n");
         Write("night.cfg", "[Scene1]\nname=Night\nrange1=1:4; 0; 0\n");
     }
 
-    void TearDown() override
-    {
-        FrameTest::TearDown();
-        const std::string command = "rm -rf '" + dir + "'";
-        EXPECT_EQ(0, std::system(command.c_str()));
-    }
-
     std::string Write(const std::string& name, const std::string& text)
     {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        return folder.Write(name, text);
     }
 
-    std::string dir;
+    TempFolder folder;
 };
 
 const char* const SHOP =
