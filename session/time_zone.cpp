@@ -197,6 +197,10 @@ std::optional<TimeZone> TimeZone::FromTzif(const std::string& bytes, const std::
     for (std::int64_t i = 0; i < counts.types; ++i) {
         Type type;
         type.offset = static_cast<int>(BigEndian(bytes, at + i * 6, 4));
+        // Offsets lie within a day and a bit of UTC (RFC 8536); a file with
+        // others is no zone file.
+        if (type.offset < -89999 || type.offset > 93599)
+            return std::nullopt;
         type.dst = bytes[at + i * 6 + 4] != 0;
         const std::size_t index = static_cast<unsigned char>(bytes[at + i * 6 + 5]);
         if (index < static_cast<std::size_t>(counts.chars))
