@@ -330,9 +330,15 @@ private:
     void ActiveSceneGone(int number) override
     {
         err << "lumidrop-cli: " << file << ": scene " << number
-            << " is gone from the file read again; the run stopped\n"
+            << " is gone from the file read again; the run stopped"
+            << (driver ? ", and the schedule's entry starts again" : "") << "\n"
             << std::flush;
-        sceneGone = true;
+        // A schedule goes on: its entry is made to run again (or waits for
+        // its show to have the scene).
+        if (driver)
+            driver->RunStopped();
+        else
+            sceneGone = true;
     }
 
     // "idle until Entry1 at Fri 2027-12-24 18:00 CET".

@@ -70,6 +70,12 @@ bool ScheduleDriver::WantsRun() const
     return runs;
 }
 
+void ScheduleDriver::RunStopped()
+{
+    runs = false;
+    appliedKey.clear();
+}
+
 void ScheduleDriver::Follow()
 {
     if (!plan)

@@ -57,6 +57,11 @@ public:
     // The schedule's file read now, changed or not, as a daemon's reload.
     void ReadAgain();
 
+    // The run the driver started ended by itself (its scene is gone from
+    // the show's file read again): what should run is made to run again at
+    // the next turn.
+    void RunStopped();
+
     // A run should be going now: an entry's show or the idle one.
     bool WantsRun() const;
     const Schedule& Current() const { return plan->Entries(); }

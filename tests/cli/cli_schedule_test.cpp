@@ -201,6 +201,29 @@ TEST_F(CliScheduleTest, RunStartsTheEntryOfNowAndReadsAChangedScheduleAgain)
     EXPECT_NE(std::string::npos, Find(line, FirstSceneBytes(SPRING_SHOW), sale)) << Hex(line);
 }
 
+// A show's scene gone from its file read again stops the run, as for one
+// show, but the schedule goes on: its entry waits for the scene.
+TEST_F(CliScheduleTest, RunGoesOnWhenTheEntrysSceneIsGoneFromItsShow)
+{
+    const std::string schedule = Write(
+        "schedule.ini", "[Entry1]\ndays=Fri\nstart=18:00\nend=23:00\nshow=window.cfg\nscene=2\n");
+    const auto tool = RunScheduleFrom("2027-12-24 20:15:00", schedule);
+    ASSERT_TRUE(tool->Started());
+    const int sale = tool->WaitForLine("scene 2 \"Sale\" hold 0.0 s (Entry1)");
+    ASSERT_GE(sale, 0) << tool->Text();
+    Write("window.cfg", IDLE_SHOW);
+    const int gone = tool->WaitForLine(
+        "scene 2 is gone from the file read again; the run stopped, and the schedule's entry "
+        "starts again",
+        sale);
+    ASSERT_GT(gone, sale) << tool->Text();
+    ASSERT_GT(tool->WaitForLine("Entry1: window.cfg has no scene 2; tried again in a minute", gone),
+              gone)
+        << tool->Text();
+    EXPECT_EQ(std::string::npos, tool->Text().find("waiting for the port")) << tool->Text();
+    EXPECT_EQ(0, tool->Stop(SIGTERM)) << tool->Text();
+}
+
 TEST_F(CliScheduleTest, RunRefusesAScheduleItCannotFollow)
 {
     const std::string broken = Write("broken.ini", "[Entry1]\ndays=daily\nstart=sunset\n");
