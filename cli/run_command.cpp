@@ -241,7 +241,7 @@ private:
         case RunKey::STOP:
             return;
         }
-        if (connected && !session.State().running)
+        if (connected && !session.State().running && (!driver || driver->WantsRun()))
             Lost();
     }
 
