@@ -150,8 +150,8 @@ void BM_EditToFirstByte(benchmark::State& state)
         blink = blink % 14 + 1;
         line.Arm();
         const Clock::time_point start = Clock::now();
-        grid->SetCellValue(0, COLUMN_BLINK, std::to_string(blink));
-        frame->SceneEdited(true);
+        frame->ApplyEdit(Edit::CellValue(0, 0, COLUMN_BLINK, std::to_string(blink)));
+        frame->SceneEdited();
         while (line.Bytes() < before + static_cast<long long>(sceneBytes))
             std::this_thread::yield();
         const double microseconds =

@@ -57,15 +57,16 @@ LumidropFrame* StartedFrame()
 void BM_PreviewRedrawAfterEdit(benchmark::State& state)
 {
     LumidropFrame* frame = StartedFrame();
-    wxGrid* grid = frame->SelectedGrid();
+    frame->SelectedGrid();
     // All boards in one colour, a block of them over it in another.
-    grid->SetCellValue(0, COLUMN_FROM, "1");
-    grid->SetCellValue(0, COLUMN_TO, std::to_string(BOARD_COUNT));
-    grid->SetCellValue(0, COLUMN_BLINK, "0");
-    grid->AppendRows(1);
-    grid->SetCellValue(1, COLUMN_FROM, "5000");
-    grid->SetCellValue(1, COLUMN_TO, "5100");
-    frame->SceneEdited(true);
+    SceneRow all;
+    all.cells = {"1", wxString::Format("%d", BOARD_COUNT), " ", "0", ""};
+    all.background = CubeColour(0);
+    SceneRow block;
+    block.cells = {"5000", "5100", " ", "", ""};
+    block.background = CubeColour(0);
+    frame->ApplyEdit(Edit::ReplaceRows(0, {all, block, SceneRow()}));
+    frame->SceneEdited();
     wxTheApp->ProcessPendingEvents();
 
     BoardPreviewCanvas* canvas = frame->Preview()->Canvas();
@@ -76,8 +77,8 @@ void BM_PreviewRedrawAfterEdit(benchmark::State& state)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         blink = blink % 14 + 1;
-        grid->SetCellValue(1, COLUMN_BLINK, std::to_string(blink));
-        frame->SceneEdited(true);
+        frame->ApplyEdit(Edit::CellValue(0, 1, COLUMN_BLINK, std::to_string(blink)));
+        frame->SceneEdited();
         wxTheApp->ProcessPendingEvents();
         {
             wxMemoryDC dc(bitmap);

@@ -234,6 +234,17 @@ def draw_undo():
     return c
 
 
+def draw_redo():
+    """The undo image mirrored: the band bends up to a head pointing right."""
+    c = Canvas(16)
+    cx, cy = 10.5, 15
+    band = difference(circle(cx, cy, 10), circle(cx, cy, 6))
+    bend = lambda px, py: px <= cx and py <= cy and band(px, py)
+    arrow = union(polygon([(15.5, 7), (10, 1.5), (10, 12.5)]), bend)
+    c.paint(arrow, vertical((0x6F, 0xAE, 0xF2), (0x2A, 0x66, 0xC0), 1, 15))
+    return c
+
+
 def draw_run():
     """A green play triangle."""
     c = Canvas(16)
@@ -284,6 +295,7 @@ IMAGES = [
     ("tool_open", draw_open),
     ("tool_save", draw_save),
     ("tool_undo", draw_undo),
+    ("tool_redo", draw_redo),
     ("tool_run", draw_run),
     ("tool_stop", draw_stop),
     ("tool_auto_transfer", draw_auto_transfer),

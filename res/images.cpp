@@ -4,6 +4,7 @@
 #include "res/tool_auto_transfer.xpm"
 #include "res/tool_new.xpm"
 #include "res/tool_open.xpm"
+#include "res/tool_redo.xpm"
 #include "res/tool_run.xpm"
 #include "res/tool_save.xpm"
 #include "res/tool_stop.xpm"
@@ -28,6 +29,11 @@ wxBitmap ToolImageSave()
 wxBitmap ToolImageUndo()
 {
     return wxBitmap(tool_undo_xpm);
+}
+
+wxBitmap ToolImageRedo()
+{
+    return wxBitmap(tool_redo_xpm);
 }
 
 wxBitmap ToolImageRun()

@@ -11,6 +11,7 @@ wxBitmap ToolImageNew();
 wxBitmap ToolImageOpen();
 wxBitmap ToolImageSave();
 wxBitmap ToolImageUndo();
+wxBitmap ToolImageRedo();
 wxBitmap ToolImageRun();
 wxBitmap ToolImageStop();
 wxBitmap ToolImageAutoTransfer();

@@ -53,6 +53,12 @@ struct SceneRow
     wxString Text(int column) const { return cells[column]; }
     // No text in any cell, as in the row every grid ends with.
     bool IsEmpty() const;
+
+    bool operator==(const SceneRow& other) const
+    {
+        return cells == other.cells && background == other.background;
+    }
+    bool operator!=(const SceneRow& other) const { return !(*this == other); }
 };
 
 struct Scene

@@ -1,10 +1,8 @@
 #include "scenario/show.h"
 
-#include "scenario/colour_cube.h"
 #include "scenario/file_bytes.h"
 #include "scenario/file_name.h"
 #include "scenario/file_time.h"
-#include "scenario/number_text.h"
 #include "scenario/reporter.h"
 #include "scenario/scenario_writer.h"
 
@@ -28,55 +26,39 @@ void Show::StartUntitled()
 {
     file.clear();
     monitor.Stop();
-    undoList.Clear();
-    SetModified(false);
+    undoList.Clear(true);
+    Notify();
+}
+
+void Show::MakeEmpty()
+{
+    scenario.Clear();
+    Scene scene;
+    scene.name = DefaultSceneName(0);
+    scenario.scenes.push_back(scene);
+    ClearHistory();
+    NotifyScenes({SceneChange::Kind::SCENARIO_REPLACED});
+    Notify();
 }
 
 void Show::SetModified(bool flag)
 {
-    modified = flag;
-    changedBeyondUndo = flag;
+    if (flag)
+        undoList.LoseSaved();
+    else
+        undoList.MarkSaved();
     Notify();
 }
 
-void Show::SetModifiedByCellEdit(bool undoable)
+void Show::ClearHistory()
 {
-    const bool beyondUndo = changedBeyondUndo || !undoable;
-    modified = true;
-    changedBeyondUndo = beyondUndo;
-    Notify();
+    undoList.Clear(!IsModified());
 }
 
-void Show::SetTimes(int position, int fade, double hold)
+void Show::SetColumnWidth(int scene, int column, int width)
 {
-    if (position < 0 || position >= static_cast<int>(scenario.scenes.size()))
-        return;
-    Scene& scene = scenario.scenes[position];
-    scene.fade = fade;
-    scene.hold = hold;
-    SetModified(true);
-}
-
-void Show::SetFadeOfAll(int fade)
-{
-    for (Scene& scene : scenario.scenes)
-        scene.fade = fade;
-    SetModified(true);
-}
-
-void Show::SetHoldOfAll(double hold)
-{
-    for (Scene& scene : scenario.scenes)
-        scene.hold = hold;
-    SetModified(true);
-}
-
-void Show::SetCustomColours(const std::array<std::optional<Rgb>, CUSTOM_COLOUR_COUNT>& colours)
-{
-    if (scenario.customColours == colours)
-        return;
-    scenario.customColours = colours;
-    SetModified(true);
+    if (ValidScene(scene) && column >= 0 && column < COLUMN_COUNT)
+        scenario.scenes[scene].widths[column] = std::clamp(width, 0, MAX_COLUMN_WIDTH);
 }
 
 bool Show::ValidScene(int position) const
@@ -88,185 +70,6 @@ bool Show::ValidRow(int scene, int row) const
 {
     return ValidScene(scene) && row >= 0 &&
            row < static_cast<int>(scenario.scenes[scene].rows.size());
-}
-
-int Show::AddScene(const wxString& name, bool hideTo)
-{
-    const int position = static_cast<int>(scenario.scenes.size());
-    Scene scene;
-    scene.name = name.empty() ? DefaultSceneName(position) : name;
-    if (hideTo)
-        scene.widths[COLUMN_TO] = 0;
-    return InsertScene(position, scene) ? position : -1;
-}
-
-int Show::DuplicateScene(int source, const wxString& name, bool hideTo)
-{
-    if (!ValidScene(source))
-        return -1;
-    const Scene& original = scenario.scenes[source];
-    const int position = static_cast<int>(scenario.scenes.size());
-    Scene copy;
-    copy.name = name.empty() ? DefaultSceneName(position) : name;
-    copy.rows = original.rows;
-    // The copy ends with one empty row, as every scene does; a filled last
-    // row (moved down there) is copied like any other.
-    if (!copy.rows.empty() && copy.rows.back().IsEmpty())
-        copy.rows.pop_back();
-    copy.rows.emplace_back();
-    copy.fade = original.fade;
-    copy.hold = original.hold;
-    if (hideTo)
-        copy.widths[COLUMN_TO] = 0;
-    return InsertScene(position, copy) ? position : -1;
-}
-
-bool Show::InsertScene(int position, const Scene& scene)
-{
-    const int count = static_cast<int>(scenario.scenes.size());
-    if (position < 0 || position > count || count >= MAX_SCENES)
-        return false;
-    scenario.scenes.insert(scenario.scenes.begin() + position, scene);
-    std::vector<int> newPositionOf(count);
-    for (int old = 0; old < count; ++old)
-        newPositionOf[old] = old < position ? old : old + 1;
-    scenario.InputsFollowScenes(newPositionOf);
-    NotifyScenes({SceneChange::Kind::SCENE_INSERTED, position});
-    SetModified(true);
-    return true;
-}
-
-bool Show::RemoveScene(int position)
-{
-    if (!ValidScene(position))
-        return false;
-    const int count = static_cast<int>(scenario.scenes.size());
-    scenario.scenes.erase(scenario.scenes.begin() + position);
-    std::vector<int> newPositionOf(count);
-    for (int old = 0; old < count; ++old)
-        newPositionOf[old] = old < position ? old : old == position ? -1 : old - 1;
-    scenario.InputsFollowScenes(newPositionOf);
-    NotifyScenes({SceneChange::Kind::SCENE_REMOVED, position});
-    SetModified(true);
-    return true;
-}
-
-bool Show::SwapScenes(int first, int second)
-{
-    if (!ValidScene(first) || !ValidScene(second) || first == second)
-        return false;
-    Scene& a = scenario.scenes[first];
-    Scene& b = scenario.scenes[second];
-    std::swap(a.name, b.name);
-    std::swap(a.rows, b.rows);
-    std::swap(a.fade, b.fade);
-    std::swap(a.hold, b.hold);
-    std::vector<int> newPositionOf(scenario.scenes.size());
-    for (int old = 0; old < static_cast<int>(newPositionOf.size()); ++old)
-        newPositionOf[old] = old == first ? second : old == second ? first : old;
-    scenario.InputsFollowScenes(newPositionOf);
-    NotifyScenes({SceneChange::Kind::SCENES_SWAPPED, first, second});
-    SetModified(true);
-    return true;
-}
-
-bool Show::RenameScene(int position, const wxString& name)
-{
-    if (!ValidScene(position))
-        return false;
-    scenario.scenes[position].name = name;
-    NotifyScenes({SceneChange::Kind::SCENE_RENAMED, position});
-    SetModified(true);
-    return true;
-}
-
-bool Show::ClearScene(int position)
-{
-    if (!ValidScene(position))
-        return false;
-    scenario.scenes[position].rows = std::vector<SceneRow>(1);
-    NotifyScenes({SceneChange::Kind::SCENE_CLEARED, position});
-    return true;
-}
-
-bool Show::InsertRow(int scene, int row)
-{
-    if (!ValidScene(scene) || row < 0 || row > static_cast<int>(scenario.scenes[scene].rows.size()))
-        return false;
-    auto& rows = scenario.scenes[scene].rows;
-    rows.insert(rows.begin() + row, SceneRow());
-    SceneChange change{SceneChange::Kind::ROW_INSERTED, scene};
-    change.row = row;
-    NotifyScenes(change);
-    SetModified(true);
-    return true;
-}
-
-bool Show::DeleteRow(int scene, int row)
-{
-    if (!ValidRow(scene, row) || row == static_cast<int>(scenario.scenes[scene].rows.size()) - 1)
-        return false;
-    auto& rows = scenario.scenes[scene].rows;
-    rows.erase(rows.begin() + row);
-    SceneChange change{SceneChange::Kind::ROW_REMOVED, scene};
-    change.row = row;
-    NotifyScenes(change);
-    SetModified(true);
-    return true;
-}
-
-bool Show::SwapRows(int scene, int first, int second)
-{
-    if (!ValidRow(scene, first) || !ValidRow(scene, second) || first == second)
-        return false;
-    auto& rows = scenario.scenes[scene].rows;
-    std::swap(rows[first], rows[second]);
-    SceneChange change{SceneChange::Kind::ROWS_SWAPPED, scene};
-    change.row = first;
-    change.otherRow = second;
-    NotifyScenes(change);
-    SetModified(true);
-    return true;
-}
-
-void Show::SetInputFunctions(const std::array<int, INPUT_COUNT>& functions)
-{
-    scenario.inputFunction = functions;
-    SetModified(true);
-}
-
-void Show::UndoneToFile()
-{
-    if (!changedBeyondUndo)
-        SetModified(false);
-}
-
-Show::Undone Show::Undo()
-{
-    Undone undone;
-    if (undoList.IsEmpty())
-        return undone;
-    undone.taken = true;
-    undone.entry = undoList.Pop();
-    const UndoEntry& entry = undone.entry;
-    if (entry.scene >= 0 && entry.scene < static_cast<int>(scenario.scenes.size())) {
-        Scene& scene = scenario.scenes[entry.scene];
-        if (entry.row >= 0 && entry.row < static_cast<int>(scene.rows.size()) &&
-            entry.column >= 0 && entry.column < COLUMN_COUNT) {
-            SceneRow& row = scene.rows[entry.row];
-            if (entry.column == COLUMN_COLOUR) {
-                long index = 0;
-                ParseWholeNumber(entry.text, &index);
-                row.background = CubeColour(static_cast<int>(index));
-            } else {
-                row.cells[entry.column] = entry.text;
-            }
-            undone.restored = true;
-        }
-    }
-    if (undoList.IsEmpty())
-        UndoneToFile();
-    return undone;
 }
 
 ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepOnEmpty,
@@ -300,9 +103,6 @@ ScenarioReadResult Show::Read(const wxString& path, Scenario& loaded, bool keepO
         return read;
     file = path;
     monitor.Watch(path, time, read.digest);
-    // The scenario is now as the file has it; undo entries kept from before
-    // the load would lead away from that.
-    changedBeyondUndo = !undoList.IsEmpty();
     return read;
 }
 
@@ -340,6 +140,8 @@ ScenarioReadResult Show::Load(const wxString& path, bool keepOnEmpty, ScenarioFi
         for (int& width : scene.widths)
             width = std::clamp(width, 0, MAX_COLUMN_WIDTH);
     scenario = std::move(loaded);
+    // The history's edits name scenes and rows of the scenario that is gone.
+    ClearHistory();
     NotifyScenes({SceneChange::Kind::SCENARIO_REPLACED});
     return read;
 }
@@ -358,6 +160,30 @@ bool Show::MayLeaveOutRows(Reporter& reporter) const
     }
     return reporter.Ask(
         "Saving will leave out rows that cannot be stored: " + list + ". Save anyway?", "Confirm");
+}
+
+bool Show::MayPasteRows(int scene, int row, const std::vector<SceneRow>& rows,
+                        Reporter& reporter) const
+{
+    if (!ValidScene(scene))
+        return true;
+    const std::vector<SceneRow>& held = scenario.scenes[scene].rows;
+    const int inserted = static_cast<int>(rows.size());
+    const int total = static_cast<int>(held.size()) + inserted;
+    bool pastTheLimit = false;
+    for (int position = MAX_SAVED_ROWS; position < total && !pastTheLimit; ++position) {
+        const SceneRow& after = position < row              ? held[position]
+                                : position < row + inserted ? rows[position - row]
+                                                            : held[position - inserted];
+        pastTheLimit = !after.IsEmpty();
+    }
+    if (!pastTheLimit)
+        return true;
+    return reporter.Ask(
+        wxString::Format("After the paste the scene \"%s\" has %d rows, and a file holds only the "
+                         "first %d rows of a scene: saving will leave out the rest. Paste anyway?",
+                         scenario.scenes[scene].name, total, MAX_SAVED_ROWS),
+        "Confirm");
 }
 
 bool Show::MayWriteOver(const wxString& target, Reporter& reporter) const
@@ -427,7 +253,6 @@ bool Show::Save(const wxString& path, bool asCopy, Reporter& reporter)
     }
     if (!WriteTo(path, reporter))
         return false;
-    undoList.Clear();
     if (!asCopy)
         SetModified(false);
     return true;

@@ -15,8 +15,8 @@
 
 class Reporter;
 
-// A change of the scenes' order, names or rows, as told to the views so
-// that what they show follows the model.
+// A change of the scenario, as told to the views so that what they show
+// follows the model.
 struct SceneChange
 {
     enum class Kind
@@ -29,13 +29,20 @@ struct SceneChange
         // The scenes at `scene` and `other` changed places.
         SCENES_SWAPPED,
         SCENE_RENAMED,
-        // The scene's rows were replaced by one empty row.
-        SCENE_CLEARED,
-        // An empty row was inserted at `row` of `scene`.
-        ROW_INSERTED,
-        ROW_REMOVED,
+        // The scene's rows were replaced.
+        ROWS_REPLACED,
+        // `count` rows were inserted at `row` of `scene`.
+        ROWS_INSERTED,
+        // `count` rows from `row` of `scene` were taken away.
+        ROWS_REMOVED,
         // Rows `row` and `otherRow` of `scene` changed places.
         ROWS_SWAPPED,
+        // What row `row` of `scene` holds changed.
+        ROW_CHANGED,
+        // The fade or hold of `scene` changed.
+        TIMES_CHANGED,
+        // The input functions or the custom colours changed.
+        SETTINGS_CHANGED,
         // Every scene was replaced: a file was read into the show.
         SCENARIO_REPLACED
     };
@@ -44,6 +51,7 @@ struct SceneChange
     int other = -1;
     int row = -1;
     int otherRow = -1;
+    int count = 0;
 };
 
 // What is said of a show file that is a FIFO, device or socket.
@@ -59,20 +67,23 @@ class ShowView
 public:
     virtual ~ShowView() = default;
     virtual void ShowChanged() = 0;
-    // Told before the change marks the show modified.
+    // Told of each part of a change as the model has it, before the mark
+    // follows.
     virtual void ScenesChanged(const SceneChange&) { }
+    // An edit, an undo or a redo changed the scenario (after its
+    // ScenesChanged, before ShowChanged).
+    virtual void Edited() { }
 };
 
 // The open scenario with what belongs to it: the name of its file, the
-// modified mark, the watch on the file and the undo history. Loading and
-// saving go through here; a change marks the show modified and then tells
-// the views. Nothing here shows a message: it reports through a Reporter or
-// by return value.
+// modified mark, the watch on the file and the history of its changes.
+// Loading and saving go through here, and every change of the scenario is
+// an Edit applied here. Nothing here shows a message: it reports through a
+// Reporter or by return value.
 class Show
 {
 public:
     Scenario scenario;
-    UndoList undoList;
     FileMonitor monitor;
 
     void AddView(ShowView& view) { views.push_back(&view); }
@@ -82,75 +93,56 @@ public:
     void SetFile(const wxString& path) { file = path; }
 
     // A new scenario without a file (the caller has made it empty): no
-    // name, nothing watched, no undo history, not modified.
+    // name, nothing watched, no history, not modified.
     void StartUntitled();
+    // The scenario becomes one empty scene "Scene 1" (inputs as at start,
+    // custom colours kept); the history goes, the mark stays.
+    void MakeEmpty();
 
-    bool IsModified() const { return modified; }
-    // Every change but an undoable cell edit is one that undo cannot take
-    // back; a cleared mark means the scenario is as its file has it.
+    // The show is modified exactly when it is not at the state it was last
+    // saved in (or read from its file): an undo back to that state clears
+    // the mark, one past it sets it again.
+    bool IsModified() const { return !undoList.AtSaved(); }
+    // Set: the show differs from its file in a way no undo or redo leads
+    // back from. Cleared: the show is as its file has it now.
     void SetModified(bool flag);
-    // Marks the show modified by an edit of cell values. `undoable`: the
-    // undo history can take the whole edit back, so an undo that empties
-    // the history may clear the mark again.
-    void SetModifiedByCellEdit(bool undoable);
-    // The undo history ran empty: unless a change beyond undo remains, the
-    // scenario is as its file has it again.
-    void UndoneToFile();
 
-    // Changes of the scenario that undo cannot take back. Each changes the
-    // model, marks the show modified and then tells the views. Custom
-    // colours that are the model's already change nothing and tell nobody;
-    // the others mark the show even so, as the commands always did.
-    void SetTimes(int position, int fade, double hold);
-    void SetFadeOfAll(int fade);
-    void SetHoldOfAll(double hold);
-    void SetCustomColours(const std::array<std::optional<Rgb>, CUSTOM_COLOUR_COUNT>& colours);
-    void SetInputFunctions(const std::array<int, INPUT_COUNT>& functions);
+    // --- Changes -------------------------------------------------------------
+    // Applies an edit: the model changes, the views are told each part of
+    // it (ScenesChanged), then that it was edited, and the change joins the
+    // history (a new change empties the redo list) and the mark follows.
+    // Returns the edit that takes the change back, the same name; NONE
+    // when the edit changed nothing or is not possible (no such scene or
+    // row, no room for a scene), which changes nothing and tells nobody.
+    // Inputs that jump to a scene follow it when scenes move
+    // (Scenario::InputsFollowScenes), and come back exactly with an undo.
+    Edit Apply(const Edit& edit);
 
-    // Changes of the scenes and their rows. Each changes the model, tells
-    // the views what changed, then marks the show modified; undo entries
-    // stay as they are (they name cells by position). Inputs that jump to
-    // a scene follow it (Scenario::InputsFollowScenes). A change that is
-    // not possible (no such scene or row, no room for a scene) changes
-    // nothing and tells nobody.
-    //
-    // A scene appended as the last one, with one empty row and the default
-    // column widths; the To column hidden when `hideTo`. Returns its
-    // position, or -1 when there are MAX_SCENES scenes already.
-    int AddScene(const wxString& name, bool hideTo);
-    // A copy of the scene at `source` appended as the last one: its rows,
-    // ending with one empty row, its fade and hold, under a new name, but
-    // with the default column widths (the To column hidden when `hideTo`).
-    int DuplicateScene(int source, const wxString& name, bool hideTo);
-    bool InsertScene(int position, const Scene& scene);
-    bool RemoveScene(int position);
-    // Exchanges names, rows, fade and hold. Column widths, and with them
-    // the To column's state, stay with the position.
-    bool SwapScenes(int first, int second);
-    bool RenameScene(int position, const wxString& name);
-    // Leaves the scene one empty row; name, widths, fade and hold stay.
-    // This does not mark the show: the scene is only emptied, as the
-    // delete command does with the only scene.
-    bool ClearScene(int position);
-    // Inserts an empty row above `row` (at most the row count).
-    bool InsertRow(int scene, int row);
-    // Never the last row: the grid always ends with its empty row.
-    bool DeleteRow(int scene, int row);
-    bool SwapRows(int scene, int first, int second);
-
-    // What an undo took back.
-    struct Undone
+    const UndoList& History() const { return undoList; }
+    // What an undo or redo did.
+    struct Reverted
     {
-        // The history held an entry, now taken from it.
-        bool taken = false;
-        UndoEntry entry;
-        // Its cell still exists and holds the recorded value again (entries
-        // name cells by position; a scene or row that is gone drops it).
-        bool restored = false;
+        // A change was taken back (applied again).
+        bool done = false;
+        // Its name ("Delete scene").
+        wxString label;
+        // Where it happened: the scene to show, and the row and column in
+        // it; -1 where it names none (Set All, the inputs).
+        int scene = -1;
+        int row = -1;
+        int column = -1;
     };
-    // Takes back the newest cell edit in the scenario. When the history
-    // runs empty, the mark is cleared unless changes beyond undo remain.
-    Undone Undo();
+    // Takes back the newest change, or applies again the change undone
+    // last; either is an edit as any other (told alike), kept for the way
+    // back.
+    Reverted Undo();
+    Reverted Redo();
+    // Forgets every change (another scenario was read); the mark stays.
+    void ClearHistory();
+
+    // A column's width, a setting of the view that no undo takes back and
+    // that does not mark the show.
+    void SetColumnWidth(int scene, int column, int width);
 
     // Reads path into loaded, which starts with this scenario's custom
     // colours and default background. When it is read, path becomes the
@@ -162,8 +154,8 @@ public:
     ScenarioReadResult Read(const wxString& path, Scenario& loaded, bool keepOnEmpty = false,
                             ScenarioFindings* findings = nullptr);
     // Reads path as Read does and, when it is read, makes it the scenario:
-    // the views are told that every scene was replaced. The mark and the
-    // undo history stay as they are.
+    // the views are told that every scene was replaced. The history goes
+    // (its edits were of the scenario that is gone); the mark stays.
     ScenarioReadResult Load(const wxString& path, bool keepOnEmpty = false,
                             ScenarioFindings* findings = nullptr);
 
@@ -181,14 +173,20 @@ public:
     // Asks whether to save all the same when the save would leave out rows
     // (see RowsLeftOutOnSaving), naming each scene with its count.
     bool MayLeaveOutRows(Reporter& reporter) const;
+    // Whether rows may be pasted above `row` of a scene: it asks first when
+    // they would take a row with content past the first MAX_SAVED_ROWS
+    // rows, which a file holds, as a save asks before it leaves rows out.
+    bool MayPasteRows(int scene, int row, const std::vector<SceneRow>& rows,
+                      Reporter& reporter) const;
     // Writes the scenario to path; on failure reports why and returns false.
     // Only a regular file is replaced: a FIFO or device (also behind a
     // symbolic link) is refused as not a regular file.
     // A write of the own file is no change by another program.
     bool WriteTo(const wxString& path, Reporter& reporter);
-    // Saves to path: as the show's file, or as a copy that leaves the file
-    // name, the mark and the watch as they are. Either way the undo history
-    // is cleared once the file is written.
+    // Saves to path: as the show's file, which marks this state as the
+    // saved one, or as a copy that leaves the file name, the mark and the
+    // watch as they are. The history stays either way: an undo after the
+    // save leads away from the file, and marks the show again.
     bool Save(const wxString& path, bool asCopy, Reporter& reporter);
 
 private:
@@ -196,6 +194,29 @@ private:
     bool RefuseSpecialFile(const wxString& path, Reporter& reporter) const;
     void Notify();
     void NotifyScenes(const SceneChange& change);
+    // The edit applied, the views told each part; its inverse (NONE when
+    // it changed nothing).
+    Edit Perform(const Edit& edit);
+    Edit PerformCellValue(const Edit& edit);
+    Edit PerformRowColour(const Edit& edit);
+    Edit PerformSetRow(int scene, int row, const SceneRow& value, const wxString& label);
+    Edit PerformInsertRows(const Edit& edit);
+    Edit PerformRemoveRows(const Edit& edit, bool keepLastRow);
+    Edit PerformReplaceRows(const Edit& edit);
+    Edit PerformSwapRows(const Edit& edit);
+    Edit PerformTimes(const Edit& edit);
+    Edit PerformTimesOfAll(const Edit& edit);
+    Edit PerformInsertScene(const Edit& edit);
+    Edit PerformDuplicateScene(const Edit& edit);
+    Edit PerformRemoveScene(const Edit& edit);
+    Edit PerformSwapScenes(const Edit& edit);
+    Edit PerformRename(const Edit& edit);
+    Edit PerformInputs(const Edit& edit);
+    Edit PerformCustomColours(const Edit& edit);
+    Edit PerformGroup(const Edit& edit);
+    // An undo or redo: the edit applied and told as an edit is.
+    Reverted Revert(const Edit& edit, Edit* back);
+    void Edited();
     bool ValidScene(int position) const;
     bool ValidRow(int scene, int row) const;
 
@@ -212,8 +233,5 @@ private:
 
     std::vector<ShowView*> views;
     wxString file;
-    bool modified = false;
-    // Since the scenario was last as its file has it, it was changed in a
-    // way that undo cannot take back.
-    bool changedBeyondUndo = false;
+    UndoList undoList;
 };

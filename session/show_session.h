@@ -192,8 +192,10 @@ private:
         Reply reply;
     };
 
-    // ShowView: a change of the show ends a run.
+    // ShowView: a change of the show ends a run, and so does every edit,
+    // undo and redo, also one that brings the show back to its file.
     void ShowChanged() override;
+    void Edited() override { StopRun(); }
 
     int SceneCount() const { return static_cast<int>(show.scenario.scenes.size()); }
     CommandResult Run(const RunCommand& command);

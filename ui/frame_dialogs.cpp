@@ -15,8 +15,9 @@ void LumidropFrame::OnInputConfiguration(wxCommandEvent&)
     if (dialog.ShowModal() != wxID_OK)
         return;
     SetStatusText("Input configuration changed", 0);
-    // Marked modified even when nothing changed; that ends a run.
-    show.SetInputFunctions(dialog.values);
+    // Values as they were are no change: nothing to undo, nothing to save.
+    StopRun();
+    ApplyEdit(Edit::Inputs(dialog.values));
 }
 
 void LumidropFrame::OnSettings(wxCommandEvent&)

@@ -2,12 +2,14 @@
 #include "ui/main_frame.h"
 
 #include "scenario/file_name.h"
+#include "ui/command_ids.h"
 #include "ui/file_dialog.h"
 
 #include <wx/event.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -103,18 +105,11 @@ bool LumidropFrame::SaveScenario(bool force, bool askName, bool asCopy)
 
 void LumidropFrame::StartEmptyScenario()
 {
-    {
-        wxEventBlocker noPageChanges(notebook, wxEVT_NOTEBOOK_PAGE_CHANGED);
-        currentScene = -1;
-        ClearScenario();
-        CreateSceneGrid(0, wxString(), false);
-        notebook->ChangeSelection(0);
-    }
-    FindCurrentScene();
-    SelectedGrid();
+    // The pages follow the show's notice, with the history gone.
+    ClearScenario();
+    editMenu->Check(ID_HIDE_TO_COLUMN, false);
     fadeField->ChangeValue(wxString());
     holdField->ChangeValue(wxString());
-    ClearUndoHistory();
 }
 
 void LumidropFrame::OnNew(wxCommandEvent&)

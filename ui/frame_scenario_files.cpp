@@ -59,6 +59,8 @@ void LumidropFrame::ScenarioReplaced()
     FindCurrentScene();
     SelectedGrid();
     ShowSceneFields(currentScene);
+    // The history went with the scenario it was made in.
+    ShowUndoState();
 }
 
 void LumidropFrame::ShowNotScenario(const wxString& file, const wxString& consequence)

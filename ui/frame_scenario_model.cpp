@@ -13,11 +13,9 @@
 
 void LumidropFrame::ClearScenario()
 {
-    // Pages go first: their grids' tables read the scenes being dropped.
-    notebook->DeleteAllPages();
-    grids.fill(nullptr);
-    colourGrid = nullptr;
-    scenario.Clear();
+    // The show keeps one scene at all times: it becomes the empty "Scene 1",
+    // and the pages follow its notice.
+    show.MakeEmpty();
 }
 
 bool LumidropFrame::ConfirmSceneName(const wxString& name)
@@ -112,12 +110,21 @@ void LumidropFrame::ScenesChanged(const SceneChange& change)
     case SceneChange::Kind::SCENE_RENAMED:
         notebook->SetPageText(change.scene, SceneTabLabel(SceneAt(change.scene).name));
         break;
-    case SceneChange::Kind::SCENE_CLEARED:
-    case SceneChange::Kind::ROW_INSERTED:
-    case SceneChange::Kind::ROW_REMOVED:
+    case SceneChange::Kind::ROWS_REPLACED:
+    case SceneChange::Kind::ROWS_INSERTED:
+    case SceneChange::Kind::ROWS_REMOVED:
     case SceneChange::Kind::ROWS_SWAPPED:
-        if (grids[change.scene])
+    case SceneChange::Kind::ROW_CHANGED:
+        if (change.scene >= 0 && change.scene < MAX_SCENES && grids[change.scene])
             RowsChanged(change);
+        break;
+    case SceneChange::Kind::TIMES_CHANGED:
+        // The fields show the values of their scene, unless they hold them
+        // already as typed.
+        if (change.scene == currentScene && FieldsHoldChange())
+            ShowSceneFields(currentScene);
+        break;
+    case SceneChange::Kind::SETTINGS_CHANGED:
         break;
     case SceneChange::Kind::SCENARIO_REPLACED:
         ScenarioReplaced();
@@ -132,22 +139,28 @@ void LumidropFrame::ScenesChanged(const SceneChange& change)
 
 void LumidropFrame::RowsChanged(const SceneChange& change)
 {
+    wxGrid* grid = grids[change.scene];
     switch (change.kind) {
-    case SceneChange::Kind::SCENE_CLEARED:
-        GridFollowsRowCount(grids[change.scene]);
-        RedrawRows(grids[change.scene]);
+    case SceneChange::Kind::ROWS_REPLACED:
+        // Whatever was selected or typed there belongs to rows that are gone.
+        grid->ClearSelection();
+        GridFollowsRowCount(grid);
+        RedrawRows(grid);
         break;
-    case SceneChange::Kind::ROW_INSERTED:
-        GridRowsInserted(grids[change.scene], change.row, 1);
-        SetRowEditors(grids[change.scene], change.row);
-        RedrawRows(grids[change.scene]);
+    case SceneChange::Kind::ROWS_INSERTED:
+        GridRowsInserted(grid, change.row, change.count);
+        RedrawRows(grid);
         break;
-    case SceneChange::Kind::ROW_REMOVED:
-        GridRowsDeleted(grids[change.scene], change.row, 1);
-        RedrawRows(grids[change.scene]);
+    case SceneChange::Kind::ROWS_REMOVED:
+        GridRowsDeleted(grid, change.row, change.count);
+        RedrawRows(grid);
         break;
     case SceneChange::Kind::ROWS_SWAPPED:
-        RedrawRows(grids[change.scene]);
+        RedrawRow(grid, change.row);
+        RedrawRow(grid, change.otherRow);
+        break;
+    case SceneChange::Kind::ROW_CHANGED:
+        RedrawRow(grid, change.row);
         break;
     default:
         break;

@@ -6,6 +6,8 @@
 #include "ui/command_ids.h"
 #include "ui/scene_table.h"
 
+#include <algorithm>
+
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -52,11 +54,10 @@ void LumidropFrame::OnAddScene(wxCommandEvent&)
         AskSceneName("New scene", "Please give a name for the new scene", DefaultSceneName(slot));
     if (name.empty())
         return;
-    const int position = show.AddScene(name, editMenu->IsChecked(ID_HIDE_TO_COLUMN));
-    if (position < 0)
+    if (!ApplyEdit(Edit::AddScene(name, editMenu->IsChecked(ID_HIDE_TO_COLUMN))))
         return;
     SetStatusText("Added a scene", 0);
-    notebook->SetSelection(position);
+    notebook->SetSelection(SceneCount() - 1);
 }
 
 void LumidropFrame::OnDuplicateScene(wxCommandEvent&)
@@ -72,11 +73,10 @@ void LumidropFrame::OnDuplicateScene(wxCommandEvent&)
         AskSceneName("New scene", "Please give a name for the new scene", DefaultSceneName(slot));
     if (name.empty())
         return;
-    const int position = show.DuplicateScene(source, name, editMenu->IsChecked(ID_HIDE_TO_COLUMN));
-    if (position < 0)
+    if (!ApplyEdit(Edit::DuplicateScene(source, name, editMenu->IsChecked(ID_HIDE_TO_COLUMN))))
         return;
     SetStatusText("Duplicated a scene", 0);
-    notebook->SetSelection(position);
+    notebook->SetSelection(SceneCount() - 1);
 }
 
 void LumidropFrame::OnRenameScene(wxCommandEvent&)
@@ -89,7 +89,7 @@ void LumidropFrame::OnRenameScene(wxCommandEvent&)
                                        SceneAt(position).name);
     if (name.empty())
         return;
-    show.RenameScene(position, name);
+    ApplyEdit(Edit::RenameScene(position, name));
     SetStatusText("Renamed a scene", 0);
 }
 
@@ -105,13 +105,13 @@ void LumidropFrame::OnDeleteScene(wxCommandEvent&)
     DropCellEditor(grids[position]);
     if (SceneCount() == 1) {
         // The only scene is emptied instead; it keeps its name, widths,
-        // fade and hold, and the mark stays as it is.
-        show.ClearScene(position);
+        // fade and hold. An undo brings its rows back.
+        ApplyEdit(Edit::ClearScene(position));
         return;
     }
     // The fields hold the deleted scene's values: nothing is taken over.
     currentScene = -1;
-    show.RemoveScene(position);
+    ApplyEdit(Edit::DeleteScene(position));
     SetStatusText("Deleted a scene", 0);
 }
 
@@ -120,6 +120,13 @@ void LumidropFrame::OnCellRightClick(wxGridEvent& event)
     StopRun();
     menuGrid = static_cast<wxGrid*>(event.GetEventObject());
     menuRow = event.GetRow();
+    // The clipboard's items act on the selected rows: a row clicked outside
+    // the selection becomes the selection.
+    if (!menuGrid->IsInSelection(menuRow, 0)) {
+        menuGrid->ClearSelection();
+        menuGrid->SelectRow(menuRow);
+    }
+    menuGrid->SetGridCursor(menuRow, std::max(event.GetCol(), 0));
     std::unique_ptr<wxMenu> menu = CreateRowMenu();
     PopupMenu(menu.get());
 }
@@ -139,6 +146,10 @@ std::unique_ptr<wxMenu> LumidropFrame::CreateRowMenu()
     menu->AppendSeparator();
     menu->Append(ID_MOVE_SCENE_LEFT, "Move scene left", "Move this scene one position left");
     menu->Append(ID_MOVE_SCENE_RIGHT, "Move scene right", "Move this scene one position right");
+    menu->AppendSeparator();
+    menu->Append(wxID_CUT, "Cu&t", "Cut the selected rows");
+    menu->Append(wxID_COPY, "&Copy", "Copy the selected rows");
+    menu->Append(wxID_PASTE, "&Paste", "Paste rows above this row");
 
     menu->Enable(ID_DELETE_ROW, menuRow != lastRow);
     menu->Enable(ID_MOVE_ROW_UP, menuRow != 0);
@@ -155,7 +166,7 @@ void LumidropFrame::OnInsertRow(wxCommandEvent&)
     if (scene < 0)
         return;
     TakeOverCellEditor();
-    if (!show.InsertRow(scene, menuRow))
+    if (!ApplyEdit(Edit::InsertRow(scene, menuRow)))
         return;
     SetStatusText(MODIFIED_MESSAGE, 0);
 }
@@ -167,7 +178,7 @@ void LumidropFrame::OnDeleteRow(wxCommandEvent&)
     if (scene < 0)
         return;
     TakeOverCellEditor();
-    if (!show.DeleteRow(scene, menuRow))
+    if (!ApplyEdit(Edit::DeleteRows(scene, menuRow)))
         return;
     SetStatusText(MODIFIED_MESSAGE, 0);
 }
@@ -206,12 +217,7 @@ RowRecord LumidropFrame::ReadRow(wxGrid* grid, int row)
 
 void LumidropFrame::WriteRow(wxGrid* grid, int row, const RowRecord& record)
 {
-    Scene& scene = TableOf(grid).GetScene();
-    if (row < 0 || row >= static_cast<int>(scene.rows.size()))
-        return;
-    scene.rows[row] = record;
-    grid->RefreshAttr(row, COLUMN_COLOUR);
-    grid->ForceRefresh();
+    ApplyEdit(Edit::SetRow(PositionOf(grid), row, record));
 }
 
 void LumidropFrame::SwapRows(wxGrid* grid, int first, int second)
@@ -220,7 +226,7 @@ void LumidropFrame::SwapRows(wxGrid* grid, int first, int second)
     if (scene < 0)
         return;
     TakeOverCellEditor();
-    if (show.SwapRows(scene, first, second))
+    if (ApplyEdit(Edit::MoveRow(scene, first, second - first)))
         AutoTransmit(-1);
 }
 
@@ -230,7 +236,7 @@ void LumidropFrame::SwapScenes(int first, int second)
     // moves.
     ApplyTimeFields();
     TakeOverCellEditor();
-    if (!show.SwapScenes(first, second))
+    if (!ApplyEdit(Edit::MoveScene(first, second - first)))
         return;
     // The fields were taken over: the page change takes nothing from them.
     currentScene = -1;

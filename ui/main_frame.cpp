@@ -13,6 +13,7 @@
 #include <array>
 #include <initializer_list>
 
+#include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -119,12 +120,18 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size,
 
     BuildMenus();
     BuildToolBar();
-    EnableUndo(false);
+    ShowUndoState();
     Bind(wxEVT_BUTTON, &LumidropFrame::OnColourRequest, this, ID_COLOUR_REQUEST);
 
     BuildClientArea();
 
-    CreateSceneGrid(0, wxString(), false);
+    // The first scene, "Scene 1", until a file is read.
+    show.MakeEmpty();
+    ScenarioReplaced();
+    // The fields stay empty until a scene's values are shown.
+    fadeField->ChangeValue(wxString());
+    holdField->ChangeValue(wxString());
+    notebook->Bind(wxEVT_CONTEXT_MENU, &LumidropFrame::OnSceneContextMenu, this);
     Settings& settings = session.ProgramSettings();
     if (settings.preview)
         ShowBoardPreview(true);
@@ -218,6 +225,16 @@ void LumidropFrame::BuildMenus()
     editMenu->Append(wxID_DUPLICATE, "D&uplicate scene", "Duplicate this scene");
     editMenu->AppendSeparator();
     editMenu->Append(wxID_UNDO, "Undo\tCtrl-Z", "Undo the recent changes");
+    wxMenuItem* redo = editMenu->Append(wxID_REDO, "Redo\tCtrl-Y", "Redo the change undone last");
+    // Ctrl+Shift+Z as well, as most programs on the desktop have it.
+    redo->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', wxID_REDO));
+    editMenu->AppendSeparator();
+    // The clipboard's keys reach these only when no text field has the
+    // focus: the focused widget gets a key before the menu's accelerators.
+    editMenu->Append(wxID_CUT, "Cu&t\tCtrl-X", "Cut the selected rows");
+    editMenu->Append(wxID_COPY, "&Copy\tCtrl-C", "Copy the selected rows");
+    editMenu->Append(wxID_PASTE, "&Paste\tCtrl-V",
+                     "Paste rows above the selected row, or a copied scene after this one");
     editMenu->AppendSeparator();
     editMenu->AppendCheckItem(ID_HIDE_TO_COLUMN, "&Hide \"To\" column",
                               "Hide (or show) the \"To\" column in the grid");
@@ -285,6 +302,12 @@ void LumidropFrame::BindCommands()
         {wxID_EDIT, &LumidropFrame::OnRenameScene},
         {wxID_DUPLICATE, &LumidropFrame::OnDuplicateScene},
         {wxID_UNDO, &LumidropFrame::OnUndo},
+        {wxID_REDO, &LumidropFrame::OnRedo},
+        {wxID_CUT, &LumidropFrame::OnCut},
+        {wxID_COPY, &LumidropFrame::OnCopy},
+        {wxID_PASTE, &LumidropFrame::OnPaste},
+        {ID_COPY_SCENE, &LumidropFrame::OnCopyScene},
+        {ID_PASTE_SCENE, &LumidropFrame::OnPasteScene},
         {ID_HIDE_TO_COLUMN, &LumidropFrame::OnHideToColumn},
         {ID_INPUT_CONFIGURATION, &LumidropFrame::OnInputConfiguration},
         {ID_TRANSFER_RUN, &LumidropFrame::OnTransferRun},
@@ -323,6 +346,7 @@ void LumidropFrame::BuildToolBar()
     toolBar->AddTool(wxID_SAVE, "", ToolImageSave(), "Save current file");
     toolBar->AddSeparator();
     toolBar->AddTool(wxID_UNDO, "", ToolImageUndo(), "Undo recent change");
+    toolBar->AddTool(wxID_REDO, "", ToolImageRedo(), "Redo the change undone last");
     toolBar->AddSeparator();
     toolBar->AddTool(ID_TRANSFER_RUN, "", ToolImageRun(), wxNullBitmap, wxITEM_NORMAL,
                      "Transfer the scene(s)", "Run the scenario, take \"hold\" times into account");
@@ -374,14 +398,6 @@ void LumidropFrame::BuildClientArea()
 
     setAllFadeButton->Bind(wxEVT_BUTTON, &LumidropFrame::OnSetAllFade, this);
     setAllHoldButton->Bind(wxEVT_BUTTON, &LumidropFrame::OnSetAllHold, this);
-}
-
-void LumidropFrame::EnableUndo(bool enable)
-{
-    if (editMenu)
-        editMenu->Enable(wxID_UNDO, enable);
-    if (GetToolBar())
-        GetToolBar()->EnableTool(wxID_UNDO, enable);
 }
 
 bool LumidropFrame::IsAutoTransferOn() const
@@ -518,6 +534,20 @@ void LumidropFrame::OnCharHook(wxKeyEvent& event)
     // accelerators see them, so the menu's keys for the scenes and for the
     // settings would never arrive.
     const int key = event.GetKeyCode();
+    // The grid would copy its cells' texts itself on Ctrl+C (a space for a
+    // colour): the rows go to the clipboard as rows. A text field keeps
+    // the keys for its text.
+    if (event.GetModifiers() == wxMOD_CONTROL && (key == 'C' || key == 'X' || key == 'V') &&
+        !FocusedTextField()) {
+        wxCommandEvent command(wxEVT_MENU);
+        if (key == 'C')
+            OnCopy(command);
+        else if (key == 'X')
+            OnCut(command);
+        else
+            OnPaste(command);
+        return;
+    }
     const bool previous = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
     const bool next = key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN;
     const bool settings = key == WXK_F2;

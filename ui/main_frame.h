@@ -25,6 +25,7 @@ class wxGridEvent;
 class wxGridSizeEvent;
 class BoardPreviewPane;
 class wxBookCtrlEvent;
+class wxContextMenuEvent;
 class wxHtmlEasyPrinting;
 class wxKeyEvent;
 class wxPaintEvent;
@@ -125,16 +126,35 @@ public:
 
     // --- Undo and change tracking -------------------------------------------
     void SetModified(bool flag);
-    // The view's part of a change of the show: the run stops, and status
-    // field 1 shows the mark.
+    // The view's part of a change of the show: the run stops, status field
+    // 1 shows the mark, and Undo and Redo name what they would do.
     void ShowChanged() override;
-    // The one path of an edit of the shown scene: marked modified (`undoable`:
-    // undo can take it back), which ends a run, then sent when automatic
-    // transfer is on.
-    void SceneEdited(bool undoable);
-    void EnableUndo(bool enable);
-    // For a scenario that replaced the one the undo entries were made in.
+    // Every change of the scenario the window makes: applied by the show,
+    // whose notices redraw what changed, and which ends a run. False when it
+    // changed nothing.
+    bool ApplyEdit(const Edit& edit);
+    // After an edit of the shown scene: sent when automatic transfer is on.
+    void SceneEdited();
+    // Undo and Redo in the menu and on the toolbar: enabled when there is
+    // something to undo (redo), and named after it ("Undo Delete scene").
+    void ShowUndoState();
+    // For a scenario that replaced the one the history was made in.
     void ClearUndoHistory();
+    // Undo or redo of the newest change, shown where it happened.
+    void RevertChange(bool undo);
+
+    // --- Rows and scenes on the clipboard -----------------------------------
+    // The rows the row commands and the clipboard act on: the selected whole
+    // rows of the grid, else the row of its cursor.
+    std::vector<int> SelectedRows(wxGrid* grid);
+    void CopyRows(wxGrid* grid, bool cut);
+    // Pastes text as rows above the selected row of the grid; refused as a
+    // whole, with a message, unless every line is a row.
+    bool PasteRows(wxGrid* grid, const wxString& text);
+    // Adds the scene after the selected one.
+    bool PasteScene(const Scene& scene);
+    // The context menu of a scene's tab (the scene in menuScene).
+    std::unique_ptr<wxMenu> CreateSceneMenu();
 
     // --- Run state ----------------------------------------------------------
     void StopRun();
@@ -246,6 +266,13 @@ public:
     void OnRenameScene(wxCommandEvent& event);
     void OnDuplicateScene(wxCommandEvent& event);
     void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnCut(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnCopyScene(wxCommandEvent& event);
+    void OnPasteScene(wxCommandEvent& event);
+    void OnSceneContextMenu(wxContextMenuEvent& event);
     void OnHideToColumn(wxCommandEvent& event);
     void OnInputConfiguration(wxCommandEvent& event);
 
@@ -313,6 +340,14 @@ private:
 
     // The rows of a scene whose grid exists changed.
     void RowsChanged(const SceneChange& change);
+    // Drops what is being typed into a cell or the fade and hold fields;
+    // true when there was something.
+    bool DropTyping();
+    // The fields hold a value that ApplyTimeFields would take over.
+    bool FieldsHoldChange() const;
+    // The text field with the keyboard focus (a field or a cell's editor),
+    // where the clipboard commands act on its text.
+    wxTextCtrl* FocusedTextField() const;
     void BuildMenus();
     void BuildToolBar();
     void BuildClientArea();
@@ -340,6 +375,8 @@ private:
     // act on.
     wxGrid* menuGrid = nullptr;
     int menuRow = 0;
+    // The scene whose tab was right-clicked last.
+    int menuScene = -1;
 
     wxNotebook* notebook = nullptr;
     wxMenu* editMenu = nullptr;
@@ -362,8 +399,6 @@ private:
     StartPages startPages = StartPages::All;
     // Scenes past the pages wait for CompletePages.
     bool pagesPending = false;
-    // Guards against a change event that arrives while a row is appended.
-    bool appendingRow = false;
     // The Exit command has already run the save step and asked.
     bool closeRequestedByExit = false;
 

@@ -30,23 +30,17 @@ wxGrid* GridOf(wxEvent& event)
     return static_cast<wxGrid*>(event.GetEventObject());
 }
 
-bool IsPositiveWholeNumber(const wxString& text)
-{
-    long value = 0;
-    return ParseWholeNumber(text, &value) && value >= 1;
-}
-
 } // namespace
 
 void LumidropFrame::CreateSceneGrid(int slot, const wxString& name, bool hideTo)
 {
     Scene scene;
-    scene.name = name.empty() ? DefaultSceneName(slot) : name;
+    scene.name = name;
     if (hideTo)
         scene.widths[COLUMN_TO] = 0;
-    scenario.scenes.push_back(scene);
+    // The page follows the show's notice.
+    ApplyEdit(Edit::InsertScene(slot, scene));
     editMenu->Check(ID_HIDE_TO_COLUMN, hideTo);
-    CreateScenePage(slot);
 }
 
 void LumidropFrame::CompletePages()
@@ -94,7 +88,8 @@ wxGrid* LumidropFrame::SceneGrid(int position)
     const Scene& scene = SceneAt(position);
     auto* grid =
         new wxGrid(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "grid");
-    grid->SetTable(new SceneTable(scenario, position), true, wxGrid::wxGridSelectCells);
+    // Whole rows are selected, for the clipboard and the row commands.
+    grid->SetTable(new SceneTable(scenario, position), true, wxGrid::wxGridSelectRows);
     grids[position] = grid;
 
     grid->EnableEditing(true);
@@ -132,7 +127,8 @@ wxGrid* LumidropFrame::SceneGrid(int position)
     grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &LumidropFrame::OnCellLeftClick, this);
     grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &LumidropFrame::OnCellRightClick, this);
     grid->Bind(wxEVT_GRID_EDITOR_SHOWN, &LumidropFrame::OnEditorShown, this);
-    grid->Bind(wxEVT_GRID_CELL_CHANGED, &LumidropFrame::OnCellChange, this);
+    // The value is taken before the grid would store it: the show applies it.
+    grid->Bind(wxEVT_GRID_CELL_CHANGING, &LumidropFrame::OnCellChange, this);
     grid->Bind(wxEVT_GRID_COL_SIZE, &LumidropFrame::OnColumnResized, this);
 
     if (!scene.ToColumnShown())
@@ -191,28 +187,19 @@ void LumidropFrame::OnColumnResized(wxGridSizeEvent& event)
 {
     wxGrid* grid = GridOf(event);
     const int column = event.GetRowOrCol();
-    if (column >= 0 && column < COLUMN_COUNT)
-        TableOf(grid).GetScene().widths[column] = grid->GetColSize(column);
+    show.SetColumnWidth(TableOf(grid).Position(), column, grid->GetColSize(column));
     event.Skip();
 }
 
 void LumidropFrame::OnEditorShown(wxGridEvent& event)
 {
     wxGrid* grid = GridOf(event);
-    const int row = event.GetRow();
-    const int column = event.GetCol();
-
     StopRun();
-    const wxString current = column == COLUMN_COLOUR
-                                 ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
-                                 : CellText(grid, row, column);
-    show.undoList.SetPending({FindCurrentScene(), row, column, current});
-
-    if (column == COLUMN_COLOUR) {
+    if (event.GetCol() == COLUMN_COLOUR) {
         // The colour dialog must not open inside the grid's own editor
         // handling, so it is asked for by a posted event.
         colourGrid = grid;
-        colourRow = row;
+        colourRow = event.GetRow();
         wxCommandEvent request(wxEVT_BUTTON, ID_COLOUR_REQUEST);
         wxPostEvent(this, request);
         return;
@@ -227,11 +214,7 @@ void LumidropFrame::OnCellLeftClick(wxGridEvent& event)
         event.Skip();
         return;
     }
-    wxGrid* grid = GridOf(event);
-    const int row = event.GetRow();
-    show.undoList.SetPending({FindCurrentScene(), row, COLUMN_COLOUR,
-                              wxString::Format("%d", CubeIndex(RowBackground(grid, row)))});
-    ChooseRowColour(grid, row);
+    ChooseRowColour(GridOf(event), event.GetRow());
 }
 
 void LumidropFrame::OnColourRequest(wxCommandEvent&)
@@ -248,12 +231,14 @@ void LumidropFrame::OnColourRequest(wxCommandEvent&)
         editor->DecRef();
         grid->DisableCellEditControl();
     }
-    grid->SetCellValue(colourRow, COLUMN_COLOUR, " ");
     ChooseRowColour(grid, colourRow);
 }
 
 bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
 {
+    const int scene = PositionOf(grid);
+    if (scene < 0)
+        return false;
     wxColourData data;
     data.SetChooseFull(true);
     const auto offered = CustomColoursForDialog(scenario.customColours);
@@ -266,50 +251,17 @@ bool LumidropFrame::ChooseRowColour(wxGrid* grid, int row)
         return false;
 
     const wxColourData& chosen = dialog.GetColourData();
-    const int previousIndex = CubeIndex(RowBackground(grid, row));
-    const int index = CubeIndex(FromWxColour(chosen.GetColour()));
-    grid->SetCellValue(row, COLUMN_COLOUR, " ");
-    SetRowBackground(grid, row, CubeColour(index));
-
-    const bool recorded = show.undoList.Commit(
-        {FindCurrentScene(), row, COLUMN_COLOUR, wxString::Format("%d", index)});
-    EnableUndo(true);
-    // Undo takes back the colour only if it was recorded; what else the
-    // dialog changes stays.
-    bool beyondUndo = !recorded && index != previousIndex;
-
     CustomColours shown;
     for (int i = 0; i < CUSTOM_COLOUR_COUNT; ++i) {
         const wxColour custom = chosen.GetCustomColour(i);
         if (custom.IsOk())
             shown[i] = FromWxColour(custom);
     }
-    // A changed palette is a change undo cannot take back.
-    show.SetCustomColours(CustomColoursFromDialog(scenario.customColours, shown));
-
-    if (CellText(grid, row, COLUMN_FROM).empty()) {
-        if (row > 0) {
-            wxString previous = CellText(grid, row - 1, COLUMN_TO);
-            if (previous.empty())
-                previous = CellText(grid, row - 1, COLUMN_FROM);
-            long number = 0;
-            if (ParseWholeNumber(previous, &number) && number > 0) {
-                grid->SetCellValue(row, COLUMN_FROM, wxString::Format("%ld", number + 1));
-                beyondUndo = true;
-            }
-        } else {
-            grid->SetCellValue(row, COLUMN_FROM, "1");
-            beyondUndo = true;
-        }
-    }
-
-    if (row == grid->GetNumberRows() - 1) {
-        grid->InsertRows(row + 1);
-        SetRowEditors(grid, row + 1);
-        grid->Refresh();
-    }
-
-    SceneEdited(!beyondUndo);
+    // The row's colour, its From and the extra row, and the palette the
+    // dialog kept: one change, which one undo takes back.
+    if (ApplyEdit(Edit::RowColour(scene, row, CubeIndex(FromWxColour(chosen.GetColour())),
+                                  CustomColoursFromDialog(scenario.customColours, shown))))
+        SceneEdited();
     return true;
 }
 
@@ -318,53 +270,21 @@ void LumidropFrame::OnCellChange(wxGridEvent& event)
     wxGrid* grid = GridOf(event);
     const int row = event.GetRow();
     const int column = event.GetCol();
+    const wxString value = event.GetString();
+    // The grid stores nothing itself: the show applies the value, with the
+    // rules of a typed value, and the grid follows its notices.
+    event.Veto();
 
     StopRun();
-    const wxString value = column == COLUMN_COLOUR
-                               ? wxString::Format("%d", CubeIndex(RowBackground(grid, row)))
-                               : CellText(grid, row, column);
-    // An edit that was not recorded is one that undo cannot take back.
-    const bool recorded = show.undoList.Commit({FindCurrentScene(), row, column, value});
-    EnableUndo(true);
-
-    if (CellText(grid, row, COLUMN_COLOUR).empty()) {
-        grid->SetCellValue(row, COLUMN_COLOUR, " ");
-        SetRowBackground(grid, row, Rgb{0, 0, 0});
-    }
-
-    if (column == COLUMN_FROM || column == COLUMN_TO) {
-        if (!value.empty() && !IsPositiveWholeNumber(value)) {
-            const wxString first =
-                editMenu->IsChecked(ID_HIDE_TO_COLUMN)
-                    ? "Invalid numeric valid value for the Lumidrop \"ID\" number."
-                    : "Invalid numeric valid value for the \"From\" or \"To\" number.";
-            wxMessageBox(first +
-                             "\nThis must be a positive non-zero number, without "
-                             "fractional part.",
-                         "Error", wxOK | wxICON_ERROR, this);
-        }
-    } else if (column == COLUMN_BLINK && !value.empty()) {
-        long blink = 0;
-        if (!ParseWholeNumber(value, &blink) || blink < 0)
-            wxMessageBox("Not a (valid) numeric value for the blink interval.", "Error",
-                         wxOK | wxICON_ERROR, this);
-        else if (blink > MAX_BLINK)
-            wxMessageBox(
-                wxString::Format("Value for the blink speed is too high (max = %d).", MAX_BLINK),
-                "Error", wxOK | wxICON_ERROR, this);
-    }
-
-    if (row == grid->GetNumberRows() - 1 && !appendingRow) {
-        appendingRow = true;
-        grid->InsertRows(row + 1);
-        SetRowEditors(grid, row + 1);
-        grid->Refresh();
-        appendingRow = false;
-    }
-
+    const int scene = PositionOf(grid);
+    if (scene < 0 || !ApplyEdit(Edit::CellValue(scene, row, column, value)))
+        return;
+    // Advice only: the value stays as typed.
+    const wxString problem = CellValueProblem(column, value, SceneAt(scene).ToColumnShown());
+    if (!problem.empty())
+        wxMessageBox(problem, "Error", wxOK | wxICON_ERROR, this);
     SetStatusText(MODIFIED_MESSAGE, 0);
-    SceneEdited(recorded);
-    event.Skip();
+    SceneEdited();
 }
 
 void LumidropFrame::OnHideToColumn(wxCommandEvent&)
@@ -386,12 +306,13 @@ void LumidropFrame::OnHideToColumn(wxCommandEvent&)
             editMenu->Check(ID_HIDE_TO_COLUMN, false);
             return;
         }
-        SetSceneColumnWidth(grid, COLUMN_TO, 0);
+        show.SetColumnWidth(TableOf(grid).Position(), COLUMN_TO, 0);
         grid->SetColLabelValue(COLUMN_FROM, "ID");
     } else {
-        SetSceneColumnWidth(grid, COLUMN_TO, DEFAULT_COLUMN_WIDTHS[COLUMN_TO]);
+        show.SetColumnWidth(TableOf(grid).Position(), COLUMN_TO, DEFAULT_COLUMN_WIDTHS[COLUMN_TO]);
         grid->SetColLabelValue(COLUMN_FROM, "From");
     }
+    grid->SetColSize(COLUMN_TO, SceneAt(TableOf(grid).Position()).widths[COLUMN_TO]);
     grid->ForceRefresh();
 }
 
@@ -402,7 +323,8 @@ void LumidropFrame::ApplyTimeFields()
     const Scene& scene = SceneAt(currentScene);
     int newFade = scene.fade;
     double newHold = scene.hold;
-    bool changed = false;
+    bool fadeChanged = false;
+    bool holdChanged = false;
 
     long fade = 0;
     if (!ParseWholeNumber(fadeField->GetValue(), &fade))
@@ -413,7 +335,7 @@ void LumidropFrame::ApplyTimeFields()
                                           MAX_FADE),
                          "Error", wxOK | wxICON_ERROR, this);
         newFade = static_cast<int>(fade);
-        changed = true;
+        fadeChanged = true;
     }
 
     double hold = 0.0;
@@ -423,19 +345,21 @@ void LumidropFrame::ApplyTimeFields()
         if (hold < 0 || hold > MAX_HOLD)
             wxMessageBox("Value for the hold time is out of range (max = 120 seconds).", "Error",
                          wxOK | wxICON_ERROR, this);
-        // Truncated toward zero in floating point: a huge typed value must
-        // not overflow an integer.
-        const double rounded = std::trunc(2 * hold + 0.5) * 0.5;
+        const double rounded = HoldInHalfSeconds(hold);
         if (std::fabs(rounded - hold) >= 0.1)
             wxMessageBox("Value for the hold time is rounded to a multiple of 0.5 seconds.",
                          "Warning", wxOK | wxICON_INFORMATION, this);
         newHold = rounded;
-        holdField->ChangeValue(wxString::Format("%.1f", rounded));
-        changed = true;
+        holdChanged = true;
     }
 
-    if (changed) {
-        show.SetTimes(currentScene, newFade, newHold);
+    if (fadeChanged || holdChanged) {
+        const wxString name = !holdChanged   ? "Fade time"
+                              : !fadeChanged ? "Hold time"
+                                             : "Fade and hold time";
+        ApplyEdit(Edit::Times(currentScene, newFade, newHold).Named(name));
+        if (holdChanged)
+            holdField->ChangeValue(wxString::Format("%.1f", newHold));
         SetStatusText(MODIFIED_MESSAGE, 0);
         AutoTransmit(-1);
     }
@@ -447,7 +371,7 @@ void LumidropFrame::OnSetAllFade(wxCommandEvent&)
     ApplyTimeFields();
     if (currentScene < 0 || currentScene >= SceneCount())
         return;
-    show.SetFadeOfAll(SceneAt(currentScene).fade);
+    ApplyEdit(Edit::FadeOfAll(SceneAt(currentScene).fade));
     AutoTransmit(-1);
 }
 
@@ -457,7 +381,7 @@ void LumidropFrame::OnSetAllHold(wxCommandEvent&)
     ApplyTimeFields();
     if (currentScene < 0 || currentScene >= SceneCount())
         return;
-    show.SetHoldOfAll(SceneAt(currentScene).hold);
+    ApplyEdit(Edit::HoldOfAll(SceneAt(currentScene).hold));
 }
 
 void LumidropFrame::ShowSceneFields(int position)

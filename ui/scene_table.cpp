@@ -1,17 +1,10 @@
 #include "ui/scene_table.h"
 
-SceneTable::SceneTable(Scenario& shown, int scenePosition)
+SceneTable::SceneTable(const Scenario& shown, int scenePosition)
     : scenario(shown),
       position(scenePosition), labels{"From", "To", "Colour", "Blink", "Description"}
 {
     none.rows.clear();
-}
-
-Scene& SceneTable::GetScene()
-{
-    if (position < 0 || position >= static_cast<int>(scenario.scenes.size()))
-        return none;
-    return scenario.scenes[position];
 }
 
 const Scene& SceneTable::GetScene() const
@@ -43,11 +36,10 @@ wxString SceneTable::GetValue(int row, int col)
     return GetScene().rows[row].cells[col];
 }
 
-void SceneTable::SetValue(int row, int col, const wxString& value)
+void SceneTable::SetValue(int, int, const wxString&)
 {
-    if (!ValidRow(row) || col < 0 || col >= COLUMN_COUNT)
-        return;
-    GetScene().rows[row].cells[col] = value;
+    // The grid never writes the model: a typed value comes as the change
+    // event, which the window makes an edit of the show.
 }
 
 bool SceneTable::IsEmptyCell(int row, int col)
@@ -55,45 +47,20 @@ bool SceneTable::IsEmptyCell(int row, int col)
     return GetValue(row, col).empty();
 }
 
-bool SceneTable::InsertRows(size_t pos, size_t numRows)
+bool SceneTable::InsertRows(size_t, size_t)
 {
-    auto& rows = GetScene().rows;
-    if (pos > rows.size())
-        return false;
-    rows.insert(rows.begin() + pos, numRows, SceneRow());
-    if (GetView()) {
-        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_INSERTED, static_cast<int>(pos),
-                                   static_cast<int>(numRows));
-        GetView()->ProcessTableMessage(message);
-    }
-    return true;
+    // Rows come and go as edits of the show, which tell the grid.
+    return false;
 }
 
-bool SceneTable::AppendRows(size_t numRows)
+bool SceneTable::AppendRows(size_t)
 {
-    auto& rows = GetScene().rows;
-    rows.resize(rows.size() + numRows);
-    if (GetView()) {
-        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_APPENDED,
-                                   static_cast<int>(numRows));
-        GetView()->ProcessTableMessage(message);
-    }
-    return true;
+    return false;
 }
 
-bool SceneTable::DeleteRows(size_t pos, size_t numRows)
+bool SceneTable::DeleteRows(size_t, size_t)
 {
-    auto& rows = GetScene().rows;
-    if (pos >= rows.size())
-        return false;
-    numRows = std::min(numRows, rows.size() - pos);
-    rows.erase(rows.begin() + pos, rows.begin() + pos + numRows);
-    if (GetView()) {
-        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, static_cast<int>(pos),
-                                   static_cast<int>(numRows));
-        GetView()->ProcessTableMessage(message);
-    }
-    return true;
+    return false;
 }
 
 wxString SceneTable::GetColLabelValue(int col)
@@ -137,16 +104,6 @@ wxGridCellAttr* SceneTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind
 SceneTable& TableOf(wxGrid* grid)
 {
     return *static_cast<SceneTable*>(grid->GetTable());
-}
-
-void SetRowBackground(wxGrid* grid, int row, const Rgb& colour)
-{
-    Scene& scene = TableOf(grid).GetScene();
-    if (row < 0 || row >= static_cast<int>(scene.rows.size()))
-        return;
-    scene.rows[row].background = colour;
-    grid->RefreshAttr(row, COLUMN_COLOUR);
-    grid->Refresh();
 }
 
 Rgb RowBackground(wxGrid* grid, int row)
@@ -193,18 +150,20 @@ int GridFollowsRowCount(wxGrid* grid)
     return shown;
 }
 
+void RedrawRow(wxGrid* grid, int row)
+{
+    if (row < 0 || row >= grid->GetNumberRows())
+        return;
+    grid->RefreshAttr(row, COLUMN_COLOUR);
+    grid->RefreshBlock(row, 0, row, COLUMN_COUNT - 1);
+}
+
 void RedrawRows(wxGrid* grid)
 {
     // The grid keeps the attributes of the cell it looked at last.
     for (int row = 0; row < grid->GetNumberRows(); ++row)
         grid->RefreshAttr(row, COLUMN_COLOUR);
     grid->ForceRefresh();
-}
-
-void SetSceneColumnWidth(wxGrid* grid, int column, int width)
-{
-    TableOf(grid).GetScene().widths[column] = width;
-    grid->SetColSize(column, width);
 }
 
 wxColour ToWxColour(const Rgb& colour)

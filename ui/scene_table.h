@@ -8,16 +8,16 @@
 
 // Shows one scene of the scenario in a wxGrid: cell texts and the Colour
 // cell's background come from the model, so that saving, sending and
-// printing read what the user sees. Cell editors stay with the grid's own
-// attribute provider.
+// printing read what the user sees. The table never changes the model:
+// edits go through the show, whose notices the grid follows. Cell editors
+// stay with the grid's own attribute provider.
 class SceneTable : public wxGridTableBase
 {
 public:
-    SceneTable(Scenario& scenario, int position);
+    SceneTable(const Scenario& scenario, int position);
 
     // A table whose scene is gone (position out of range) shows an empty
     // scene until its grid is destroyed.
-    Scene& GetScene();
     const Scene& GetScene() const;
     const Scenario& GetScenario() const { return scenario; }
     // Scenes are inserted and removed before a grid's page: the table then
@@ -44,7 +44,7 @@ public:
 private:
     bool ValidRow(int row) const;
 
-    Scenario& scenario;
+    const Scenario& scenario;
     int position;
     Scene none;
     std::array<wxString, COLUMN_COUNT> labels;
@@ -53,9 +53,8 @@ private:
 // The table behind a scene grid.
 SceneTable& TableOf(wxGrid* grid);
 
-// The Colour cell's background: set in the model and shown at once, and
-// read from the model (the grid only draws it).
-void SetRowBackground(wxGrid* grid, int row, const Rgb& colour);
+// The Colour cell's background as the model holds it (the grid only draws
+// it).
 Rgb RowBackground(wxGrid* grid, int row);
 // A cell's text as the model holds it; empty for a row that does not exist.
 wxString CellText(wxGrid* grid, int row, int column);
@@ -70,8 +69,8 @@ int GridFollowsRowCount(wxGrid* grid);
 // Every cell is drawn again from the model.
 void RedrawRows(wxGrid* grid);
 
-// Column widths live in the scene too; change them through here.
-void SetSceneColumnWidth(wxGrid* grid, int column, int width);
+// The model's row changed: the grid draws it again.
+void RedrawRow(wxGrid* grid, int row);
 
 wxColour ToWxColour(const Rgb& colour);
 Rgb FromWxColour(const wxColour& colour);

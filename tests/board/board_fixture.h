@@ -86,23 +86,30 @@ protected:
         return ExpectBox(line, frame, message, caption, icon);
     }
 
-    void AddScene() { frame->CreateSceneGrid(frame->SceneCount(), "", false); }
+    // The fixture's scenes and rows are the show as it starts: not modified.
+    void AddScene()
+    {
+        frame->CreateSceneGrid(frame->SceneCount(), "", false);
+        frame->SetModified(false);
+    }
 
+    // The first rows of a scene, through the show as an edit.
     void SetRows(int scene, std::initializer_list<RowCells> rows)
     {
-        wxGrid* grid = Grid(scene);
-        const int missing = static_cast<int>(rows.size()) - grid->GetNumberRows();
-        if (missing > 0)
-            grid->AppendRows(missing);
+        std::vector<SceneRow> held = frame->SceneAt(scene).rows;
+        if (held.size() < rows.size())
+            held.resize(rows.size());
         int row = 0;
         for (const RowCells& cells : rows) {
-            grid->SetCellValue(row, COLUMN_FROM, cells.from);
-            grid->SetCellValue(row, COLUMN_TO, cells.to);
-            grid->SetCellValue(row, COLUMN_COLOUR, " ");
-            grid->SetCellValue(row, COLUMN_BLINK, cells.blink);
-            SetRowBackground(grid, row, CubeColour(cells.colour));
-            ++row;
+            SceneRow& set = held[row++];
+            set.cells[COLUMN_FROM] = cells.from;
+            set.cells[COLUMN_TO] = cells.to;
+            set.cells[COLUMN_COLOUR] = " ";
+            set.cells[COLUMN_BLINK] = cells.blink;
+            set.background = CubeColour(cells.colour);
         }
+        frame->ApplyEdit(Edit::ReplaceRows(scene, held));
+        frame->SetModified(false);
     }
 
     // Values of a scene that is not the shown one; the shown one's come

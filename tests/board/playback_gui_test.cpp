@@ -241,7 +241,6 @@ TEST_F(PlaybackTest, UndoSendsTheRestoredValueOnlyWithAutoTransferOn)
     frame->SetAutoTransfer(true);
     TypeIntoCell(0, COLUMN_FROM, "5");
     TypeIntoCell(0, COLUMN_FROM, "6");
-    frame->Session().Show().undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
     wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 0),
                   wxExpectModal<wxColourDialog>(ChosenColour(wxColour(255, 40, 40))));
     EXPECT_EQ(

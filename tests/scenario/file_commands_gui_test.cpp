@@ -271,7 +271,8 @@ TEST_F(FileCommandsTest, SaveCopyLeavesTitleFileAndModifiedMark)
     EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
     EXPECT_EQ("Saved backup of the scenario", Utf8(Status(0)));
-    EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
+    // The history stays: the copy is no state of the show's own file.
+    EXPECT_TRUE(frame->Session().Show().History().CanUndo());
 
     // The next save goes to the scenario's own file.
     Command(&LumidropFrame::OnSave, wxID_SAVE);
@@ -279,21 +280,27 @@ TEST_F(FileCommandsTest, SaveCopyLeavesTitleFileAndModifiedMark)
     EXPECT_EQ(1u, dialogs.requests.size());
 }
 
-TEST_F(FileCommandsTest, SaveClearsTheUndoHistory)
+TEST_F(FileCommandsTest, TheHistorySurvivesASaveAndTheMarkFollowsIt)
 {
     SavedScenario();
+    const wxString before = Cell(0, COLUMN_FROM);
     TypeIntoCell(0, COLUMN_FROM, "6");
-    ASSERT_FALSE(frame->Session().Show().undoList.IsEmpty());
-
     Command(&LumidropFrame::OnSave, wxID_SAVE);
-    EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 
+    // An undo past the save leads away from the file; a redo back to it.
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ(Utf8(before), Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_TRUE(frame->Session().Show().IsModified());
+    EXPECT_EQ("Modified", Utf8(Status(1)));
+    Command(&LumidropFrame::OnRedo, wxID_REDO);
     EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_FALSE(frame->Session().Show().IsModified());
+    EXPECT_EQ("", Utf8(Status(1)));
 }
 
-TEST_F(FileCommandsTest, OnlyLoadsAndSavesForgetChangesThatUndoCannotTakeBack)
+TEST_F(FileCommandsTest, AnUndoClearsTheMarkExactlyAtTheStateLastSavedOrRead)
 {
     const struct
     {
@@ -317,7 +324,9 @@ TEST_F(FileCommandsTest, OnlyLoadsAndSavesForgetChangesThatUndoCannotTakeBack)
          },
          true},
         {"Revert", [this] { Command(&LumidropFrame::OnRevert, wxID_REVERT_TO_SAVED); }, false},
-        {"reload after an outside change", [this] { ASSERT_TRUE(frame->LoadScenario()); }, false},
+        // A reload leaves the mark as it found it: set, with no way back to
+        // the state of a save.
+        {"reload after an outside change", [this] { ASSERT_TRUE(frame->LoadScenario()); }, true},
         {"Open",
          [this] {
              FileDialogScript dialogs({PathOf("show.cfg")});
@@ -336,12 +345,11 @@ TEST_F(FileCommandsTest, OnlyLoadsAndSavesForgetChangesThatUndoCannotTakeBack)
         TypeIntoCell(0, COLUMN_DESCRIPTION, "front");
 
         Command(&LumidropFrame::OnUndo, wxID_UNDO);
-        EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
         EXPECT_EQ(entry.modifiedAfterUndo, frame->Session().Show().IsModified());
         EXPECT_EQ(entry.modifiedAfterUndo ? "Modified" : "", Utf8(Status(1)));
     }
 
-    // The change that undo could not take back still reaches the file.
+    // The change before the one undone still reaches the file.
     SetUp();
     SavedScenario();
     frame->FadeField()->ChangeValue("12");
@@ -353,17 +361,20 @@ TEST_F(FileCommandsTest, OnlyLoadsAndSavesForgetChangesThatUndoCannotTakeBack)
     EXPECT_FALSE(frame->Session().Show().IsModified());
 }
 
-TEST_F(FileCommandsTest, UndoOfAnEditFromBeforeAReloadKeepsTheMark)
+TEST_F(FileCommandsTest, AReloadForgetsTheHistoryOfTheScenarioItReplaced)
 {
     SavedScenario();
     TypeIntoCell(0, COLUMN_DESCRIPTION, "mine");
+    frame->TargetRowMenu(Grid(), 0);
+    Command(&LumidropFrame::OnInsertRow, ID_INSERT_ROW);
     WriteTextFile(directory.File("show.cfg"), "[Scene1]\nrange1=5:5; 0; 0; outside\n");
     ASSERT_TRUE(frame->LoadScenario());
-    ASSERT_FALSE(frame->Session().Show().undoList.IsEmpty());
 
-    // The entry restores the value from before the edit over the reloaded one.
+    // Its changes were of another scenario: taken back, they would change
+    // rows and scenes that are not theirs.
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
-    EXPECT_EQ("", Utf8(Cell(0, COLUMN_DESCRIPTION)));
+    EXPECT_EQ("outside", Utf8(Cell(0, COLUMN_DESCRIPTION)));
     EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
 }
@@ -381,7 +392,7 @@ TEST_F(FileCommandsTest, FailedSaveKeepsModifiedAndReportsTheFile)
 
     EXPECT_FALSE(saved);
     EXPECT_TRUE(frame->Session().Show().IsModified());
-    EXPECT_FALSE(frame->Session().Show().undoList.IsEmpty());
+    EXPECT_FALSE(!frame->Session().Show().History().CanUndo());
     EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
 }
 
@@ -514,7 +525,7 @@ TEST_F(FileCommandsTest, RevertReloadsTheSavedFile)
     EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("Reloaded saved scenario", Utf8(Status(0)));
     EXPECT_EQ("changed", Utf8(frame->GetTitle()));
-    EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
+    EXPECT_TRUE(!frame->Session().Show().History().CanUndo());
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }
 
@@ -559,7 +570,7 @@ TEST_F(FileCommandsTest, OpenLoadsTheChosenFile)
     EXPECT_EQ("Lumidrop - show.cfg", Utf8(frame->GetTitle()));
     EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("Loaded scenario", Utf8(Status(0)));
-    EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
+    EXPECT_TRUE(!frame->Session().Show().History().CanUndo());
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }
 
@@ -700,7 +711,7 @@ TEST_F(FileCommandsTest, RevertToAFileThatIsNoLongerAScenarioKeepsTheScenario)
     EXPECT_EQ("6", Utf8(Cell(0, COLUMN_FROM)));
     EXPECT_TRUE(frame->Session().Show().IsModified());
     EXPECT_EQ("Modified", Utf8(Status(1)));
-    EXPECT_FALSE(frame->Session().Show().undoList.IsEmpty());
+    EXPECT_FALSE(!frame->Session().Show().History().CanUndo());
     EXPECT_EQ(Utf8(PathOf("show.cfg")), Utf8(frame->Session().Show().File()));
     // The user was told about this version of the file: the outside-change
     // check does not ask about it again.
@@ -824,7 +835,7 @@ TEST_F(FileCommandsTest, OpenWarnsAboutScenesPastTheLastAndSaveAsksBeforeDroppin
     EXPECT_FALSE(saved);
     EXPECT_EQ(SCENES_PAST_LAST_FILE, FileText(PathOf("big.cfg")));
     EXPECT_TRUE(frame->Session().Show().IsModified());
-    EXPECT_FALSE(frame->Session().Show().undoList.IsEmpty());
+    EXPECT_FALSE(!frame->Session().Show().History().CanUndo());
     EXPECT_EQ("Modified scenario (unsaved changes)", Utf8(Status(0)));
 
     // Save As of the same file asks too.

@@ -214,17 +214,18 @@ TEST_F(ScenarioFilesTest, LoadOfMissingFileChangesNothing)
     EXPECT_TRUE(frame->Session().Show().IsModified());
 }
 
-TEST_F(ScenarioFilesTest, LoadAloneLeavesTheUndoHistory)
+TEST_F(ScenarioFilesTest, LoadAloneDropsTheHistoryAndLeavesTheMark)
 {
-    // The reload after an outside change is the load alone; Open and Revert
-    // drop the history themselves.
+    // The reload after an outside change is the load alone: the history's
+    // edits were of the scenario it replaced, and go; the mark stays.
     TypeIntoCell(0, COLUMN_FROM, "5");
     frame->Session().Show().SetFile(FileOf("show.cfg", EXAMPLE_SCENARIO_TEXT));
 
     ASSERT_TRUE(frame->LoadScenario());
 
-    EXPECT_FALSE(frame->Session().Show().undoList.IsEmpty());
-    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+    EXPECT_FALSE(frame->Session().Show().History().CanUndo());
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+    EXPECT_TRUE(frame->Session().Show().IsModified());
 }
 
 TEST_F(ScenarioFilesTest, WriteTakesOverTheValueBeingTyped)

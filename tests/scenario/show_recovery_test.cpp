@@ -296,7 +296,7 @@ TEST_F(ShowRecoveryTest, AChangeIsCopiedTwoSecondsAfterTheLastOneAndEveryMinute)
     // Changes in quick succession: the copy waits for the last of them.
     show.SetModified(true);
     Ticks(ShowRecovery::COPY_DELAY_TICKS - 1);
-    show.SetTimes(0, 42, 1.5);
+    show.Apply(Edit::Times(0, 42, 1.5));
     Ticks(ShowRecovery::COPY_DELAY_TICKS - 1);
     EXPECT_FALSE(Exists(CopyOf(showPath)));
     Ticks(1);
@@ -315,7 +315,7 @@ TEST_F(ShowRecoveryTest, AChangeIsCopiedTwoSecondsAfterTheLastOneAndEveryMinute)
 
 TEST_F(ShowRecoveryTest, TurningToAnotherSceneCopiesAChangeMadeSinceTheLastCopy)
 {
-    show.SetModifiedByCellEdit(true);
+    show.Apply(Edit::Times(0, 3, 1.0));
     recovery.SceneTurned(reporter);
     EXPECT_EQ(ScenarioText(show.scenario), ReadTextFile(CopyOf("")));
 
@@ -324,7 +324,7 @@ TEST_F(ShowRecoveryTest, TurningToAnotherSceneCopiesAChangeMadeSinceTheLastCopy)
     recovery.SceneTurned(reporter);
     EXPECT_FALSE(Exists(CopyOf("")));
 
-    show.SetTimes(0, 7, 2.0);
+    show.Apply(Edit::Times(0, 7, 2.0));
     recovery.SceneTurned(reporter);
     EXPECT_EQ(ScenarioText(show.scenario), ReadTextFile(CopyOf("")));
 }

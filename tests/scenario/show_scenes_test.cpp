@@ -1,6 +1,7 @@
 // The scenes and rows of the show changed without a window: what each change
 // does to the model, what the views are told, the modified mark, and the
 // inputs that follow the scene they were given.
+#include "scenario/edit.h"
 #include "scenario/scenario_writer.h"
 #include "scenario/show.h"
 
@@ -21,8 +22,9 @@ public:
     void ShowChanged() override { notices.push_back(show.IsModified() ? "mark" : "clear"); }
     void ScenesChanged(const SceneChange& change) override
     {
-        static const char* const NAMES[] = {"inserted", "removed", "swapped", "renamed",
-                                            "cleared",  "row in",  "row out", "rows swapped"};
+        static const char* const NAMES[] = {"inserted", "removed", "swapped",  "renamed",
+                                            "replaced", "rows in", "rows out", "rows swapped",
+                                            "row",      "times",   "settings", "scenario replaced"};
         notices.push_back(std::string(NAMES[static_cast<int>(change.kind)]) + " " +
                           std::to_string(change.scene) + " " + std::to_string(change.other) + " " +
                           std::to_string(change.row) + " " + std::to_string(change.otherRow));
@@ -43,6 +45,19 @@ SceneRow Row(const wxString& from, const wxString& description, std::optional<Rg
 std::string Utf8(const wxString& text)
 {
     return text.utf8_string();
+}
+
+// The edit applied: whether it changed the show.
+bool Done(Show& show, const Edit& edit)
+{
+    return !show.Apply(edit).IsNone();
+}
+
+// The position of the scene an edit added; -1 when it added none.
+int Added(Show& show, const Edit& edit)
+{
+    const Edit inverse = show.Apply(edit);
+    return inverse.IsNone() ? -1 : inverse.scene;
 }
 
 // The names of the scenes in order, one text.
@@ -90,7 +105,7 @@ protected:
 TEST_F(ShowScenesTest, AddAppendsAnEmptySceneUpToSixtyFour)
 {
     Scenes(2);
-    EXPECT_EQ(2, show.AddScene("scene 3", true));
+    EXPECT_EQ(2, Added(show, Edit::AddScene("scene 3", true)));
     const Scene& added = SceneAt(2);
     EXPECT_EQ("scene 3", Utf8(added.name));
     ASSERT_EQ(1u, added.rows.size());
@@ -101,16 +116,16 @@ TEST_F(ShowScenesTest, AddAppendsAnEmptySceneUpToSixtyFour)
     EXPECT_EQ((std::array<int, COLUMN_COUNT>{40, 0, 42, 40, 300}), added.widths);
     EXPECT_EQ((std::vector<std::string>{"inserted 2 -1 -1 -1", "mark"}), view.notices);
 
-    EXPECT_EQ(3, show.AddScene("", false));
+    EXPECT_EQ(3, Added(show, Edit::AddScene("", false)));
     EXPECT_EQ("Scene 4", Utf8(SceneAt(3).name));
     EXPECT_EQ(DEFAULT_COLUMN_WIDTHS, SceneAt(3).widths);
 
     while (show.scenario.scenes.size() < MAX_SCENES)
-        show.AddScene("more", false);
+        Added(show, Edit::AddScene("more", false));
     show.SetModified(false);
     view.notices.clear();
-    EXPECT_EQ(-1, show.AddScene("65th", false));
-    EXPECT_EQ(-1, show.DuplicateScene(0, "65th", false));
+    EXPECT_EQ(-1, Added(show, Edit::AddScene("65th", false)));
+    EXPECT_EQ(-1, Added(show, Edit::DuplicateScene(0, "65th", false)));
     EXPECT_EQ(static_cast<size_t>(MAX_SCENES), show.scenario.scenes.size());
     EXPECT_FALSE(show.IsModified());
     EXPECT_TRUE(view.notices.empty());
@@ -123,7 +138,7 @@ TEST_F(ShowScenesTest, DuplicateCopiesRowsFadeAndHoldButNotTheWidths)
                        Row("3", "three", CubeColour(5)), SceneRow()};
     SceneAt(0).widths = {55, 0, 42, 60, 200};
 
-    EXPECT_EQ(2, show.DuplicateScene(0, "Copy", true));
+    EXPECT_EQ(2, Added(show, Edit::DuplicateScene(0, "Copy", true)));
     const Scene& source = SceneAt(0);
     const Scene& copy = SceneAt(2);
     EXPECT_EQ("Copy", Utf8(copy.name));
@@ -137,14 +152,14 @@ TEST_F(ShowScenesTest, DuplicateCopiesRowsFadeAndHoldButNotTheWidths)
     EXPECT_EQ(1.5, copy.hold);
     EXPECT_EQ((std::array<int, COLUMN_COUNT>{40, 0, 42, 40, 300}), copy.widths);
     EXPECT_EQ((std::vector<std::string>{"inserted 2 -1 -1 -1", "mark"}), view.notices);
-    EXPECT_EQ(3, show.DuplicateScene(0, "", false));
+    EXPECT_EQ(3, Added(show, Edit::DuplicateScene(0, "", false)));
     EXPECT_EQ("Scene 4", Utf8(SceneAt(3).name));
     EXPECT_EQ(DEFAULT_COLUMN_WIDTHS, SceneAt(3).widths);
 
     // A filled last row, as moving the empty row up leaves it, is copied
     // too, and the copy still ends with an empty row.
     SceneAt(0).rows = {SceneRow(), Row("4", "last", CubeColour(1))};
-    const int position = show.DuplicateScene(0, "Again", false);
+    const int position = Added(show, Edit::DuplicateScene(0, "Again", false));
     ASSERT_EQ(3u, SceneAt(position).rows.size());
     EXPECT_TRUE(SceneAt(position).rows[0].IsEmpty());
     EXPECT_EQ("last", Utf8(SceneAt(position).rows[1].Text(COLUMN_DESCRIPTION)));
@@ -154,7 +169,7 @@ TEST_F(ShowScenesTest, DuplicateCopiesRowsFadeAndHoldButNotTheWidths)
 TEST_F(ShowScenesTest, RemoveMovesTheLaterScenesForwardWithTheirValues)
 {
     Scenes(4);
-    ASSERT_TRUE(show.RemoveScene(1));
+    ASSERT_TRUE(Done(show, Edit::DeleteScene(1)));
     EXPECT_EQ("A,C,D", Names(show.scenario));
     EXPECT_EQ(12, SceneAt(1).fade);
     EXPECT_EQ(3.5, SceneAt(1).hold);
@@ -174,7 +189,7 @@ TEST_F(ShowScenesTest, SwapExchangesScenesButTheWidthsStayWithThePosition)
     Scenes(3);
     SceneAt(1).widths[COLUMN_TO] = 0;
     SceneAt(1).rows.insert(SceneAt(1).rows.begin(), Row("8", "extra", CubeColour(9)));
-    ASSERT_TRUE(show.SwapScenes(1, 0));
+    ASSERT_TRUE(Done(show, Edit::SwapScenes(1, 0)));
     EXPECT_EQ("B,A,C", Names(show.scenario));
     EXPECT_EQ(11, SceneAt(0).fade);
     EXPECT_EQ(2.5, SceneAt(0).hold);
@@ -191,32 +206,38 @@ TEST_F(ShowScenesTest, SwapExchangesScenesButTheWidthsStayWithThePosition)
 TEST_F(ShowScenesTest, RenameChangesOnlyTheName)
 {
     Scenes(2);
-    ASSERT_TRUE(show.RenameScene(1, "Finale"));
+    ASSERT_TRUE(Done(show, Edit::RenameScene(1, "Finale")));
     EXPECT_EQ("A,Finale", Names(show.scenario));
     EXPECT_EQ((std::vector<std::string>{"renamed 1 -1 -1 -1", "mark"}), view.notices);
 }
 
-TEST_F(ShowScenesTest, ClearLeavesOneEmptyRowAndTheMarkAsItWas)
+TEST_F(ShowScenesTest, ClearLeavesOneEmptyRowAndMarksTheShow)
 {
-    for (const bool modified : {false, true}) {
-        SCOPED_TRACE(modified);
-        Scenes(1);
-        SceneAt(0).rows.insert(SceneAt(0).rows.begin(), Row("7", "more", CubeColour(3)));
-        show.SetModified(modified);
-        view.notices.clear();
+    Scenes(1);
+    SceneAt(0).rows.insert(SceneAt(0).rows.begin(), Row("7", "more", CubeColour(3)));
 
-        ASSERT_TRUE(show.ClearScene(0));
-        const Scene& scene = SceneAt(0);
-        ASSERT_EQ(1u, scene.rows.size());
-        EXPECT_TRUE(scene.rows[0].IsEmpty());
-        EXPECT_FALSE(scene.rows[0].background);
-        EXPECT_EQ("A", Utf8(scene.name));
-        EXPECT_EQ(10, scene.fade);
-        EXPECT_EQ(1.5, scene.hold);
-        EXPECT_EQ(40, scene.widths[COLUMN_FROM]);
-        EXPECT_EQ(modified, show.IsModified());
-        EXPECT_EQ((std::vector<std::string>{"cleared 0 -1 -1 -1"}), view.notices);
-    }
+    ASSERT_TRUE(Done(show, Edit::ClearScene(0)));
+    const Scene& scene = SceneAt(0);
+    ASSERT_EQ(1u, scene.rows.size());
+    EXPECT_TRUE(scene.rows[0].IsEmpty());
+    EXPECT_FALSE(scene.rows[0].background);
+    EXPECT_EQ("A", Utf8(scene.name));
+    EXPECT_EQ(10, scene.fade);
+    EXPECT_EQ(1.5, scene.hold);
+    EXPECT_EQ(40, scene.widths[COLUMN_FROM]);
+    // Its rows are gone from what a save writes: the show is modified.
+    EXPECT_TRUE(show.IsModified());
+    EXPECT_EQ((std::vector<std::string>{"replaced 0 -1 -1 -1", "mark"}), view.notices);
+
+    // An empty scene is no change.
+    show.SetModified(false);
+    view.notices.clear();
+    EXPECT_FALSE(Done(show, Edit::ClearScene(0)));
+    EXPECT_FALSE(show.IsModified());
+    EXPECT_TRUE(view.notices.empty());
+    // Nor is a scene removed when it is the only one.
+    EXPECT_FALSE(Done(show, Edit::DeleteScene(0)));
+    EXPECT_EQ(1u, show.scenario.scenes.size());
 }
 
 // --- Rows -------------------------------------------------------------------
@@ -224,16 +245,16 @@ TEST_F(ShowScenesTest, ClearLeavesOneEmptyRowAndTheMarkAsItWas)
 TEST_F(ShowScenesTest, InsertedRowIsEmptyAndPushesTheRowsBelowDown)
 {
     Scenes(2);
-    ASSERT_TRUE(show.InsertRow(1, 0));
+    ASSERT_TRUE(Done(show, Edit::InsertRow(1, 0)));
     const Scene& scene = SceneAt(1);
     ASSERT_EQ(3u, scene.rows.size());
     EXPECT_TRUE(scene.rows[0].IsEmpty());
     EXPECT_FALSE(scene.rows[0].background);
     EXPECT_EQ("2", Utf8(scene.rows[1].Text(COLUMN_FROM)));
-    EXPECT_EQ((std::vector<std::string>{"row in 1 -1 0 -1", "mark"}), view.notices);
+    EXPECT_EQ((std::vector<std::string>{"rows in 1 -1 0 -1", "mark"}), view.notices);
 
     // Below the last row too.
-    ASSERT_TRUE(show.InsertRow(1, 3));
+    ASSERT_TRUE(Done(show, Edit::InsertRow(1, 3)));
     EXPECT_EQ(4u, scene.rows.size());
 }
 
@@ -241,16 +262,16 @@ TEST_F(ShowScenesTest, DeleteRemovesAnyRowButTheLast)
 {
     Scenes(1);
     SceneAt(0).rows.insert(SceneAt(0).rows.begin(), Row("9", "first", std::nullopt));
-    ASSERT_TRUE(show.DeleteRow(0, 1));
+    ASSERT_TRUE(Done(show, Edit::DeleteRows(0, 1)));
     ASSERT_EQ(2u, SceneAt(0).rows.size());
     EXPECT_EQ("first", Utf8(SceneAt(0).rows[0].Text(COLUMN_DESCRIPTION)));
-    EXPECT_EQ((std::vector<std::string>{"row out 0 -1 1 -1", "mark"}), view.notices);
+    EXPECT_EQ((std::vector<std::string>{"rows out 0 -1 1 -1", "mark"}), view.notices);
 }
 
 TEST_F(ShowScenesTest, MovingTheEmptyLastRowUpLeavesAFilledLastRow)
 {
     Scenes(1);
-    ASSERT_TRUE(show.SwapRows(0, 1, 0));
+    ASSERT_TRUE(Done(show, Edit::MoveRow(0, 1, -1)));
     const Scene& scene = SceneAt(0);
     EXPECT_TRUE(scene.rows[0].IsEmpty());
     EXPECT_FALSE(scene.rows[0].background);
@@ -266,21 +287,23 @@ TEST_F(ShowScenesTest, ChangesThatAreNotPossibleChangeNothingAndTellNobody)
         const char* name;
         std::function<bool(Show&)> change;
     } cases[] = {
-        {"remove before the first", [](Show& s) { return s.RemoveScene(-1); }},
-        {"remove past the last", [](Show& s) { return s.RemoveScene(3); }},
-        {"swap with itself", [](Show& s) { return s.SwapScenes(1, 1); }},
-        {"swap past the last", [](Show& s) { return s.SwapScenes(2, 3); }},
-        {"swap before the first", [](Show& s) { return s.SwapScenes(0, -1); }},
-        {"rename a missing scene", [](Show& s) { return s.RenameScene(3, "x"); }},
-        {"clear a missing scene", [](Show& s) { return s.ClearScene(3); }},
-        {"insert a scene out of place", [](Show& s) { return s.InsertScene(4, Scene()); }},
-        {"duplicate a missing scene", [](Show& s) { return s.DuplicateScene(3, "x", false) >= 0; }},
-        {"row past the end", [](Show& s) { return s.InsertRow(0, 3); }},
-        {"row in a missing scene", [](Show& s) { return s.InsertRow(5, 0); }},
-        {"delete the last row", [](Show& s) { return s.DeleteRow(0, 1); }},
-        {"delete a missing row", [](Show& s) { return s.DeleteRow(0, 2); }},
-        {"move the first row up", [](Show& s) { return s.SwapRows(0, 0, -1); }},
-        {"move the last row down", [](Show& s) { return s.SwapRows(0, 1, 2); }},
+        {"remove before the first", [](Show& s) { return Done(s, Edit::DeleteScene(-1)); }},
+        {"remove past the last", [](Show& s) { return Done(s, Edit::DeleteScene(3)); }},
+        {"swap with itself", [](Show& s) { return Done(s, Edit::SwapScenes(1, 1)); }},
+        {"swap past the last", [](Show& s) { return Done(s, Edit::SwapScenes(2, 3)); }},
+        {"swap before the first", [](Show& s) { return Done(s, Edit::SwapScenes(0, -1)); }},
+        {"rename a missing scene", [](Show& s) { return Done(s, Edit::RenameScene(3, "x")); }},
+        {"clear a missing scene", [](Show& s) { return Done(s, Edit::ClearScene(3)); }},
+        {"insert a scene out of place",
+         [](Show& s) { return Done(s, Edit::InsertScene(4, Scene())); }},
+        {"duplicate a missing scene",
+         [](Show& s) { return Added(s, Edit::DuplicateScene(3, "x", false)) >= 0; }},
+        {"row past the end", [](Show& s) { return Done(s, Edit::InsertRow(0, 3)); }},
+        {"row in a missing scene", [](Show& s) { return Done(s, Edit::InsertRow(5, 0)); }},
+        {"delete the last row", [](Show& s) { return Done(s, Edit::DeleteRows(0, 1)); }},
+        {"delete a missing row", [](Show& s) { return Done(s, Edit::DeleteRows(0, 2)); }},
+        {"move the first row up", [](Show& s) { return Done(s, Edit::MoveRow(0, 0, -1)); }},
+        {"move the last row down", [](Show& s) { return Done(s, Edit::MoveRow(0, 1, 1)); }},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -291,50 +314,6 @@ TEST_F(ShowScenesTest, ChangesThatAreNotPossibleChangeNothingAndTellNobody)
         EXPECT_EQ(2u, SceneAt(0).rows.size());
         EXPECT_FALSE(show.IsModified());
         EXPECT_TRUE(view.notices.empty());
-    }
-}
-
-TEST_F(ShowScenesTest, UndoEntriesStayWhereTheyWere)
-{
-    // Entries name cells by position; the commands leave them alone.
-    Scenes(3);
-    show.undoList.SetPending({2, 0, COLUMN_DESCRIPTION, "old"});
-    ASSERT_TRUE(show.undoList.Commit({2, 0, COLUMN_DESCRIPTION, "C"}));
-    show.RemoveScene(0);
-    show.InsertRow(0, 0);
-    ASSERT_FALSE(show.undoList.IsEmpty());
-    const UndoEntry entry = show.undoList.Pop();
-    EXPECT_EQ(2, entry.scene);
-    EXPECT_EQ(0, entry.row);
-}
-
-TEST_F(ShowScenesTest, ChangedScenesAreBeyondUndo)
-{
-    const struct
-    {
-        const char* name;
-        std::function<bool(Show&)> change;
-    } cases[] = {
-        {"added", [](Show& s) { return s.AddScene("C", false) >= 0; }},
-        {"duplicated", [](Show& s) { return s.DuplicateScene(0, "C", false) >= 0; }},
-        {"removed", [](Show& s) { return s.RemoveScene(1); }},
-        {"swapped", [](Show& s) { return s.SwapScenes(0, 1); }},
-        {"renamed", [](Show& s) { return s.RenameScene(1, "X"); }},
-        {"row inserted", [](Show& s) { return s.InsertRow(1, 0); }},
-        {"row deleted", [](Show& s) { return s.DeleteRow(1, 0); }},
-        {"rows swapped", [](Show& s) { return s.SwapRows(1, 0, 1); }},
-    };
-    for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.name);
-        Scenes(2);
-        show.undoList.Clear();
-        show.undoList.SetPending({0, 0, COLUMN_DESCRIPTION, "A"});
-        ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_DESCRIPTION, "typed"}));
-        show.SetModifiedByCellEdit(true);
-        ASSERT_TRUE(entry.change(show));
-        show.Undo();
-        ASSERT_TRUE(show.undoList.IsEmpty());
-        EXPECT_TRUE(show.IsModified());
     }
 }
 
@@ -352,45 +331,54 @@ TEST_F(ShowScenesTest, InputsFollowTheSceneTheyNameWhenScenesMove)
     } cases[] = {
         // Scene 3 of 4 is at position 2.
         {"scene 3 moves left",
-         [](Show& s) { return s.SwapScenes(2, 1); },
+         [](Show& s) { return Done(s, Edit::SwapScenes(2, 1)); },
          {2, 1, 3, 0},
          {1, 2, 3, 0}},
         {"scene 3 moves right",
-         [](Show& s) { return s.SwapScenes(2, 3); },
+         [](Show& s) { return Done(s, Edit::SwapScenes(2, 3)); },
          {2, 3, 1, 0},
          {3, 2, 1, 0}},
-        {"scene 1 deleted", [](Show& s) { return s.RemoveScene(0); }, {2, 1, 3, 0}, {1, 0, 2, 0}},
+        {"scene 1 deleted",
+         [](Show& s) { return Done(s, Edit::DeleteScene(0)); },
+         {2, 1, 3, 0},
+         {1, 0, 2, 0}},
         {"scene 3 itself deleted",
-         [](Show& s) { return s.RemoveScene(2); },
+         [](Show& s) { return Done(s, Edit::DeleteScene(2)); },
          {2, 1, 3, 0},
          {INPUT_NEXT, 1, 2, 0}},
         {"last scene deleted",
-         [](Show& s) { return s.RemoveScene(3); },
+         [](Show& s) { return Done(s, Edit::DeleteScene(3)); },
          {3, 2, 1, 0},
          {INPUT_NEXT, 2, 1, 0}},
         {"scene inserted before",
-         [](Show& s) { return s.InsertScene(1, Scene()); },
+         [](Show& s) { return Done(s, Edit::InsertScene(1, Scene())); },
          {1, 2, 3, 4},
          {2, 3, 4, 4}},
         // Restart, the actions and codes that name no scene never change.
         {"first scene moves right",
-         [](Show& s) { return s.SwapScenes(0, 1); },
+         [](Show& s) { return Done(s, Edit::SwapScenes(0, 1)); },
          {0, INPUT_NEXT, INPUT_PREVIOUS, INPUT_PAUSE},
          {0, INPUT_NEXT, INPUT_PREVIOUS, INPUT_PAUSE}},
         {"first scene deleted",
-         [](Show& s) { return s.RemoveScene(0); },
+         [](Show& s) { return Done(s, Edit::DeleteScene(0)); },
          {0, -4, 4, 99},
          {0, -4, 4, 99}},
         {"last two swapped",
-         [](Show& s) { return s.SwapScenes(3, 2); },
+         [](Show& s) { return Done(s, Edit::SwapScenes(3, 2)); },
          {-4, 4, 99, INPUT_PAUSE},
          {-4, 4, 99, INPUT_PAUSE}},
         {"appended",
-         [](Show& s) { return s.AddScene("E", false) == 4; },
+         [](Show& s) { return Added(s, Edit::AddScene("E", false)) == 4; },
          {4, 3, 5, 0},
          {4, 3, 5, 0}},
-        {"renamed", [](Show& s) { return s.RenameScene(2, "X"); }, {2, 1, 3, 0}, {2, 1, 3, 0}},
-        {"row moved", [](Show& s) { return s.SwapRows(2, 0, 1); }, {2, 1, 3, 0}, {2, 1, 3, 0}},
+        {"renamed",
+         [](Show& s) { return Done(s, Edit::RenameScene(2, "X")); },
+         {2, 1, 3, 0},
+         {2, 1, 3, 0}},
+        {"row moved",
+         [](Show& s) { return Done(s, Edit::MoveRow(2, 0, 1)); },
+         {2, 1, 3, 0},
+         {2, 1, 3, 0}},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -399,6 +387,12 @@ TEST_F(ShowScenesTest, InputsFollowTheSceneTheyNameWhenScenesMove)
         ASSERT_TRUE(entry.change(show));
         EXPECT_EQ(entry.after, show.scenario.inputFunction);
         EXPECT_TRUE(show.IsModified());
+        // An undo gives every input back as it was, also those a move made
+        // "Restart" or "Next".
+        ASSERT_TRUE(show.Undo().done);
+        EXPECT_EQ(entry.before, show.scenario.inputFunction);
+        ASSERT_TRUE(show.Redo().done);
+        EXPECT_EQ(entry.after, show.scenario.inputFunction);
     }
 }
 
@@ -406,8 +400,8 @@ TEST_F(ShowScenesTest, AnInputFollowsItsSceneThroughSeveralMoves)
 {
     Scenes(4);
     show.scenario.inputFunction = {2, 1, 2, 3}; // C, B, C, D
-    show.SwapScenes(2, 1);                      // A C B D
-    show.RemoveScene(0);                        // C B D
+    Done(show, Edit::SwapScenes(2, 1));         // A C B D
+    Done(show, Edit::DeleteScene(0));           // C B D
     EXPECT_EQ("C,B,D", Names(show.scenario));
     // C is first now, where position 0 ("Restart") leads as well.
     EXPECT_EQ((std::array<int, INPUT_COUNT>{0, 1, 0, 2}), show.scenario.inputFunction);

@@ -2,6 +2,7 @@
 // saving and the questions before a save replaces its own file.
 #include "scenario/colour_cube.h"
 #include "scenario/custom_colours.h"
+#include "scenario/edit.h"
 #include "scenario/file_bytes.h"
 #include "scenario/file_time.h"
 #include "scenario/reporter.h"
@@ -106,8 +107,9 @@ protected:
 
 TEST_F(ShowTest, EveryChangeOfTheMarkTellsTheViews)
 {
+    OneScene("First");
     show.SetModified(true);
-    show.SetModifiedByCellEdit(true);
+    show.Apply(Edit::CellValue(0, 0, COLUMN_TO, "8"));
     show.SetModified(false);
     EXPECT_EQ((std::vector<bool>{true, true, false}), view.marks);
     EXPECT_FALSE(show.IsModified());
@@ -122,152 +124,146 @@ TEST_F(ShowTest, ChangesOfTheEditorChangeTheModelMarkTheShowAndTellTheViews)
     const struct
     {
         const char* name;
-        std::function<void()> change;
+        Edit edit;
         std::function<bool()> changed;
     } cases[] = {
-        {"times of one scene", [&] { show.SetTimes(1, 12, 2.5); },
+        {"times of one scene", Edit::Times(1, 12, 2.5),
          [&] {
              return show.scenario.scenes[1].fade == 12 && show.scenario.scenes[1].hold == 2.5 &&
                     show.scenario.scenes[0].fade == 0;
          }},
-        {"fade of all scenes", [&] { show.SetFadeOfAll(7); },
+        {"fade of all scenes", Edit::FadeOfAll(7),
          [&] { return show.scenario.scenes[0].fade == 7 && show.scenario.scenes[1].fade == 7; }},
-        {"hold of all scenes", [&] { show.SetHoldOfAll(3.0); },
+        {"hold of all scenes", Edit::HoldOfAll(3.0),
          [&] {
              return show.scenario.scenes[0].hold == 3.0 && show.scenario.scenes[1].hold == 3.0;
          }},
-        {"custom colours", [&] { show.SetCustomColours(palette); },
+        {"custom colours", Edit::CustomColoursOf(palette),
          [&] { return show.scenario.customColours == palette; }},
-        {"input functions",
-         [&] {
-             show.SetInputFunctions({INPUT_PAUSE, 1, INPUT_NEXT, 0});
-         },
+        {"input functions", Edit::Inputs({INPUT_PAUSE, 1, INPUT_NEXT, 0}),
          [&] {
              return show.scenario.inputFunction ==
                     std::array<int, INPUT_COUNT>{INPUT_PAUSE, 1, INPUT_NEXT, 0};
          }},
-        // The same values mark the show all the same: the command always did.
-        {"the same input functions", [&] { show.SetInputFunctions(show.scenario.inputFunction); },
-         [&] { return true; }},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
         show.SetModified(false);
         view.marks.clear();
-        entry.change();
+        EXPECT_FALSE(show.Apply(entry.edit).IsNone());
         EXPECT_TRUE(entry.changed());
         EXPECT_EQ(std::vector<bool>{true}, view.marks);
-        // Undo cannot take these back: an emptied history keeps the mark.
-        show.UndoneToFile();
+        // What the show held is back with the undo, and so is the mark.
+        show.Undo();
+        EXPECT_FALSE(show.IsModified());
+        show.Redo();
+        EXPECT_TRUE(entry.changed());
         EXPECT_TRUE(show.IsModified());
     }
 
-    // The palette it already has changes nothing.
-    show.SetModified(false);
-    view.marks.clear();
-    show.SetCustomColours(palette);
-    EXPECT_FALSE(show.IsModified());
-    EXPECT_TRUE(view.marks.empty());
+    // What the show holds already changes nothing, marks nothing and tells
+    // nobody.
+    for (const Edit& same :
+         {Edit::CustomColoursOf(show.scenario.customColours),
+          Edit::Inputs(show.scenario.inputFunction),
+          Edit::Times(1, show.scenario.scenes[1].fade, show.scenario.scenes[1].hold)}) {
+        show.SetModified(false);
+        view.marks.clear();
+        EXPECT_TRUE(show.Apply(same).IsNone());
+        EXPECT_FALSE(show.IsModified());
+        EXPECT_TRUE(view.marks.empty());
+    }
 }
 
-TEST_F(ShowTest, UndoThatEmptiesTheHistoryClearsTheMarkOnlyWithoutChangesBeyondUndo)
+TEST_F(ShowTest, TheMarkIsClearExactlyAtTheSavedState)
 {
+    // The steps, and the mark after each.
     enum Step
     {
-        UNDOABLE_EDIT,
-        EDIT_BEYOND_UNDO,
-        OTHER_CHANGE,
-        SAVED,
+        EDIT,
+        SAVE,
+        UNDO,
+        REDO,
+        MARK,
     };
     const struct
     {
         const char* name;
         std::vector<Step> steps;
-        bool modifiedAfterUndo;
+        std::vector<bool> marks;
     } cases[] = {
-        {"undoable edits only", {UNDOABLE_EDIT, UNDOABLE_EDIT}, false},
-        {"an edit undo cannot take back", {UNDOABLE_EDIT, EDIT_BEYOND_UNDO}, true},
-        {"the edit beyond undo came first", {EDIT_BEYOND_UNDO, UNDOABLE_EDIT}, true},
-        {"another change before the edit", {OTHER_CHANGE, UNDOABLE_EDIT}, true},
-        {"saved, then an undoable edit", {OTHER_CHANGE, SAVED, UNDOABLE_EDIT}, false},
+        {"edits undone to the start", {EDIT, EDIT, UNDO, UNDO}, {true, true, true, false}},
+        {"undo past the save",
+         {EDIT, SAVE, EDIT, UNDO, UNDO, REDO},
+         {true, false, true, false, true, false}},
+        {"a new change after undoing past the save",
+         {EDIT, SAVE, UNDO, EDIT, UNDO},
+         {true, false, true, true, true}},
+        {"redo up to the save",
+         {EDIT, EDIT, SAVE, UNDO, UNDO, REDO, REDO},
+         {true, true, false, true, true, true, false}},
+        {"a change no undo takes back", {EDIT, MARK, UNDO}, {true, true, true}},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
         Show tested;
+        tested.scenario.scenes = {Scene()};
+        int typed = 0;
+        std::vector<bool> marks;
         for (Step step : entry.steps) {
-            if (step == UNDOABLE_EDIT)
-                tested.SetModifiedByCellEdit(true);
-            else if (step == EDIT_BEYOND_UNDO)
-                tested.SetModifiedByCellEdit(false);
-            else if (step == OTHER_CHANGE)
-                tested.SetModified(true);
-            else
+            if (step == EDIT)
+                tested.Apply(Edit::CellValue(0, 0, COLUMN_FROM, wxString::Format("%d", ++typed)));
+            else if (step == SAVE)
                 tested.SetModified(false);
+            else if (step == UNDO)
+                tested.Undo();
+            else if (step == REDO)
+                tested.Redo();
+            else
+                tested.SetModified(true);
+            marks.push_back(tested.IsModified());
         }
-        EXPECT_TRUE(tested.IsModified());
-        tested.UndoneToFile();
-        EXPECT_EQ(entry.modifiedAfterUndo, tested.IsModified());
+        EXPECT_EQ(entry.marks, marks);
     }
 }
 
-TEST_F(ShowTest, UndoRestoresTheNewestCellInTheModel)
+TEST_F(ShowTest, RepeatedEditsOfACellComeBackOneByOne)
 {
     OneScene("First");
-    show.scenario.scenes[0].rows[0].background = CubeColour(100);
-    const struct
-    {
-        const char* name;
-        UndoEntry entry;
-        bool restored;
-    } cases[] = {
-        {"text cell", {0, 0, COLUMN_TO, "7"}, true},
-        {"colour cell", {0, 0, COLUMN_COLOUR, "42"}, true},
-        {"scene that is gone", {3, 0, COLUMN_TO, "1"}, false},
-        {"row that is gone", {0, 5, COLUMN_TO, "1"}, false},
-    };
-    for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.name);
-        const Scenario before = show.scenario;
-        show.undoList.SetPending(entry.entry);
-        UndoEntry edited = entry.entry;
-        edited.text += "0";
-        ASSERT_TRUE(show.undoList.Commit(edited));
-
-        const Show::Undone undone = show.Undo();
-
-        EXPECT_TRUE(undone.taken);
-        EXPECT_EQ(entry.restored, undone.restored);
-        EXPECT_EQ(entry.entry.scene, undone.entry.scene);
-        EXPECT_EQ(Utf8(entry.entry.text), Utf8(undone.entry.text));
-        EXPECT_TRUE(show.undoList.IsEmpty());
-        const SceneRow& row = show.scenario.scenes[0].rows[0];
-        if (!entry.restored)
-            EXPECT_EQ(ScenarioText(before), ScenarioText(show.scenario));
-        else if (entry.entry.column == COLUMN_COLOUR)
-            EXPECT_EQ(42, show.scenario.ColourIndex(row));
-        else
-            EXPECT_EQ("7", Utf8(row.cells[COLUMN_TO]));
+    show.scenario.scenes[0].rows[0].cells[COLUMN_FROM] = "";
+    for (const char* typed : {"5", "6", "7"})
+        show.Apply(Edit::CellValue(0, 0, COLUMN_FROM, typed));
+    // The same value again is no change: nothing to undo for it.
+    EXPECT_TRUE(show.Apply(Edit::CellValue(0, 0, COLUMN_FROM, "7")).IsNone());
+    for (const char* expected : {"6", "5", ""}) {
+        EXPECT_EQ("Undo Edit From", "Undo " + Utf8(show.History().UndoLabel()));
+        const Show::Reverted undone = show.Undo();
+        EXPECT_TRUE(undone.done);
+        EXPECT_EQ(0, undone.scene);
+        EXPECT_EQ(0, undone.row);
+        EXPECT_EQ(COLUMN_FROM, undone.column);
+        EXPECT_EQ(expected, Utf8(show.scenario.scenes[0].rows[0].cells[COLUMN_FROM]));
     }
-    EXPECT_FALSE(show.Undo().taken);
+    EXPECT_FALSE(show.History().CanUndo());
+    EXPECT_FALSE(show.Undo().done);
+    EXPECT_EQ("Edit From", Utf8(show.History().RedoLabel()));
 }
 
-TEST_F(ShowTest, UndoThatEmptiesTheHistoryTellsTheViews)
+TEST_F(ShowTest, UndoAndRedoTellTheViewsAsAnEditDoes)
 {
     OneScene("First");
-    show.SetModifiedByCellEdit(true);
-    show.undoList.SetPending({0, 0, COLUMN_TO, "9"});
-    ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_TO, "8"}));
-    show.undoList.SetPending({0, 0, COLUMN_TO, "8"});
-    ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_TO, "7"}));
+    show.Apply(Edit::CellValue(0, 0, COLUMN_TO, "8"));
+    show.Apply(Edit::CellValue(0, 0, COLUMN_TO, "7"));
     view.marks.clear();
 
     show.Undo();
-    EXPECT_TRUE(show.IsModified());
-    EXPECT_TRUE(view.marks.empty());
+    EXPECT_EQ((std::vector<bool>{true}), view.marks);
     show.Undo();
-    EXPECT_FALSE(show.IsModified());
-    EXPECT_EQ((std::vector<bool>{false}), view.marks);
+    EXPECT_EQ((std::vector<bool>{true, false}), view.marks);
     EXPECT_EQ("9", Utf8(show.scenario.scenes[0].rows[0].cells[COLUMN_TO]));
+    show.Redo();
+    EXPECT_EQ((std::vector<bool>{true, false, true}), view.marks);
+    EXPECT_EQ("8", Utf8(show.scenario.scenes[0].rows[0].cells[COLUMN_TO]));
 }
 
 TEST_F(ShowTest, UntitledShowHasNoFileWatchHistoryOrMark)
@@ -275,15 +271,14 @@ TEST_F(ShowTest, UntitledShowHasNoFileWatchHistoryOrMark)
     OneScene("First");
     ASSERT_TRUE(show.Save(PathOf("show.cfg"), false, reporter));
     show.SetModified(true);
-    show.undoList.SetPending({0, 0, COLUMN_TO, "9"});
-    ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_TO, "8"}));
+    show.Apply(Edit::CellValue(0, 0, COLUMN_TO, "8"));
     view.marks.clear();
 
     show.StartUntitled();
 
     EXPECT_EQ("", Utf8(show.File()));
     EXPECT_EQ(-1, show.monitor.KnownTime());
-    EXPECT_TRUE(show.undoList.IsEmpty());
+    EXPECT_FALSE(show.History().CanUndo());
     EXPECT_FALSE(show.IsModified());
     EXPECT_EQ((std::vector<bool>{false}), view.marks);
     // The old file is not ours any more: a change to it is none of ours.
@@ -353,26 +348,28 @@ TEST_F(ShowTest, ScenesPastTheLastAreReported)
     EXPECT_EQ(static_cast<size_t>(MAX_SCENES), loaded.scenes.size());
 }
 
-TEST_F(ShowTest, UndoEntriesKeptOverAReadCannotLeadBackToTheFile)
+TEST_F(ShowTest, ALoadForgetsTheHistoryOfTheScenarioItReplaced)
 {
     WriteTextFile(directory.File("show.cfg"), EXAMPLE_SCENARIO_TEXT);
-    show.SetModifiedByCellEdit(true);
-    show.undoList.SetPending({0, 0, COLUMN_FROM, "1"});
-    ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_FROM, "2"}));
-    Scenario loaded;
-    ASSERT_TRUE(show.Read(PathOf("show.cfg"), loaded));
-    show.UndoneToFile();
+    OneScene("First");
+    show.Apply(Edit::CellValue(0, 0, COLUMN_FROM, "2"));
+    ASSERT_TRUE(show.Load(PathOf("show.cfg")));
+    // Its edits named rows of a scenario that is gone.
+    EXPECT_FALSE(show.History().CanUndo());
+    EXPECT_FALSE(show.Undo().done);
+    EXPECT_EQ(EXAMPLE_SCENARIO_TEXT, ScenarioText(show.scenario));
+    // The mark stays as it was; the caller clears it when it should.
     EXPECT_TRUE(show.IsModified());
 }
 
 // --- Saving -----------------------------------------------------------------
 
-TEST_F(ShowTest, SaveWritesTheFileClearsMarkAndHistoryAndWatchesIt)
+TEST_F(ShowTest, SaveWritesTheFileClearsTheMarkAndWatchesIt)
 {
     OneScene("First");
     show.SetModified(true);
-    show.undoList.SetPending({0, 0, COLUMN_FROM, "1"});
-    ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_FROM, "5"}));
+    show.Apply(Edit::CellValue(0, 0, COLUMN_FROM, "1"));
+    show.Apply(Edit::CellValue(0, 0, COLUMN_FROM, "5"));
 
     ASSERT_TRUE(show.Save(PathOf("show.cfg"), false, reporter));
 
@@ -380,10 +377,15 @@ TEST_F(ShowTest, SaveWritesTheFileClearsMarkAndHistoryAndWatchesIt)
     EXPECT_NE(std::string::npos, ReadTextFile(directory.File("show.cfg")).find("range1=5:9;"));
     EXPECT_EQ(directory.File("show.cfg"), Utf8(show.File()));
     EXPECT_FALSE(show.IsModified());
-    EXPECT_TRUE(show.undoList.IsEmpty());
     EXPECT_EQ(FileModificationTime(PathOf("show.cfg")), show.monitor.KnownTime());
     EXPECT_FALSE(show.monitor.Changed());
     EXPECT_TRUE(reporter.messages.empty());
+    // The history survives the save: an undo leads away from the file.
+    EXPECT_EQ("Edit From", Utf8(show.History().UndoLabel()));
+    show.Undo();
+    EXPECT_TRUE(show.IsModified());
+    show.Redo();
+    EXPECT_FALSE(show.IsModified());
 }
 
 TEST_F(ShowTest, SaveCopyLeavesNameMarkAndWatchAsTheyAre)
@@ -392,10 +394,7 @@ TEST_F(ShowTest, SaveCopyLeavesNameMarkAndWatchAsTheyAre)
     ASSERT_TRUE(show.Save(PathOf("show.cfg"), false, reporter));
     const std::string savedText = ReadTextFile(directory.File("show.cfg"));
     const int64_t savedTime = show.monitor.KnownTime();
-    show.scenario.scenes[0].rows[0].cells[COLUMN_TO] = "8";
-    show.SetModifiedByCellEdit(true);
-    show.undoList.SetPending({0, 0, COLUMN_TO, "9"});
-    ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_TO, "8"}));
+    show.Apply(Edit::CellValue(0, 0, COLUMN_TO, "8"));
 
     ASSERT_TRUE(show.Save(PathOf("backup.cfg"), true, reporter));
 
@@ -404,7 +403,9 @@ TEST_F(ShowTest, SaveCopyLeavesNameMarkAndWatchAsTheyAre)
     EXPECT_EQ(directory.File("show.cfg"), Utf8(show.File()));
     EXPECT_EQ(savedTime, show.monitor.KnownTime());
     EXPECT_TRUE(show.IsModified());
-    EXPECT_TRUE(show.undoList.IsEmpty());
+    // An undo still takes the change back, to the state saved as the file.
+    EXPECT_TRUE(show.Undo().done);
+    EXPECT_FALSE(show.IsModified());
 }
 
 TEST_F(ShowTest, CopySavedOverTheOwnFileIsNoOutsideChange)
@@ -428,9 +429,7 @@ TEST_F(ShowTest, CopySavedOverTheOwnFileIsNoOutsideChange)
 TEST_F(ShowTest, FailedWriteReportsWhyAndChangesNothingElse)
 {
     OneScene("First");
-    show.SetModifiedByCellEdit(true);
-    show.undoList.SetPending({0, 0, COLUMN_FROM, "1"});
-    ASSERT_TRUE(show.undoList.Commit({0, 0, COLUMN_FROM, "5"}));
+    show.Apply(Edit::CellValue(0, 0, COLUMN_FROM, "1"));
     const wxString path = PathOf("missing/show.cfg");
 
     EXPECT_FALSE(show.Save(path, false, reporter));
@@ -441,7 +440,7 @@ TEST_F(ShowTest, FailedWriteReportsWhyAndChangesNothingElse)
               Utf8(reporter.messages[0]));
     EXPECT_EQ(Reporter::Severity::ERROR, reporter.severities[0]);
     EXPECT_TRUE(show.IsModified());
-    EXPECT_FALSE(show.undoList.IsEmpty());
+    EXPECT_TRUE(show.History().CanUndo());
     EXPECT_EQ(-1, show.monitor.KnownTime());
     // The name chosen for the save is the scenario's all the same.
     EXPECT_EQ(Utf8(path), Utf8(show.File()));

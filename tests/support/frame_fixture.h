@@ -39,6 +39,11 @@ protected:
     // event), the text is typed, the editor closes (the change event).
     void TypeIntoCell(int row, int column, const wxString& text, int scene = 0);
 
+    // A column's width as dragging its edge sets it.
+    void ColumnWidth(int scene, int column, int width);
+    // Cells of the model set through the show, as an edit of each row.
+    void SetCell(int row, int column, const wxString& text, int scene = 0);
+
     // Lets posted events (such as the colour request) arrive.
     static void ProcessPendingEvents();
 

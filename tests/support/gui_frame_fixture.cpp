@@ -101,6 +101,21 @@ void FrameTest::TypeIntoCell(int row, int column, const wxString& text, int scen
     grid->DisableCellEditControl();
 }
 
+void FrameTest::ColumnWidth(int scene, int column, int width)
+{
+    frame->Session().Show().SetColumnWidth(scene, column, width);
+    Grid(scene)->SetColSize(column, width);
+}
+
+void FrameTest::SetCell(int row, int column, const wxString& text, int scene)
+{
+    std::vector<SceneRow> rows = frame->SceneAt(scene).rows;
+    if (static_cast<int>(rows.size()) <= row)
+        rows.resize(row + 1);
+    rows[row].cells[column] = text;
+    frame->ApplyEdit(Edit::ReplaceRows(scene, rows));
+}
+
 void FrameTest::ProcessPendingEvents()
 {
     wxTheApp->ProcessPendingEvents();

@@ -33,6 +33,7 @@ const ImageCase IMAGE_CASES[] = {
     {"ToolOpen", ToolImageOpen, 16},
     {"ToolSave", ToolImageSave, 16},
     {"ToolUndo", ToolImageUndo, 16},
+    {"ToolRedo", ToolImageRedo, 16},
     {"ToolRun", ToolImageRun, 16},
     {"ToolStop", ToolImageStop, 16},
     {"ToolAutoTransfer", ToolImageAutoTransfer, 16},

@@ -198,15 +198,18 @@ TEST_F(InputConfigTest, AnInputShowingNoSelectionKeepsItsValue)
     EXPECT_EQ((Inputs{INPUT_PAUSE, 1, 2, 3}), frame->Session().Show().scenario.inputFunction);
 }
 
-TEST_F(InputConfigTest, OkWithoutAChangeMarksTheScenarioModified)
+TEST_F(InputConfigTest, OkWithoutAChangeLeavesTheShowAsItsFileHasIt)
 {
+    // The show is modified exactly when it differs from its last saved
+    // state: the same functions again are no change, and nothing to undo.
     MakeScenes(5);
     frame->SetStatusText("", 0);
     wxTEST_DIALOG(OpenInputConfiguration(), ExpectInputConfig(wxID_OK));
     EXPECT_EQ(DEFAULT_INPUT_FUNCTIONS, frame->Session().Show().scenario.inputFunction);
-    EXPECT_TRUE(frame->Session().Show().IsModified());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("Input configuration changed", Utf8(Status(0)));
-    EXPECT_EQ("Modified", Utf8(Status(1)));
+    EXPECT_EQ("", Utf8(Status(1)));
+    EXPECT_NE("Input configuration", Utf8(frame->Session().Show().History().UndoLabel()));
 }
 
 TEST_F(InputConfigTest, CancelChangesNothing)

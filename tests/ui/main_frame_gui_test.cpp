@@ -44,6 +44,11 @@ const MenuItemCase MENU_ITEMS[] = {
     {wxID_EDIT, "Edit", "Rename scene", "Rename this scene", ""},
     {wxID_DUPLICATE, "Edit", "Duplicate scene", "Duplicate this scene", ""},
     {wxID_UNDO, "Edit", "Undo", "Undo the recent changes", "Ctrl+Z"},
+    {wxID_REDO, "Edit", "Redo", "Redo the change undone last", "Ctrl+Y"},
+    {wxID_CUT, "Edit", "Cut", "Cut the selected rows", "Ctrl+X"},
+    {wxID_COPY, "Edit", "Copy", "Copy the selected rows", "Ctrl+C"},
+    {wxID_PASTE, "Edit", "Paste",
+     "Paste rows above the selected row, or a copied scene after this one", "Ctrl+V"},
     {ID_HIDE_TO_COLUMN, "Edit", "Hide \"To\" column",
      "Hide (or show) the \"To\" column in the grid", ""},
     {ID_INPUT_CONFIGURATION, "Edit", "Input configuration",
@@ -120,6 +125,11 @@ TEST_F(MainWindowTest, MenusHoldEveryCommandWithLabelHelpAndAccelerator)
     EXPECT_TRUE(bar->FindItem(ID_HIDE_TO_COLUMN)->IsCheckable());
     EXPECT_FALSE(bar->IsChecked(ID_HIDE_TO_COLUMN));
     EXPECT_FALSE(bar->IsEnabled(wxID_UNDO));
+    EXPECT_FALSE(bar->IsEnabled(wxID_REDO));
+    // Redo has Ctrl+Shift+Z besides.
+    const wxVector<wxAcceleratorEntry>& extra = bar->FindItem(wxID_REDO)->GetExtraAccels();
+    ASSERT_EQ(1u, extra.size());
+    EXPECT_EQ("Ctrl+Shift+Z", Utf8(extra[0].ToRawString()));
     EXPECT_TRUE(bar->FindItem(ID_TRANSFER_RUN)->GetBitmap().IsOk());
     EXPECT_TRUE(bar->FindItem(ID_STOP)->GetBitmap().IsOk());
 }
@@ -138,6 +148,7 @@ TEST_F(MainWindowTest, ToolBarHoldsToolsInOrderWithTheirHelp)
         {wxID_SAVE, "Save current file", ""},
         {wxID_SEPARATOR, "", ""},
         {wxID_UNDO, "Undo recent change", ""},
+        {wxID_REDO, "Redo the change undone last", ""},
         {wxID_SEPARATOR, "", ""},
         {ID_TRANSFER_RUN, "Transfer the scene(s)",
          "Run the scenario, take \"hold\" times into account"},
@@ -165,6 +176,7 @@ TEST_F(MainWindowTest, ToolBarHoldsToolsInOrderWithTheirHelp)
     EXPECT_TRUE(autoTransfer->CanBeToggled());
     EXPECT_EQ("Auto transfer", Utf8(autoTransfer->GetLabel()));
     EXPECT_FALSE(toolBar->GetToolEnabled(wxID_UNDO));
+    EXPECT_FALSE(toolBar->GetToolEnabled(wxID_REDO));
 }
 
 TEST_F(MainWindowTest, AutoTransferToolFollowsTheSetting)
@@ -324,6 +336,7 @@ TEST_F(MainWindowTest, LongSceneNamesShowShortenedOnTheirTabOnly)
 
 TEST_F(MainWindowTest, ClearScenarioResetsScenesAndInputsButKeepsCustomColours)
 {
+    frame->CreateSceneGrid(1, "Second", false);
     frame->Session().Show().scenario.inputFunction = {-1, -2, -3, 5};
     frame->Session().Show().scenario.customColours[3] = Rgb{255, 40, 40};
     frame->SceneAt(0).fade = 7;
@@ -331,16 +344,16 @@ TEST_F(MainWindowTest, ClearScenarioResetsScenesAndInputsButKeepsCustomColours)
 
     frame->ClearScenario();
 
-    EXPECT_EQ(0u, frame->Notebook()->GetPageCount());
-    EXPECT_EQ(0, frame->SceneCount());
-    for (wxGrid* grid : frame->Grids())
-        EXPECT_EQ(nullptr, grid);
+    // One empty scene is left, "Scene 1", as the show always has one.
+    ASSERT_EQ(1u, frame->Notebook()->GetPageCount());
+    EXPECT_EQ(1, frame->SceneCount());
+    EXPECT_EQ("Scene 1", Utf8(frame->Notebook()->GetPageText(0)));
+    EXPECT_EQ(0, frame->SceneAt(0).fade);
+    EXPECT_EQ(1, Grid()->GetNumberRows());
+    EXPECT_EQ(nullptr, frame->Grids()[1]);
     EXPECT_EQ((std::array<int, 4>{0, 1, 2, 3}), frame->Session().Show().scenario.inputFunction);
     ASSERT_TRUE(frame->Session().Show().scenario.customColours[3].has_value());
     EXPECT_EQ((Rgb{255, 40, 40}), *frame->Session().Show().scenario.customColours[3]);
     EXPECT_TRUE(frame->Session().Show().IsModified());
-
-    frame->CreateSceneGrid(0, "", false);
-    EXPECT_EQ("Scene 1", Utf8(frame->Notebook()->GetPageText(0)));
-    EXPECT_EQ(0, frame->SceneAt(0).fade);
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
 }

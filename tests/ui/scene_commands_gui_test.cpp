@@ -3,6 +3,8 @@
 // the grid's context menu with its row commands.
 #include "support/frame_fixture.h"
 
+#include "scenario/scenario_writer.h"
+
 #include "tests/scenario/ini_test_files.h"
 #include "ui/command_ids.h"
 #include "ui/scene_number_editor.h"
@@ -103,15 +105,15 @@ protected:
     // own fade and hold; the first scene selected; not modified.
     void Scenes(int count)
     {
-        frame->Session().Show().RenameScene(0, "A");
+        frame->ApplyEdit(Edit::RenameScene(0, "A"));
         for (int position = 1; position < count; ++position)
-            frame->Session().Show().AddScene(wxString(static_cast<char>('A' + position)), false);
+            frame->ApplyEdit(Edit::AddScene(wxString(static_cast<char>('A' + position)), false));
         for (int position = 0; position < count; ++position) {
             Select(position);
             TypeRows(position, {wxString::Format("%d", position + 1)});
         }
         for (int position = 0; position < count; ++position)
-            frame->Session().Show().SetTimes(position, 10 + position, 1.5 + position);
+            frame->ApplyEdit(Edit::Times(position, 10 + position, 1.5 + position));
         // The fields show the new values, so that leaving the page keeps them.
         frame->ShowSceneFields(frame->CurrentScene());
         Select(0);
@@ -214,7 +216,7 @@ TEST_F(SceneCommandsTest, CancelledOrEmptyNameChangesNothing)
 TEST_F(SceneCommandsTest, SixtyFourScenesRefuseAddAndDuplicateWithoutAWord)
 {
     while (frame->SceneCount() < MAX_SCENES)
-        frame->Session().Show().AddScene("", false);
+        frame->ApplyEdit(Edit::AddScene("", false));
     frame->Session().Show().SetModified(false);
     // Any dialog would fail the test.
     Command(&LumidropFrame::OnAddScene, wxID_ADD);
@@ -227,7 +229,7 @@ TEST_F(SceneCommandsTest, SixtyFourScenesRefuseAddAndDuplicateWithoutAWord)
 
 TEST_F(SceneCommandsTest, DuplicateNameIsAskedAgainUntilConfirmed)
 {
-    frame->Session().Show().AddScene("Scene 2", false);
+    frame->ApplyEdit(Edit::AddScene("Scene 2", false));
     wxTEST_DIALOG(Command(&LumidropFrame::OnAddScene, wxID_ADD),
                   ExpectName(NEW_SCENE, NEW_SCENE_PROMPT, "Scene 3", "scene 2"),
                   ExpectMessage(DUPLICATE_NAME, wxNO, "Duplicate scene name"),
@@ -260,10 +262,9 @@ TEST_F(SceneCommandsTest, RenamingToItsOwnNameAsks)
 TEST_F(SceneCommandsTest, DuplicateCopiesRowsFadeAndHoldWithDefaultWidths)
 {
     TypeRows(0, {"1", "2", "3"});
-    frame->Session().Show().undoList.SetPending({0, 1, COLUMN_COLOUR, "0"});
     wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 1),
                   wxExpectModal<wxColourDialog>(ChosenColour(*wxRED)));
-    SetSceneColumnWidth(Grid(), COLUMN_DESCRIPTION, 200);
+    ColumnWidth(0, COLUMN_DESCRIPTION, 200);
     // Typed, not yet taken over: the duplicate takes them over first.
     frame->FadeField()->ChangeValue("12");
     frame->HoldField()->ChangeValue("2.5");
@@ -409,36 +410,43 @@ TEST_F(SceneCommandsTest, NoToTheDeleteQuestionChangesNothing)
     ExpectPositionsAgree();
 }
 
-TEST_F(SceneCommandsTest, DeletingTheOnlySceneEmptiesItAndLeavesTheMark)
+TEST_F(SceneCommandsTest, DeletingTheOnlySceneEmptiesItAndAnUndoBringsItsRowsBack)
 {
-    for (const bool modified : {false, true}) {
-        SCOPED_TRACE(modified);
-        SetUp();
-        frame->Session().Show().RenameScene(0, "Only");
-        TypeRows(0, {"1", "2"});
-        frame->Session().Show().SetTimes(0, 5, 2.0);
-        SetSceneColumnWidth(Grid(), COLUMN_DESCRIPTION, 200);
-        frame->Session().Show().SetModified(modified);
-        frame->SetStatusText("before", 0);
-        const wxString mark = Status(1);
+    frame->ApplyEdit(Edit::RenameScene(0, "Only"));
+    TypeRows(0, {"1", "2"});
+    frame->ApplyEdit(Edit::Times(0, 5, 2.0));
+    ColumnWidth(0, COLUMN_DESCRIPTION, 200);
+    frame->Session().Show().SetModified(false);
+    const std::string file = ScenarioText(frame->Session().Show().scenario);
 
-        wxTEST_DIALOG(Command(&LumidropFrame::OnDeleteScene, wxID_DELETE),
-                      ExpectMessage(DELETE_QUESTION, wxYES));
+    wxTEST_DIALOG(Command(&LumidropFrame::OnDeleteScene, wxID_DELETE),
+                  ExpectMessage(DELETE_QUESTION, wxYES));
 
-        EXPECT_EQ(1, frame->SceneCount());
-        ASSERT_EQ(1, Grid()->GetNumberRows());
-        for (int column = 0; column < COLUMN_COUNT; ++column)
-            EXPECT_EQ("", Utf8(Cell(0, column))) << column;
-        EXPECT_FALSE(frame->SceneAt(0).rows[0].background);
-        EXPECT_EQ("Only", Utf8(Label(0)));
-        EXPECT_EQ(5, frame->SceneAt(0).fade);
-        EXPECT_DOUBLE_EQ(2.0, frame->SceneAt(0).hold);
-        EXPECT_EQ(200, Grid()->GetColSize(COLUMN_DESCRIPTION));
-        EXPECT_EQ(modified, frame->Session().Show().IsModified());
-        EXPECT_EQ("before", Utf8(Status(0)));
-        EXPECT_EQ(Utf8(mark), Utf8(Status(1)));
-        ExpectPositionsAgree();
-    }
+    EXPECT_EQ(1, frame->SceneCount());
+    ASSERT_EQ(1, Grid()->GetNumberRows());
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        EXPECT_EQ("", Utf8(Cell(0, column))) << column;
+    EXPECT_FALSE(frame->SceneAt(0).rows[0].background);
+    EXPECT_EQ("Only", Utf8(Label(0)));
+    EXPECT_EQ(5, frame->SceneAt(0).fade);
+    EXPECT_DOUBLE_EQ(2.0, frame->SceneAt(0).hold);
+    EXPECT_EQ(200, Grid()->GetColSize(COLUMN_DESCRIPTION));
+    // Its rows are gone from what a save would write.
+    EXPECT_TRUE(frame->Session().Show().IsModified());
+    EXPECT_EQ("Modified", Utf8(Status(1)));
+    ExpectPositionsAgree();
+
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ(3, Grid()->GetNumberRows());
+    EXPECT_EQ(file, ScenarioText(frame->Session().Show().scenario));
+    EXPECT_FALSE(frame->Session().Show().IsModified());
+
+    // An empty only scene deleted is no change at all.
+    frame->ApplyEdit(Edit::ClearScene(0));
+    frame->Session().Show().SetModified(false);
+    wxTEST_DIALOG(Command(&LumidropFrame::OnDeleteScene, wxID_DELETE),
+                  ExpectMessage(DELETE_QUESTION, wxYES));
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 }
 
 // --- Context menu and row commands ------------------------------------------------
@@ -488,10 +496,11 @@ TEST_F(SceneCommandsTest, ContextMenuOfTheOnlyRowOfTheOnlySceneOffersOnlyInsert)
         {ID_MOVE_SCENE_RIGHT, "Move scene right", "Move this scene one position right"},
     };
     const wxMenuItemList& list = menu->GetMenuItems();
-    ASSERT_EQ(8u, list.size());
-    const int expectedOrder[] = {ID_INSERT_ROW,      ID_DELETE_ROW,      wxID_SEPARATOR,
-                                 ID_MOVE_ROW_UP,     ID_MOVE_ROW_DOWN,   wxID_SEPARATOR,
-                                 ID_MOVE_SCENE_LEFT, ID_MOVE_SCENE_RIGHT};
+    ASSERT_EQ(12u, list.size());
+    const int expectedOrder[] = {ID_INSERT_ROW,      ID_DELETE_ROW,       wxID_SEPARATOR,
+                                 ID_MOVE_ROW_UP,     ID_MOVE_ROW_DOWN,    wxID_SEPARATOR,
+                                 ID_MOVE_SCENE_LEFT, ID_MOVE_SCENE_RIGHT, wxID_SEPARATOR,
+                                 wxID_CUT,           wxID_COPY,           wxID_PASTE};
     int index = 0;
     for (wxMenuItem* item : list) {
         EXPECT_EQ(expectedOrder[index], item->IsSeparator() ? wxID_SEPARATOR : item->GetId())
@@ -570,7 +579,6 @@ TEST_F(SceneCommandsTest, DeleteRowRemovesTheClickedRow)
 TEST_F(SceneCommandsTest, MovingRowsExchangesThemWithoutAStatusMessage)
 {
     TypeRows(0, {"1", "2"});
-    frame->Session().Show().undoList.SetPending({0, 1, COLUMN_COLOUR, "0"});
     wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 1),
                   wxExpectModal<wxColourDialog>(ChosenColour(*wxBLUE)));
     frame->Session().Show().SetModified(false);
@@ -609,7 +617,7 @@ TEST_F(SceneCommandsTest, MoveSceneLeftTakesItsRowsValuesAndNameAlong)
 {
     Scenes(3);
     TypeRows(1, {"20", "21"});
-    SetSceneColumnWidth(Grid(0), COLUMN_DESCRIPTION, 200);
+    ColumnWidth(0, COLUMN_DESCRIPTION, 200);
     Select(1);
     frame->FadeField()->ChangeValue("33"); // typed, not taken over
 

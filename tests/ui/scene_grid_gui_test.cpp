@@ -2,6 +2,7 @@
 // column and the fade and hold fields.
 #include "support/frame_fixture.h"
 
+#include "scenario/scenario_writer.h"
 #include "tests/scenario/ini_test_files.h"
 #include "ui/command_ids.h"
 #include "ui/scene_table.h"
@@ -35,7 +36,12 @@ const char* const HIDE_QUESTION =
 class SceneGridTest : public FrameTest
 {
 protected:
-    void AddScene() { frame->CreateSceneGrid(frame->SceneCount(), "", false); }
+    // A scene of the show as it starts: not modified.
+    void AddScene()
+    {
+        frame->CreateSceneGrid(frame->SceneCount(), "", false);
+        frame->SetModified(false);
+    }
     bool HideToChecked() { return frame->GetMenuBar()->IsChecked(ID_HIDE_TO_COLUMN); }
     void ToggleHideTo()
     {
@@ -349,15 +355,16 @@ TEST_F(SceneGridTest, ColourFillsInTheNextFreeId)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.expected);
         SetUp();
-        Grid()->AppendRows(1);
-        Grid()->SetCellValue(0, COLUMN_FROM, entry.previousFrom);
-        Grid()->SetCellValue(0, COLUMN_TO, entry.previousTo);
+        SetCell(0, COLUMN_FROM, entry.previousFrom);
+        SetCell(0, COLUMN_TO, entry.previousTo);
+        SetCell(1, COLUMN_DESCRIPTION, "");
+        ASSERT_EQ(2, Grid()->GetNumberRows());
         ChooseColour(1, ChosenColour(*wxRED));
         EXPECT_EQ(entry.expected, Utf8(Cell(1, COLUMN_FROM)));
     }
     // A From already there is kept.
     SetUp();
-    Grid()->SetCellValue(0, COLUMN_FROM, "40");
+    SetCell(0, COLUMN_FROM, "40");
     ChooseColour(0, ChosenColour(*wxRED));
     EXPECT_EQ("40", Utf8(Cell(0, COLUMN_FROM)));
 }
@@ -371,10 +378,14 @@ TEST_F(SceneGridTest, EditorOnAColourCellOpensTheChooser)
     EXPECT_EQ((Rgb{40, 40, 255}), Background(0));
     EXPECT_EQ(" ", Utf8(Cell(0, COLUMN_COLOUR)));
     EXPECT_EQ("1", Utf8(Cell(0, COLUMN_FROM)));
-    // The pending undo value was the colour before: undo restores it.
+    // One undo takes the whole choice back: the row has no colour, no
+    // From and no row below it again.
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
-    EXPECT_EQ(CubeColour(CubeIndex(frame->Session().Show().scenario.defaultBackground)),
-              Background(0));
+    EXPECT_EQ(frame->Session().Show().scenario.defaultBackground, Background(0));
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_COLOUR)));
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_FROM)));
+    EXPECT_EQ(1, Grid()->GetNumberRows());
+    EXPECT_FALSE(frame->Session().Show().IsModified());
 }
 
 TEST_F(SceneGridTest, HidingToAsksOnlyWhenToHoldsSomething)
@@ -389,7 +400,7 @@ TEST_F(SceneGridTest, HidingToAsksOnlyWhenToHoldsSomething)
     EXPECT_EQ(40, Grid()->GetColSize(COLUMN_TO));
     EXPECT_EQ("From", Utf8(Grid()->GetColLabelValue(COLUMN_FROM)));
 
-    Grid()->SetCellValue(0, COLUMN_TO, "9");
+    SetCell(0, COLUMN_TO, "9");
     wxTEST_DIALOG(ToggleHideTo(), ExpectMessage(HIDE_QUESTION, wxNO, "Warning"));
     EXPECT_FALSE(HideToChecked());
     EXPECT_EQ(40, Grid()->GetColSize(COLUMN_TO));
@@ -523,18 +534,32 @@ TEST_F(SceneGridTest, UndoRestoresValuesOneByOne)
     const char* expected[] = {"6", "5", ""};
     for (const char* value : expected) {
         EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+        EXPECT_EQ("Undo Edit From",
+                  Utf8(frame->GetMenuBar()->FindItem(wxID_UNDO)->GetItemLabelText()));
         Command(&LumidropFrame::OnUndo, wxID_UNDO);
         EXPECT_EQ(value, Utf8(Cell(0, COLUMN_FROM)));
     }
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
     EXPECT_FALSE(frame->GetToolBar()->GetToolEnabled(wxID_UNDO));
+    EXPECT_EQ("Undo", Utf8(frame->GetMenuBar()->FindItem(wxID_UNDO)->GetItemLabelText()));
     EXPECT_FALSE(frame->Session().Show().IsModified());
     EXPECT_EQ("", Utf8(Status(1)));
-    // Undo neither removes the appended row nor the black colour.
+    // The first edit goes whole: the appended row and the black colour too.
+    EXPECT_EQ(1, Grid()->GetNumberRows());
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_COLOUR)));
+
+    // Redo applies them again, the newest undone first.
+    EXPECT_TRUE(frame->GetToolBar()->GetToolEnabled(wxID_REDO));
+    EXPECT_EQ("Redo Edit From", Utf8(frame->GetMenuBar()->FindItem(wxID_REDO)->GetItemLabelText()));
+    for (const char* value : {"5", "6", "7"}) {
+        Command(&LumidropFrame::OnRedo, wxID_REDO);
+        EXPECT_EQ(value, Utf8(Cell(0, COLUMN_FROM)));
+    }
     EXPECT_EQ(2, Grid()->GetNumberRows());
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_REDO));
 }
 
-TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
+TEST_F(SceneGridTest, EveryChangeOfTheEditorIsUndoneToTheFile)
 {
     const struct
     {
@@ -551,19 +576,23 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
              frame->HoldField()->ChangeValue("2.5");
              frame->ApplyTimeFields();
          }},
-        {"Set All fade", [this] { Command(&LumidropFrame::OnSetAllFade, ID_SET_ALL_FADE); }},
-        {"Set All hold", [this] { Command(&LumidropFrame::OnSetAllHold, ID_SET_ALL_HOLD); }},
-        // Undo takes back the colour, not the From it filled in.
+        {"Set All fade",
+         [this] {
+             frame->FadeField()->ChangeValue("9");
+             Command(&LumidropFrame::OnSetAllFade, ID_SET_ALL_FADE);
+         }},
+        {"Set All hold",
+         [this] {
+             frame->HoldField()->ChangeValue("3");
+             Command(&LumidropFrame::OnSetAllHold, ID_SET_ALL_HOLD);
+         }},
         {"From filled in by the colour chooser",
          [this] {
-             frame->Session().Show().undoList.SetPending(
-                 {0, 1, COLUMN_COLOUR, wxString::Format("%d", CubeIndex(Background(1)))});
              ChooseColour(1, ChosenColour(*wxRED));
              ASSERT_EQ("6", Utf8(Cell(1, COLUMN_FROM)));
          }},
         {"custom colour saved in the chooser",
          [this] {
-             // The row keeps its colour index: only the palette changes.
              wxTEST_DIALOG(frame->ChooseRowColour(Grid(), 0),
                            wxExpectModal<wxColourDialog>(ChosenColour(*wxBLACK))
                                .SavingIntoPalette(4, wxColour(40, 83, 255)));
@@ -572,28 +601,31 @@ TEST_F(SceneGridTest, UndoKeepsTheMarkAfterAChangeItCannotTakeBack)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
         SetUp();
+        const std::string file = ScenarioText(frame->Session().Show().scenario);
         TypeIntoCell(0, COLUMN_FROM, "5");
         entry.change();
         TypeIntoCell(0, COLUMN_DESCRIPTION, "front");
 
         while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
             Command(&LumidropFrame::OnUndo, wxID_UNDO);
-        EXPECT_TRUE(frame->Session().Show().undoList.IsEmpty());
-        EXPECT_TRUE(frame->Session().Show().IsModified());
-        EXPECT_EQ("Modified", Utf8(Status(1)));
+        EXPECT_EQ(file, ScenarioText(frame->Session().Show().scenario));
+        EXPECT_FALSE(frame->Session().Show().IsModified());
+        EXPECT_EQ("", Utf8(Status(1)));
     }
 
-    // Without such a change the emptying undo clears the mark.
+    // The fields show the values undone to, and redone to.
     SetUp();
-    TypeIntoCell(0, COLUMN_FROM, "5");
-    frame->FadeField()->ChangeValue("0");
-    frame->ApplyTimeFields();
-    frame->Session().Show().undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
-    ChooseColour(0, ChosenColour(*wxRED));
-    while (frame->GetMenuBar()->IsEnabled(wxID_UNDO))
-        Command(&LumidropFrame::OnUndo, wxID_UNDO);
-    EXPECT_FALSE(frame->Session().Show().IsModified());
-    EXPECT_EQ("", Utf8(Status(1)));
+    frame->FadeField()->ChangeValue("12");
+    frame->HoldField()->ChangeValue("2.2");
+    wxTEST_DIALOG(frame->ApplyTimeFields(), ExpectMessage(HOLD_ROUNDED, wxOK));
+    EXPECT_EQ("Undo Fade and hold time",
+              Utf8(frame->GetMenuBar()->FindItem(wxID_UNDO)->GetItemLabelText()));
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ("0", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("0", Utf8(frame->HoldField()->GetValue()));
+    Command(&LumidropFrame::OnRedo, wxID_REDO);
+    EXPECT_EQ("12", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("2", Utf8(frame->HoldField()->GetValue()));
 }
 
 TEST_F(SceneGridTest, UndoSelectsTheSceneOfTheEdit)
@@ -607,32 +639,39 @@ TEST_F(SceneGridTest, UndoSelectsTheSceneOfTheEdit)
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
     EXPECT_EQ(0, frame->Notebook()->GetSelection());
     EXPECT_EQ("", Utf8(Cell(0, COLUMN_DESCRIPTION, 0)));
+    // And redo goes back to the scene of the change it applies.
+    Command(&LumidropFrame::OnRedo, wxID_REDO);
+    Command(&LumidropFrame::OnRedo, wxID_REDO);
+    EXPECT_EQ(1, frame->Notebook()->GetSelection());
+    EXPECT_EQ("second", Utf8(Cell(0, COLUMN_DESCRIPTION, 1)));
 }
 
-TEST_F(SceneGridTest, UndoOfAColourRestoresTheBackgroundOnly)
+TEST_F(SceneGridTest, UndoOfAColourGivesTheRowItsColourBack)
 {
-    TypeIntoCell(0, COLUMN_FROM, "3"); // black, index 0
-    frame->Session().Show().undoList.SetPending({0, 0, COLUMN_COLOUR, "0"});
+    TypeIntoCell(0, COLUMN_FROM, "3"); // black
     ChooseColour(0, ChosenColour(wxColour(255, 255, 0)));
     EXPECT_EQ((Rgb{255, 255, 40}), Background(0));
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
-    EXPECT_EQ((Rgb{40, 40, 40}), Background(0));
+    EXPECT_EQ((Rgb{0, 0, 0}), Background(0));
     EXPECT_EQ(" ", Utf8(Cell(0, COLUMN_COLOUR)));
 }
 
-TEST_F(SceneGridTest, UndoEntryOfAVanishedSceneIsDropped)
+TEST_F(SceneGridTest, WhatIsBeingTypedIsWhatAnUndoTakesBackFirst)
 {
     TypeIntoCell(0, COLUMN_DESCRIPTION, "kept");
-    TypeIntoCell(0, COLUMN_DESCRIPTION, "changed");
-    // An entry naming a scene that no longer exists, on top of the history.
-    frame->Session().Show().undoList.SetPending({4, 0, COLUMN_DESCRIPTION, "ghost"});
-    frame->Session().Show().undoList.Commit({4, 0, COLUMN_DESCRIPTION, "other"});
+    frame->FadeField()->ChangeValue("77");
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_EQ("0", Utf8(frame->FadeField()->GetValue()));
+    EXPECT_EQ("kept", Utf8(Cell(0, COLUMN_DESCRIPTION)));
+
+    Grid()->SetGridCursor(0, COLUMN_DESCRIPTION);
+    Grid()->EnableCellEditControl(true);
+    Command(&LumidropFrame::OnUndo, wxID_UNDO);
+    EXPECT_FALSE(Grid()->IsCellEditControlEnabled());
+    EXPECT_EQ("kept", Utf8(Cell(0, COLUMN_DESCRIPTION)));
 
     Command(&LumidropFrame::OnUndo, wxID_UNDO);
-    EXPECT_EQ("changed", Utf8(Cell(0, COLUMN_DESCRIPTION)));
-    EXPECT_EQ(1u, frame->Notebook()->GetPageCount());
-    Command(&LumidropFrame::OnUndo, wxID_UNDO);
-    EXPECT_EQ("kept", Utf8(Cell(0, COLUMN_DESCRIPTION)));
+    EXPECT_EQ("", Utf8(Cell(0, COLUMN_DESCRIPTION)));
 }
 
 TEST_F(SceneGridTest, StopRunShowsModifiedAgainWhenModified)
