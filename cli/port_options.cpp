@@ -5,7 +5,6 @@
 #include "scenario/file_name.h"
 #include "scenario/ini_file_object.h"
 #include "session/program_directories.h"
-#include "session/settings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,7 +15,8 @@ std::string DefaultConfigPath()
     return FileNameBytes(UserSettingsPath());
 }
 
-bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
+bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err,
+                 RemoteSettings* remote)
 {
     const std::string path = options.config.empty() ? DefaultConfigPath() : options.config;
     // The window's own file may not exist yet; a file named on purpose must.
@@ -34,6 +34,8 @@ bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err)
     }
     Settings settings;
     ReadSettings(IniFile(FileNameFromBytes(path), ""), settings);
+    if (remote)
+        *remote = settings.remote;
     port = SettingsPort(settings);
     if (!options.port.empty())
         port.name = FileNameFromBytes(options.port);

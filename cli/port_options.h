@@ -4,6 +4,7 @@
 // when given, else `com` and `baud` of the window's lumidrop.ini (or of the
 // file --config names).
 #include "board/board_operations.h"
+#include "session/settings.h"
 
 #include <ostream>
 #include <string>
@@ -25,5 +26,7 @@ std::string DefaultConfigPath();
 // when the settings file cannot be read or is no regular file (the window's
 // own file may be missing), or no port is given anywhere. A speed taken
 // from the settings file that is neither 0 nor 1 is said on err as a
-// warning, with the speed the line runs at.
-bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err);
+// warning, with the speed the line runs at. `remote` (when given) gets the
+// file's [Remote] settings.
+bool ResolvePort(const PortOptions& options, BoardPort& port, std::ostream& err,
+                 RemoteSettings* remote = nullptr);

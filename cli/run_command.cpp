@@ -3,6 +3,7 @@
 #include "board/tick_schedule.h"
 #include "cli/cli_output.h"
 #include "cli/findings_summary.h"
+#include "cli/phone_remote.h"
 #include "cli/port_check.h"
 #include "cli/schedule_command.h"
 #include "cli/service_notifier.h"
@@ -11,6 +12,8 @@
 #include "cli/tool_reporter.h"
 #include "cli/tool_time.h"
 #include "link/link.h"
+#include "remote/osc_server.h"
+#include "remote/remote_control.h"
 #include "scenario/file_name.h"
 #include "session/schedule_driver.h"
 #include "session/schedule_listing.h"
@@ -47,11 +50,12 @@ class ShowLoop : private SessionFrontEnd, private SessionObserver, private Sched
 {
 public:
     ShowLoop(const std::string& showFile, const PortOptions& portOptions,
-             const BoardPort& boardPort, std::ostream& errors)
+             const BoardPort& boardPort, const RemoteSettings& remoteSettings, std::ostream& errors)
         : file(showFile), options(portOptions), err(errors),
           session(reporter, *this, settings, LoopOptions())
     {
         UsePort(boardPort);
+        settings.remote = remoteSettings;
         session.AddObserver(*this);
     }
     ~ShowLoop() override { session.RemoveObserver(*this); }
@@ -92,6 +96,9 @@ public:
 
     const Scenario& Scenes() const { return session.Scenes(); }
 
+    // A pairing code for `role` is printed once the phone remote is on.
+    void PairAtStart(RemoteRole role) { pairFor = role; }
+
     int Run(int from)
     {
         ToolLoop loop(session);
@@ -99,8 +106,14 @@ public:
             err << "lumidrop-cli: cannot make the loop's wake-up\n";
             return EXIT_UNUSABLE;
         }
+        waiting = &loop;
         if (!driver)
             session.Select(from);
+        StartRemoteControl();
+        StartPhoneRemote(remote.Http(), settings.remote,
+                         RemoteDevicesPath(options.config.empty() ? DefaultConfigPath()
+                                                                  : options.config),
+                         pairFor, isatty(STDERR_FILENO) != 0, err);
         reporter.quietStatus = true;
         keys.emplace(STDIN_FILENO);
         if (keys->Active())
@@ -119,9 +132,10 @@ public:
                 driverTried = false;
                 driver->Follow();
             }
-            if (!connected && driver && !driver->WantsRun()) {
-                // Nothing to send until the schedule's next change: ready
-                // all the same, for a service manager that waits for it.
+            if (!connected && driver && !driver->WantsRun() && !session.State().running) {
+                // Nothing to send until the schedule's next change (or a
+                // remote control's run): ready all the same, for a service
+                // manager that waits for it.
                 notifier.Ready(IdleStatus());
                 if (loop.WaitOrStop(RealMilliseconds(ShowSession::TICK_MS)))
                     break;
@@ -131,8 +145,9 @@ public:
                 // Every attempt fails the same way while the port is away;
                 // once said is enough.
                 reporter.quietMessages = saidAbsent;
-                // The schedule's driver may have started the run itself,
-                // or tried to in this turn.
+                // The schedule's driver (or, between entries, a remote
+                // control) may have started the run, or the driver tried to
+                // in this turn.
                 const bool startedByDriver = driver && session.State().running;
                 const bool failedForDriver = driverTried && !startedByDriver;
                 if (!startedByDriver &&
@@ -162,21 +177,30 @@ public:
                 saidAbsent = false;
                 reporter.quietMessages = false;
                 connected = true;
+                wasRunning = true;
                 if (!startedByDriver)
                     SayScene(session.State(), true);
                 next = schedule.Start();
             }
             if (loop.WaitOrStop(RealMilliseconds(next)))
                 break;
+            if (loop.WaitEnded()) {
+                // A command started a run: its hold counts from now.
+                next = schedule.Start();
+                continue;
+            }
+            if (RunEnded())
+                continue;
             session.Tick();
             if (sceneGone)
                 break;
-            if (!session.State().running && (!driver || driver->WantsRun())) {
-                Lost();
+            if (RunEnded())
                 continue;
-            }
             next = schedule.Advance();
         }
+        waiting = nullptr;
+        remote.StopOsc();
+        remote.Http().Stop();
         notifier.Stopping();
         session.StopRun();
         // Closing drains what is queued for the line.
@@ -241,8 +265,45 @@ private:
         case RunKey::STOP:
             return;
         }
-        if (connected && !session.State().running && (!driver || driver->WantsRun()))
+        RunEnded();
+    }
+
+    // The run is over since the last look: a port that failed is tried
+    // again until the run goes on; a stop by a command leaves the show on
+    // the tick, ready for the next one. True when it ended now.
+    bool RunEnded()
+    {
+        const SessionState state = session.State();
+        if (state.running || !wasRunning || !connected)
+            return false;
+        wasRunning = false;
+        if (state.link != LinkState::OPEN) {
             Lost();
+            return true;
+        }
+        // The schedule stopped it, and said so.
+        if (driver && !driver->WantsRun())
+            return true;
+        err << ClockTime() << " stopped; waiting for a command\n" << std::flush;
+        notifier.Status("stopped; waiting for a command");
+        return true;
+    }
+
+    // OSC as the settings and options ask. A port in use is said and the
+    // show runs without it.
+    void StartRemoteControl()
+    {
+        if (settings.remote.oscPort == 0)
+            return;
+        std::string error;
+        if (!remote.UseOsc(settings.remote, error)) {
+            err << "lumidrop-cli: " << error
+                << " Remote control over OSC is off; the show runs without it.\n"
+                << std::flush;
+            return;
+        }
+        err << "lumidrop-cli: remote control over OSC on " << remote.OscStatus().listening << "\n"
+            << std::flush;
     }
 
     // The port stopped taking bytes: the selected scene, which a run keeps on
@@ -379,12 +440,19 @@ private:
     }
 
     // SessionObserver: a line for each scene that becomes active, and again
-    // when a file read again changed its name or hold.
+    // when a file read again changed its name or hold. A run that a command
+    // starts while the show waits on the tick counts its hold from its
+    // start.
     void SessionChanged(const SessionState& state) override
     {
         // The show's messages name the show the schedule loaded.
         if (driver)
             file = FileNameBytes(state.file);
+        if (state.running && !wasRunning && connected) {
+            wasRunning = true;
+            if (waiting)
+                waiting->EndWait();
+        }
         SayScene(state, false);
     }
 
@@ -425,6 +493,9 @@ private:
     TickSchedule schedule{ShowSession::TICK_MS, ToolClockNanoseconds};
     std::string lastLine;
     bool connected = false;
+    // The run went on at the last look.
+    bool wasRunning = false;
+    ToolLoop* waiting = nullptr;
     bool saidAbsent = false;
     bool sceneGone = false;
     int64_t nextReminderNs = 0;
@@ -436,17 +507,72 @@ private:
     // Taken when the run starts; the terminal gets its settings back when
     // the loop goes, however the run ended.
     std::optional<TerminalKeys> keys;
+    // Last, so that it goes first: no command comes in while the rest goes.
+    RemoteControl remote{session};
+    std::optional<RemoteRole> pairFor;
 };
 
 } // namespace
 
+RemoteSettings RemoteSettingsWith(RemoteSettings settings, const RemoteOptions& options)
+{
+    if (options.oscPort >= 0)
+        settings.oscPort = options.oscPort;
+    if (options.bindGiven)
+        settings.oscBind = wxString::FromUTF8(options.oscBind);
+    if (options.allowGiven)
+        settings.oscAllow = wxString::FromUTF8(options.oscAllow);
+    if (options.httpPort >= 0)
+        settings.httpPort = options.httpPort;
+    if (options.httpBindGiven)
+        settings.httpBind = wxString::FromUTF8(options.httpBind);
+    return settings;
+}
+
+namespace {
+
+// The port, and the remote settings with the options over them; false (and
+// why on err) when they cannot be used: settings that would open the show
+// to the network unchecked stop it before it starts.
+bool PortAndRemote(const PortOptions& options, const RemoteOptions& remoteOptions,
+                   std::ostream& err, BoardPort& port, RemoteSettings& remote)
+{
+    RemoteSettings fromFile;
+    if (!ResolvePort(options, port, err, &fromFile))
+        return false;
+    remote = RemoteSettingsWith(fromFile, remoteOptions);
+    if (remote.oscPort != 0) {
+        OscServerOptions checked;
+        std::string error;
+        if (!OscOptionsFrom(remote.oscPort, remote.oscBind.utf8_string(),
+                            remote.oscAllow.utf8_string(), checked, error)) {
+            err << "lumidrop-cli: " << error << "\n";
+            return false;
+        }
+    }
+    return CheckPhoneRemote(remote, err);
+}
+
+void PairAtStart(ShowLoop& loop, const RemoteOptions& remoteOptions)
+{
+    if (!remoteOptions.pair)
+        return;
+    RemoteRole role = RemoteRole::OPERATOR;
+    ParseRemoteRole(remoteOptions.pairRole, role);
+    loop.PairAtStart(role);
+}
+
+} // namespace
+
 int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOptions& options,
-                std::ostream& err)
+                const RemoteOptions& remoteOptions, std::ostream& err)
 {
     BoardPort port;
-    if (!ResolvePort(options, port, err))
+    RemoteSettings remote;
+    if (!PortAndRemote(options, remoteOptions, err, port, remote))
         return EXIT_UNUSABLE;
-    ShowLoop loop(file, options, port, err);
+    ShowLoop loop(file, options, port, remote, err);
+    PairAtStart(loop, remoteOptions);
     if (!loop.Load())
         return EXIT_UNUSABLE;
     std::size_t first = 0;
@@ -460,12 +586,15 @@ int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOpti
     return loop.Run(static_cast<int>(first));
 }
 
-int RunScheduleLoop(const std::string& scheduleFile, const PortOptions& options, std::ostream& err)
+int RunScheduleLoop(const std::string& scheduleFile, const PortOptions& options,
+                    const RemoteOptions& remoteOptions, std::ostream& err)
 {
     BoardPort port;
-    if (!ResolvePort(options, port, err))
+    RemoteSettings remote;
+    if (!PortAndRemote(options, remoteOptions, err, port, remote))
         return EXIT_UNUSABLE;
-    ShowLoop loop(std::string(), options, port, err);
+    ShowLoop loop(std::string(), options, port, remote, err);
+    PairAtStart(loop, remoteOptions);
     if (!loop.LoadSchedule(scheduleFile))
         return EXIT_UNUSABLE;
     // SIGHUP reads the schedule, its show and the settings again.

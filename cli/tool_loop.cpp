@@ -45,7 +45,14 @@ bool ToolLoop::WaitOrStop(int milliseconds)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    endWait = false;
+    waitEnded = false;
     for (;;) {
+        if (endWait) {
+            endWait = false;
+            waitEnded = true;
+            return false;
+        }
         if (StopAsked())
             return true;
         const Clock::duration left = end - Clock::now();

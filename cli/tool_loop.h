@@ -30,9 +30,18 @@ public:
     // on keys as they come; true when a stop was asked.
     bool WaitOrStop(int milliseconds);
 
+    // Ends the wait under way early (false, no stop), once the command or
+    // key served now is done: a run that a command started counts its
+    // ticks from then.
+    void EndWait() { endWait = true; }
+    // The last wait was ended early.
+    bool WaitEnded() const { return waitEnded; }
+
 private:
     ShowSession& session;
     int wake = -1;
     TerminalKeys* keys = nullptr;
     KeyAction act;
+    bool endWait = false;
+    bool waitEnded = false;
 };

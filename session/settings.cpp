@@ -27,6 +27,24 @@ FrameSize ReadSettings(const IniFile& ini, Settings& settings)
     settings.copydir = ini.ReadString("Session", "copydir", "");
     settings.file = ini.ReadString("Session", "file", "");
     settings.schedule = ini.ReadString("Session", "schedule", "");
+    RemoteSettings& remote = settings.remote;
+    remote.oscPort = ini.ReadLong("Remote", "osc_port", 0);
+    remote.oscBind = ini.ReadString("Remote", "osc_bind", "");
+    remote.oscAllow = ini.ReadString("Remote", "osc_allow", "");
+    remote.kept = !ini.ReadString("Remote", "osc_port", "").empty() || !remote.oscBind.empty() ||
+                  !remote.oscAllow.empty();
+    if (remote.oscBind.empty())
+        remote.oscBind = DEFAULT_OSC_BIND;
+    remote.httpPort = ini.ReadLong("Remote", "http_port", 0);
+    remote.httpBind = ini.ReadString("Remote", "http_bind", "");
+    remote.httpsCert = ini.ReadString("Remote", "https_cert", "");
+    remote.httpsKey = ini.ReadString("Remote", "https_key", "");
+    remote.httpConnections = ini.ReadLong("Remote", "http_connections", 64);
+    remote.kept = remote.kept || !ini.ReadString("Remote", "http_port", "").empty() ||
+                  !remote.httpBind.empty() || !remote.httpsCert.empty() ||
+                  !remote.httpsKey.empty();
+    if (remote.httpBind.empty())
+        remote.httpBind = DEFAULT_HTTP_BIND;
     return size;
 }
 
@@ -45,6 +63,15 @@ void WriteSettings(IniFile& ini, const Settings& settings, FrameSize frameSize)
         ini.WriteString("Session", "schedule", settings.schedule);
     ini.WriteString("Position", "frame",
                     wxString::Format("%d %d", frameSize.width, frameSize.height));
+    if (settings.remote.kept) {
+        ini.WriteLong("Remote", "osc_port", settings.remote.oscPort);
+        ini.WriteString("Remote", "osc_bind", settings.remote.oscBind);
+        ini.WriteString("Remote", "osc_allow", settings.remote.oscAllow);
+        ini.WriteLong("Remote", "http_port", settings.remote.httpPort);
+        ini.WriteString("Remote", "http_bind", settings.remote.httpBind);
+        ini.WriteString("Remote", "https_cert", settings.remote.httpsCert);
+        ini.WriteString("Remote", "https_key", settings.remote.httpsKey);
+    }
 }
 
 BoardPort SettingsPort(const Settings& settings)

@@ -10,6 +10,32 @@
 
 class IniFile;
 
+// Remote control, the [Remote] section: off until switched on, on this
+// computer only until a network and the computers that may talk are named.
+struct RemoteSettings
+{
+    // 0: OSC is off.
+    long oscPort = 0;
+    wxString oscBind = "127.0.0.1";
+    // Addresses and networks ("192.168.1.20, 10.0.0.0/24"); empty lets in
+    // this computer only.
+    wxString oscAllow;
+    // 0: the HTTP API and the phone page are off.
+    long httpPort = 0;
+    wxString httpBind = "127.0.0.1";
+    // A certificate and its key (PEM files): HTTPS instead of HTTP.
+    wxString httpsCert;
+    wxString httpsKey;
+    // At most this many connections at once (the phone pages' event streams
+    // among them); those past it are answered 503.
+    long httpConnections = 64;
+    // The section is written: it was in the file, or was changed.
+    bool kept = false;
+};
+
+constexpr const char* DEFAULT_OSC_BIND = "127.0.0.1";
+constexpr const char* DEFAULT_HTTP_BIND = "127.0.0.1";
+
 struct Settings
 {
     wxString com;
@@ -27,6 +53,7 @@ struct Settings
     // The schedule the window's Schedule dialog shows; written only once
     // one was chosen.
     wxString schedule;
+    RemoteSettings remote;
 };
 
 // The main window's outer size as the settings keep it.
@@ -56,8 +83,9 @@ constexpr long BAUD_SETTING_HIGH = 1;
 // main window's size.
 FrameSize ReadSettings(const IniFile& ini, Settings& settings);
 
-// Writes the eight keys in their fixed order, `preview` when it is kept and
-// `schedule` when one was chosen; write failures are ignored.
+// Writes the eight keys in their fixed order, `preview` when it is kept,
+// `schedule` when one was chosen and the [Remote] section when it is kept;
+// write failures are ignored.
 void WriteSettings(IniFile& ini, const Settings& settings, FrameSize frameSize);
 
 // "%d %d" as the frame size is stored; the defaults only for an empty text.

@@ -25,7 +25,8 @@ enum LumidropId
     ID_TIMER = 121,
     ID_COLOUR_REQUEST = 122,
     ID_BOARD_PREVIEW = 123,
-    ID_SCHEDULE = 124,
+    ID_REMOTE_CONTROL = 124,
+    ID_SCHEDULE = 125,
     // The items of a scene tab's context menu.
     ID_COPY_SCENE = 140,
     ID_PASTE_SCENE = 141

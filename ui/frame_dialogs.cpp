@@ -3,6 +3,7 @@
 
 #include "link/link.h"
 #include "ui/input_config_dialog.h"
+#include "ui/remote_control_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/tips.h"
 
@@ -44,4 +45,27 @@ void LumidropFrame::ShowTips()
     Settings& settings = session.ProgramSettings();
     settings.tip =
         ShowTipOfTheDay(this, start.documentationDirectory + "/lumidrop.tips", settings.tip);
+}
+
+void LumidropFrame::OnRemoteControl(wxCommandEvent&)
+{
+    RemoteControlDialog dialog(this, remote, session.ProgramSettings().remote);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    ShowRemoteSign();
+    SetStatusText(remote.OscOn() || remote.Http().On() ? "Remote control is on"
+                                                        : "Remote control is off",
+                  0);
+}
+
+void LumidropFrame::StartRemoteControl()
+{
+    std::string error;
+    if (!remote.UseOsc(session.ProgramSettings().remote, error))
+        ShowMessage(wxString::FromUTF8(error) + "\n\nRemote control over OSC is off.", "Warning",
+                    wxICON_WARNING);
+    if (!remote.Http().Use(session.ProgramSettings().remote, error))
+        ShowMessage(wxString::FromUTF8(error) + "\n\nThe phone remote (HTTP) is off.", "Warning",
+                    wxICON_WARNING);
+    ShowRemoteSign();
 }

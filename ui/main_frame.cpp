@@ -73,6 +73,9 @@ std::array<int, 3> StatusFieldWidths(const wxStatusBar* bar)
             WidestText(bar, {"120.0"}) + margins + bar->GetClientSize().y};
 }
 
+// The fourth field, there while remote control is on.
+const char* const REMOTE_SIGN = "Remote: OSC";
+
 // A time field as wide as the longest value it is meant to hold.
 wxTextCtrl* TimeField(wxWindow* parent, const char* longestValue)
 {
@@ -186,6 +189,8 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size,
         session.Board().missingPortTold = false;
     }
 
+    StartRemoteControl();
+
     // Boxes raised while the window was built wait until it is on the
     // screen, where the start-up shows them after the recovery questions.
     built = true;
@@ -193,6 +198,9 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size,
 
 LumidropFrame::~LumidropFrame()
 {
+    // No command comes in from the network while the window goes.
+    remote.StopOsc();
+    remote.Http().Stop();
     timer.Stop();
     session.SetWaker(nullptr);
     session.RemoveObserver(*this);
@@ -259,6 +267,8 @@ void LumidropFrame::BuildMenus()
     controlMenu->Append(ID_ERASE_BOARDS, "&Clear (erase) Lumidrops' program",
                         "Erase the Lumidrop's ROM (containing the scenario and settings)");
     controlMenu->AppendSeparator();
+    controlMenu->Append(ID_REMOTE_CONTROL, "Re&mote control...",
+                        "Let show controllers on this computer or the network drive the run");
     controlMenu->Append(wxID_PROPERTIES, "S&ettings\tF2", "Set program configuration and options");
     controlMenu->AppendSeparator();
     controlMenu->AppendCheckItem(ID_BOARD_PREVIEW, "&Board preview",
@@ -318,6 +328,7 @@ void LumidropFrame::BindCommands()
         {ID_PROGRAM_BOARDS, &LumidropFrame::OnProgramBoards},
         {ID_ERASE_BOARDS, &LumidropFrame::OnEraseBoards},
         {wxID_PROPERTIES, &LumidropFrame::OnSettings},
+        {ID_REMOTE_CONTROL, &LumidropFrame::OnRemoteControl},
         {ID_BOARD_PREVIEW, &LumidropFrame::OnBoardPreview},
         {ID_SCHEDULE, &LumidropFrame::OnSchedule},
         {wxID_HELP, &LumidropFrame::OnUserGuide},
@@ -398,6 +409,32 @@ void LumidropFrame::BuildClientArea()
 
     setAllFadeButton->Bind(wxEVT_BUTTON, &LumidropFrame::OnSetAllFade, this);
     setAllHoldButton->Bind(wxEVT_BUTTON, &LumidropFrame::OnSetAllHold, this);
+}
+
+void LumidropFrame::ShowRemoteSign()
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return;
+    const bool http = remote.Http().On();
+    const wxString sign = remote.OscOn() ? (http ? wxString(REMOTE_SIGN) + ", HTTP"
+                                                 : wxString(REMOTE_SIGN))
+                                         : wxString("Remote: HTTP");
+    const int fields = remote.OscOn() || http ? 4 : 3;
+    if (bar->GetFieldsCount() != fields) {
+        const std::array<int, 3> three = StatusFieldWidths(bar);
+        std::vector<int> widths(three.begin(), three.end());
+        if (fields == 4) {
+            // The size grip moves to the new last field.
+            const int margins = 2 * (bar->GetBorderX() + STATUS_TEXT_MARGIN);
+            widths[2] -= bar->GetClientSize().y;
+            widths.push_back(bar->GetTextExtent(wxString(REMOTE_SIGN) + ", HTTP").x + margins +
+                             bar->GetClientSize().y);
+        }
+        bar->SetFieldsCount(fields, widths.data());
+    }
+    if (fields == 4)
+        ShowStatus(sign, 3);
 }
 
 bool LumidropFrame::IsAutoTransferOn() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/live_boards.h"
+#include "remote/remote_control.h"
 #include "scenario/scenario_model.h"
 #include "scenario/show.h"
 #include "scenario/show_recovery.h"
@@ -55,6 +56,8 @@ public:
     // The show, its run and what belongs to them.
     ShowSession& Session() { return session; }
     const ShowSession& Session() const { return session; }
+    // Remote control of the session: OSC.
+    RemoteControl& Remote() { return remote; }
 
     // --- Windows ------------------------------------------------------------
     wxNotebook* Notebook() const { return notebook; }
@@ -222,6 +225,13 @@ public:
     // selected page's.
     int PreviewedScene() const;
 
+    // --- Remote control -----------------------------------------------------
+    // Switches remote control as the settings ask; why it cannot is said in
+    // a box (once the window is on the screen).
+    void StartRemoteControl();
+    // The status bar shows a field of its own while remote control is on.
+    void ShowRemoteSign();
+
     // --- Help and tips ------------------------------------------------------
     // The tip of the day, from the next tip on; updates the next tip.
     void ShowTips();
@@ -285,6 +295,7 @@ public:
     void OnProgramBoards(wxCommandEvent& event);
     void OnEraseBoards(wxCommandEvent& event);
     void OnSettings(wxCommandEvent& event);
+    void OnRemoteControl(wxCommandEvent& event);
     void OnBoardPreview(wxCommandEvent& event);
     void OnSchedule(wxCommandEvent& event);
     // Loads a show from the schedule (after the save step, as Open) and runs
@@ -364,6 +375,8 @@ private:
     // What the boards show now, fed by the link's tap while this window
     // lives.
     LiveBoards live;
+    // After the session, so that it goes first.
+    RemoteControl remote{session};
 
     std::array<wxGrid*, MAX_SCENES> grids{};
     int currentScene = -1;

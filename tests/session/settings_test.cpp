@@ -250,3 +250,45 @@ TEST_F(SettingsTest, UserDataDirectoryFollowsXdgConfigHome)
 }
 
 } // namespace
+
+namespace {
+
+// Remote control is off and on this computer only until the file says
+// otherwise; its section is written once it was there or was changed.
+TEST_F(SettingsTest, TheRemoteSectionReadsBackAndIsWrittenOnlyOnceKept)
+{
+    Settings absent;
+    Read(absent);
+    EXPECT_EQ(0, absent.remote.oscPort);
+    EXPECT_EQ("127.0.0.1", absent.remote.oscBind);
+    EXPECT_EQ("", absent.remote.oscAllow);
+    EXPECT_FALSE(absent.remote.kept);
+    {
+        IniFile ini("lumidrop.ini", directory);
+        WriteSettings(ini, absent, FrameSize{480, 320});
+    }
+    EXPECT_EQ(std::string::npos, ReadFile().find("[Remote]"));
+
+    WriteFile(
+        "[Remote]\nosc_port=9000\nosc_bind=0.0.0.0\nosc_allow=192.168.1.20, "
+        "10.0.0.0/24\n");
+    Settings read;
+    Read(read);
+    EXPECT_EQ(9000, read.remote.oscPort);
+    EXPECT_EQ("0.0.0.0", read.remote.oscBind);
+    EXPECT_EQ("192.168.1.20, 10.0.0.0/24", read.remote.oscAllow);
+    EXPECT_TRUE(read.remote.kept);
+
+    read.remote.oscPort = 9100;
+    {
+        IniFile ini("lumidrop.ini", directory);
+        WriteSettings(ini, read, FrameSize{480, 320});
+    }
+    const std::string text = ReadFile();
+    EXPECT_NE(std::string::npos,
+              text.find("[Remote]\nosc_port=9100\nosc_bind=0.0.0.0\nosc_allow=192.168.1.20, "
+                        "10.0.0.0/24\n"))
+        << text;
+}
+
+} // namespace

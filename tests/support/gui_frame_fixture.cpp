@@ -24,6 +24,7 @@ void FrameTest::SetUp()
     app.activedir.clear();
     app.copydir.clear();
     app.schedule.clear();
+    app.remote = RemoteSettings();
     app.commandLineScenario.clear();
     CreateFrame();
 }

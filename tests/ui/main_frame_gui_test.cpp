@@ -64,6 +64,8 @@ const MenuItemCase MENU_ITEMS[] = {
     {ID_ERASE_BOARDS, "Control", "Clear (erase) Lumidrops' program",
      "Erase the Lumidrop's ROM (containing the scenario and settings)", ""},
     {wxID_PROPERTIES, "Control", "Settings", "Set program configuration and options", "F2"},
+    {ID_REMOTE_CONTROL, "Control", "Remote control...",
+     "Let show controllers on this computer or the network drive the run", ""},
     {ID_BOARD_PREVIEW, "Control", "Board preview",
      "Show the boards as the selected scene leaves them", ""},
     {wxID_HELP, "Help", "User Guide", "Display the User Guide", ""},
