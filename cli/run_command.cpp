@@ -178,8 +178,10 @@ public:
                 reporter.quietMessages = false;
                 connected = true;
                 wasRunning = true;
-                if (!startedByDriver)
-                    SayScene(session.State(), true);
+                stoppedSinceLook = false;
+                // The first scene line of the run, or the one again after the
+                // port is back: said here only, once.
+                SayScene(session.State(), true);
                 next = schedule.Start();
             }
             if (loop.WaitOrStop(RealMilliseconds(next)))
@@ -277,6 +279,7 @@ private:
         if (state.running || !wasRunning || !connected)
             return false;
         wasRunning = false;
+        stoppedSinceLook = false;
         if (state.link != LinkState::OPEN) {
             Lost();
             return true;
@@ -440,20 +443,28 @@ private:
     }
 
     // SessionObserver: a line for each scene that becomes active, and again
-    // when a file read again changed its name or hold. A run that a command
-    // starts while the show waits on the tick counts its hold from its
-    // start.
+    // when a file read again changed its name or hold. Until the port has
+    // taken the run, the loop says the first line itself once it has. A run
+    // that a command starts (also one stopped and started again before the
+    // loop looked) counts its hold from its start, and says its scene even
+    // when it is the last one said.
     void SessionChanged(const SessionState& state) override
     {
         // The show's messages name the show the schedule loaded.
         if (driver)
             file = FileNameBytes(state.file);
-        if (state.running && !wasRunning && connected) {
+        if (!connected)
+            return;
+        if (!state.running && wasRunning)
+            stoppedSinceLook = true;
+        const bool started = state.running && (!wasRunning || stoppedSinceLook);
+        if (started) {
             wasRunning = true;
+            stoppedSinceLook = false;
             if (waiting)
                 waiting->EndWait();
         }
-        SayScene(state, false);
+        SayScene(state, started);
     }
 
     // `scene 3 "Finale" hold 5.0 s`, for the active scene.
@@ -493,8 +504,10 @@ private:
     TickSchedule schedule{ShowSession::TICK_MS, ToolClockNanoseconds};
     std::string lastLine;
     bool connected = false;
-    // The run went on at the last look.
+    // The run went on at the last look, and stopped since then (to start
+    // again, maybe, before the loop looks).
     bool wasRunning = false;
+    bool stoppedSinceLook = false;
     ToolLoop* waiting = nullptr;
     bool saidAbsent = false;
     bool sceneGone = false;
