@@ -4,6 +4,7 @@
 // line.
 #include "cli/cli_board_fixture.h"
 #include "cli/running_tool.h"
+#include "support/osc_tools.h"
 
 #include <csignal>
 #include <thread>
@@ -45,10 +46,14 @@ protected:
 
     // `run --schedule` from a local time of Berlin on, ten times as fast.
     std::unique_ptr<RunningTool> RunScheduleFrom(const std::string& time,
-                                                 const std::string& schedule)
+                                                 const std::string& schedule,
+                                                 std::vector<std::string> extra = {})
     {
+        std::vector<std::string> arguments = {"run", "--schedule", schedule, "--port",
+                                              toolLine.SlaveName()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
         return std::make_unique<RunningTool>(
-            std::vector<std::string>{"run", "--schedule", schedule, "--port", toolLine.SlaveName()},
+            arguments,
             std::vector<std::string>{"TZ=Europe/Berlin", "XDG_CONFIG_HOME=" + dir + "/config",
                                      std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
                                      "FAKETIME=@" + time + " x10"});
@@ -222,6 +227,59 @@ TEST_F(CliScheduleTest, RunGoesOnWhenTheEntrysSceneIsGoneFromItsShow)
         << tool->Text();
     EXPECT_EQ(std::string::npos, tool->Text().find("waiting for the port")) << tool->Text();
     EXPECT_EQ(0, tool->Stop(SIGTERM)) << tool->Text();
+}
+
+// The next message of `dump` that begins with `start`; empty when none
+// comes in time.
+std::string NextMessageOf(Oscdump& dump, const std::string& start)
+{
+    for (std::string message; !(message = dump.NextMessage()).empty();) {
+        if (message.compare(0, start.size(), start) == 0)
+            return message;
+    }
+    return {};
+}
+
+// A remote control sees the entry of now and the next one with its start,
+// and its command holds until the next entry starts, which runs its show.
+TEST_F(CliScheduleTest, RemoteControlSeesTheEntriesAndItsCommandHoldsUntilTheNext)
+{
+    const std::string schedule =
+        Write("schedule.ini",
+              "[Entry1]\ndays=Fri\nstart=17:00\nend=18:00\nshow=window.cfg\n"
+              "[Entry2]\ndays=Fri\nstart=18:00\nend=23:00\nshow=spring.cfg\n");
+    const int oscPort = FreeUdpPort();
+    ASSERT_GT(oscPort, 0);
+    Oscdump dump;
+    ASSERT_TRUE(dump.Ok());
+    const auto tool =
+        RunScheduleFrom("2027-12-24 17:59:20", schedule, {"--osc", std::to_string(oscPort)});
+    const int open = tool->WaitForLine("scene 1 \"Open\" hold 0.0 s (Entry1)");
+    ASSERT_GE(open, 0) << tool->Text();
+    ASSERT_TRUE(Oscsend(oscPort, {"/lumidrop/subscribe", "i", std::to_string(dump.Port())}));
+    // 18:00 in Berlin in December is 17:00 UTC.
+    EXPECT_EQ("/lumidrop/state/schedule sss \"Entry1\" \"Entry2\" \"2027-12-24T17:00:00Z\"",
+              NextMessageOf(dump, "/lumidrop/state/schedule"));
+
+    ASSERT_TRUE(Oscsend(oscPort, {"/lumidrop/go", "i", "2"}));
+    const int sale = tool->WaitForLine("scene 2 \"Sale\" hold 0.0 s (Entry1)", open);
+    ASSERT_GT(sale, open) << tool->Text();
+    const int starts = tool->WaitForLine("Entry2 starts", sale);
+    ASSERT_GT(starts, sale) << tool->Text();
+    EXPECT_EQ("18:00:0", tool->Lines()[starts].substr(0, 7)) << tool->Text();
+    ASSERT_GT(tool->WaitForLine("scene 1 \"Spring\" hold 0.0 s (Entry2)", starts), starts)
+        << tool->Text();
+    EXPECT_EQ("/lumidrop/state/schedule sss \"Entry2\" \"Idle\" \"2027-12-24T22:00:00Z\"",
+              NextMessageOf(dump, "/lumidrop/state/schedule"));
+    // Nothing put scene 1 back while the command held.
+    for (int at = sale; at < starts; ++at)
+        EXPECT_EQ(std::string::npos, tool->Lines()[at].find(" scene 1 ")) << tool->Text();
+    EXPECT_EQ(0, tool->Stop(SIGTERM)) << tool->Text();
+
+    const std::vector<unsigned char> line = Settled(toolLine);
+    const std::size_t sent = Find(line, FirstSceneBytes(WINDOW_SHOW, 1));
+    ASSERT_NE(std::string::npos, sent) << Hex(line);
+    EXPECT_NE(std::string::npos, Find(line, FirstSceneBytes(SPRING_SHOW), sent)) << Hex(line);
 }
 
 TEST_F(CliScheduleTest, RunRefusesAScheduleItCannotFollow)
