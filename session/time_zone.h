@@ -4,7 +4,10 @@
 // ("CET-1CEST,M3.5.0,M10.5.0/3"): the offset from UTC at any instant, and
 // the instant a local date and time names. A value, with no global state,
 // so that a test can hold several side by side and the schedule gets the
-// one it is given.
+// one it is given. Read here from the zone files rather than asked of the
+// C library: glibc answers only for the process's one zone (TZ, tzset),
+// with no call for a zone given by name, and C++17 has no time zones. The
+// tests hold it against localtime_r under TZ.
 #include "session/civil_time.h"
 
 #include <optional>
