@@ -6,6 +6,8 @@
 #include "cli/check_command.h"
 #include "cli/cli_output.h"
 #include "cli/descriptor_output.h"
+#include "cli/port_options.h"
+#include "cli/remote_command.h"
 #include "cli/run_command.h"
 #include "cli/show_command.h"
 #include "cli/simulate_command.h"
@@ -165,6 +167,43 @@ int main(int argc, char** argv)
         "--osc-allow", remoteOptions.oscAllow,
         "The only addresses and networks that may send OSC, as \"192.168.1.20, 10.0.0.0/24\" "
         "(default: osc_allow in the settings file, else this computer only)");
+    run->add_option("--http", remoteOptions.httpPort,
+                    "The phone remote (HTTP API and page) on this TCP port; 0 off (default: "
+                    "http_port in the settings file, else off)")
+        ->check(CLI::Range(0, 65535));
+    CLI::Option* httpBind = run->add_option(
+        "--http-bind", remoteOptions.httpBind,
+        "The address the phone remote listens on (default: http_bind in the settings file, "
+        "else 127.0.0.1); 0.0.0.0 for every network");
+    CLI::Option* pairOption = run->add_flag(
+        "--pair", remoteOptions.pair,
+        "Print a one-time pairing code as a QR code, with its link, for one phone");
+    run->add_option("--role", remoteOptions.pairRole,
+                    "The role of the device --pair pairs: operator (default) or viewer")
+        ->check(CLI::IsMember({"operator", "viewer"}))
+        ->needs(pairOption);
+
+    CLI::App* remote =
+        app.add_subcommand("remote", "The devices paired with the phone remote");
+    remote->require_subcommand(1);
+    remote->footer(
+        "Exit status: 0 done; 1 no such device, or the devices' file cannot be read or written; "
+        "2 the command line is wrong.");
+    std::string remoteConfig;
+    std::string deviceName;
+    std::string tokenRole = "operator";
+    remote->add_option("--config", remoteConfig,
+                       "The settings file beside which remote-devices.ini lies (default: the "
+                       "window's lumidrop.ini)");
+    remote->add_subcommand("devices", "List the paired devices: name, role, paired, last seen");
+    CLI::App* remoteRevoke = remote->add_subcommand(
+        "revoke", "Remove a device: its next request is refused and its page says so");
+    remoteRevoke->add_option("NAME", deviceName, "The device's name")->required();
+    CLI::App* remoteToken = remote->add_subcommand(
+        "token", "Pair a script: print a bearer token (Authorization: Bearer) once");
+    remoteToken->add_option("--name", deviceName, "The name it goes by")->required();
+    remoteToken->add_option("--role", tokenRole, "operator (default) or viewer")
+        ->check(CLI::IsMember({"operator", "viewer"}));
 
     std::string simulateLink;
     CLI::App* simulate = app.add_subcommand(
@@ -229,7 +268,17 @@ int main(int argc, char** argv)
         DescriptorOutput log(STDERR_FILENO, true);
         remoteOptions.bindGiven = oscBind->count() > 0;
         remoteOptions.allowGiven = oscAllow->count() > 0;
+        remoteOptions.httpBindGiven = httpBind->count() > 0;
         return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, remoteOptions, log);
+    }
+    if (remote->parsed()) {
+        const RemoteDevicesAction action = remoteRevoke->parsed() ? RemoteDevicesAction::REVOKE
+                                           : remoteToken->parsed() ? RemoteDevicesAction::TOKEN
+                                                                   : RemoteDevicesAction::LIST;
+        const int status =
+            RunRemoteDevices(action, remoteConfig.empty() ? DefaultConfigPath() : remoteConfig,
+                             deviceName, tokenRole, out, std::cerr);
+        return ExitAfterOutput(status, out, outputClosed, std::cerr);
     }
     if (check->parsed())
         return ExitAfterOutput(RunCheck(checkFiles, checkSettings, checkJson, out, std::cerr), out,

@@ -3,6 +3,7 @@
 #include "board/tick_schedule.h"
 #include "cli/cli_output.h"
 #include "cli/findings_summary.h"
+#include "cli/phone_remote.h"
 #include "cli/port_check.h"
 #include "cli/service_notifier.h"
 #include "cli/stop_signals.h"
@@ -66,6 +67,9 @@ public:
 
     const Scenario& Scenes() const { return session.Scenes(); }
 
+    // A pairing code for `role` is printed once the phone remote is on.
+    void PairAtStart(RemoteRole role) { pairFor = role; }
+
     int Run(int from)
     {
         ToolLoop loop(session);
@@ -76,6 +80,10 @@ public:
         waiting = &loop;
         session.Select(from);
         StartRemoteControl();
+        StartPhoneRemote(remote.Http(), settings.remote,
+                         RemoteDevicesPath(options.config.empty() ? DefaultConfigPath()
+                                                                  : options.config),
+                         pairFor, isatty(STDERR_FILENO) != 0, err);
         reporter.quietStatus = true;
         keys.emplace(STDIN_FILENO);
         if (keys->Active())
@@ -139,6 +147,7 @@ public:
         }
         waiting = nullptr;
         remote.StopOsc();
+        remote.Http().Stop();
         notifier.Stopping();
         session.StopRun();
         // Closing drains what is queued for the line.
@@ -388,6 +397,7 @@ private:
     std::optional<TerminalKeys> keys;
     // Last, so that it goes first: no command comes in while the rest goes.
     RemoteControl remote{session};
+    std::optional<RemoteRole> pairFor;
 };
 
 } // namespace
@@ -400,6 +410,10 @@ RemoteSettings RemoteSettingsWith(RemoteSettings settings, const RemoteOptions& 
         settings.oscBind = wxString::FromUTF8(options.oscBind);
     if (options.allowGiven)
         settings.oscAllow = wxString::FromUTF8(options.oscAllow);
+    if (options.httpPort >= 0)
+        settings.httpPort = options.httpPort;
+    if (options.httpBindGiven)
+        settings.httpBind = wxString::FromUTF8(options.httpBind);
     return settings;
 }
 
@@ -422,7 +436,14 @@ int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOpti
             return EXIT_UNUSABLE;
         }
     }
+    if (!CheckPhoneRemote(remote, err))
+        return EXIT_UNUSABLE;
     ShowLoop loop(file, options, port, remote, err);
+    if (remoteOptions.pair) {
+        RemoteRole role = RemoteRole::OPERATOR;
+        ParseRemoteRole(remoteOptions.pairRole, role);
+        loop.PairAtStart(role);
+    }
     if (!loop.Load())
         return EXIT_UNUSABLE;
     std::size_t first = 0;

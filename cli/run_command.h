@@ -9,7 +9,8 @@
 #include <ostream>
 #include <string>
 
-// --osc, --osc-bind and --osc-allow, over the [Remote] settings.
+// --osc, --osc-bind, --osc-allow, --http, --http-bind and --pair, over the
+// [Remote] settings.
 struct RemoteOptions
 {
     // -1 when --osc was not given; 0 switches OSC off.
@@ -18,6 +19,13 @@ struct RemoteOptions
     bool bindGiven = false;
     std::string oscAllow;
     bool allowGiven = false;
+    // --http (-1 when not given; 0 switches HTTP off) and --http-bind.
+    long httpPort = -1;
+    std::string httpBind;
+    bool httpBindGiven = false;
+    // --pair [--role viewer]: a pairing code printed at the start.
+    bool pair = false;
+    std::string pairRole = "operator";
 };
 
 // The settings with the options over them.

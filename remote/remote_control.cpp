@@ -83,4 +83,5 @@ void RemoteControl::SessionChanged(const SessionState& state)
 {
     if (osc)
         osc->StateChanged(StateMessages(state));
+    http.StateChanged(state);
 }

@@ -4,6 +4,7 @@
 // started and stopped from the settings, fed with the session's state and
 // posting into the session. Made, used and destroyed on the session's
 // thread; the server has a thread of its own.
+#include "remote/http_remote.h"
 #include "remote/osc_server.h"
 #include "session/session_state.h"
 #include "session/settings.h"
@@ -39,6 +40,9 @@ public:
     // Where OSC listens ("127.0.0.1:9000"), the subscribers and the counts.
     OscStatistics OscStatus() const;
 
+    // The HTTP API and the phone page, with the devices paired with it.
+    HttpRemote& Http() { return http; }
+
 private:
     void SessionChanged(const SessionState& state) override;
 
@@ -47,4 +51,5 @@ private:
     ShowSession& session;
     std::unique_ptr<OscServer> osc;
     OscServerOptions used;
+    HttpRemote http{session};
 };

@@ -34,6 +34,16 @@ FrameSize ReadSettings(const IniFile& ini, Settings& settings)
                   !remote.oscAllow.empty();
     if (remote.oscBind.empty())
         remote.oscBind = DEFAULT_OSC_BIND;
+    remote.httpPort = ini.ReadLong("Remote", "http_port", 0);
+    remote.httpBind = ini.ReadString("Remote", "http_bind", "");
+    remote.httpsCert = ini.ReadString("Remote", "https_cert", "");
+    remote.httpsKey = ini.ReadString("Remote", "https_key", "");
+    remote.httpConnections = ini.ReadLong("Remote", "http_connections", 64);
+    remote.kept = remote.kept || !ini.ReadString("Remote", "http_port", "").empty() ||
+                  !remote.httpBind.empty() || !remote.httpsCert.empty() ||
+                  !remote.httpsKey.empty();
+    if (remote.httpBind.empty())
+        remote.httpBind = DEFAULT_HTTP_BIND;
     return size;
 }
 
@@ -54,6 +64,10 @@ void WriteSettings(IniFile& ini, const Settings& settings, FrameSize frameSize)
         ini.WriteLong("Remote", "osc_port", settings.remote.oscPort);
         ini.WriteString("Remote", "osc_bind", settings.remote.oscBind);
         ini.WriteString("Remote", "osc_allow", settings.remote.oscAllow);
+        ini.WriteLong("Remote", "http_port", settings.remote.httpPort);
+        ini.WriteString("Remote", "http_bind", settings.remote.httpBind);
+        ini.WriteString("Remote", "https_cert", settings.remote.httpsCert);
+        ini.WriteString("Remote", "https_key", settings.remote.httpsKey);
     }
 }
 

@@ -20,11 +20,21 @@ struct RemoteSettings
     // Addresses and networks ("192.168.1.20, 10.0.0.0/24"); empty lets in
     // this computer only.
     wxString oscAllow;
+    // 0: the HTTP API and the phone page are off.
+    long httpPort = 0;
+    wxString httpBind = "127.0.0.1";
+    // A certificate and its key (PEM files): HTTPS instead of HTTP.
+    wxString httpsCert;
+    wxString httpsKey;
+    // At most this many connections at once (the phone pages' event streams
+    // among them); those past it are answered 503.
+    long httpConnections = 64;
     // The section is written: it was in the file, or was changed.
     bool kept = false;
 };
 
 constexpr const char* DEFAULT_OSC_BIND = "127.0.0.1";
+constexpr const char* DEFAULT_HTTP_BIND = "127.0.0.1";
 
 struct Settings
 {

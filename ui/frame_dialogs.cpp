@@ -53,7 +53,9 @@ void LumidropFrame::OnRemoteControl(wxCommandEvent&)
     if (dialog.ShowModal() != wxID_OK)
         return;
     ShowRemoteSign();
-    SetStatusText(remote.OscOn() ? "Remote control is on" : "Remote control is off", 0);
+    SetStatusText(remote.OscOn() || remote.Http().On() ? "Remote control is on"
+                                                        : "Remote control is off",
+                  0);
 }
 
 void LumidropFrame::StartRemoteControl()
@@ -61,6 +63,9 @@ void LumidropFrame::StartRemoteControl()
     std::string error;
     if (!remote.UseOsc(session.ProgramSettings().remote, error))
         ShowMessage(wxString::FromUTF8(error) + "\n\nRemote control over OSC is off.", "Warning",
+                    wxICON_WARNING);
+    if (!remote.Http().Use(session.ProgramSettings().remote, error))
+        ShowMessage(wxString::FromUTF8(error) + "\n\nThe phone remote (HTTP) is off.", "Warning",
                     wxICON_WARNING);
     ShowRemoteSign();
 }

@@ -200,6 +200,7 @@ LumidropFrame::~LumidropFrame()
 {
     // No command comes in from the network while the window goes.
     remote.StopOsc();
+    remote.Http().Stop();
     timer.Stop();
     session.SetWaker(nullptr);
     session.RemoveObserver(*this);
@@ -412,7 +413,11 @@ void LumidropFrame::ShowRemoteSign()
     wxStatusBar* bar = GetStatusBar();
     if (!bar)
         return;
-    const int fields = remote.OscOn() ? 4 : 3;
+    const bool http = remote.Http().On();
+    const wxString sign = remote.OscOn() ? (http ? wxString(REMOTE_SIGN) + ", HTTP"
+                                                 : wxString(REMOTE_SIGN))
+                                         : wxString("Remote: HTTP");
+    const int fields = remote.OscOn() || http ? 4 : 3;
     if (bar->GetFieldsCount() != fields) {
         const std::array<int, 3> three = StatusFieldWidths(bar);
         std::vector<int> widths(three.begin(), three.end());
@@ -420,12 +425,13 @@ void LumidropFrame::ShowRemoteSign()
             // The size grip moves to the new last field.
             const int margins = 2 * (bar->GetBorderX() + STATUS_TEXT_MARGIN);
             widths[2] -= bar->GetClientSize().y;
-            widths.push_back(bar->GetTextExtent(REMOTE_SIGN).x + margins + bar->GetClientSize().y);
+            widths.push_back(bar->GetTextExtent(wxString(REMOTE_SIGN) + ", HTTP").x + margins +
+                             bar->GetClientSize().y);
         }
         bar->SetFieldsCount(fields, widths.data());
     }
     if (fields == 4)
-        ShowStatus(REMOTE_SIGN, 3);
+        ShowStatus(sign, 3);
 }
 
 bool LumidropFrame::IsAutoTransferOn() const

@@ -2,6 +2,7 @@
 
 #include "remote/remote_control.h"
 #include "ui/dialog_buttons.h"
+#include "ui/pair_phone_dialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -10,6 +11,7 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -19,6 +21,8 @@ namespace {
 // commonly use.
 constexpr int SUGGESTED_PORT = 9000;
 constexpr int STATUS_REFRESH_MS = 1000;
+// The phone remote's port offered when it was never on.
+constexpr int SUGGESTED_HTTP_PORT = 8080;
 
 } // namespace
 
@@ -64,6 +68,7 @@ RemoteControlDialog::RemoteControlDialog(wxWindow* parent, RemoteControl& contro
     topSizer->Add(subscribers, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     refused = new wxStaticText(this, wxID_ANY, "");
     topSizer->Add(refused, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    AddPhoneRemote(topSizer);
 
     const DialogButtons buttons = FinishDialogLayout(this, topSizer);
     okButton = buttons.ok;
@@ -86,6 +91,71 @@ void RemoteControlDialog::EnableChoices()
     thisComputer->Enable(on);
     localNetwork->Enable(on);
     allowList->Enable(on && localNetwork->GetValue());
+    httpPort->Enable(httpOn->GetValue());
+    httpNetwork->Enable(httpOn->GetValue());
+}
+
+void RemoteControlDialog::AddPhoneRemote(wxSizer* topSizer)
+{
+    topSizer->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    httpOn =
+        new wxCheckBox(this, wxID_ANY, "Let paired phones and scripts drive the run over &HTTP");
+    httpOn->SetValue(remote.Http().On());
+    topSizer->Add(httpOn, 0, wxALL, 8);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(this, wxID_ANY, "TCP p&ort"), 0, wxALIGN_CENTER_VERTICAL);
+    httpPort = new wxSpinCtrl(this, wxID_ANY);
+    httpPort->SetRange(1024, 65535);
+    httpPort->SetValue(settings.httpPort > 0 ? static_cast<int>(settings.httpPort)
+                                             : SUGGESTED_HTTP_PORT);
+    row->Add(httpPort, 0, wxLEFT, 8);
+    topSizer->Add(row, 0, wxLEFT | wxRIGHT, 8);
+    httpNetwork = new wxCheckBox(this, wxID_ANY,
+                                 "Phones on the local net&work may reach it (each one paired)");
+    NetworkAddress bound;
+    httpNetwork->SetValue(NetworkAddress::Parse(settings.httpBind.utf8_string(), 0, bound) &&
+                          !bound.IsLoopback());
+    topSizer->Add(httpNetwork, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    pairPhone = new wxButton(this, wxID_ANY, "P&air a phone...");
+    topSizer->Add(pairPhone, 0, wxALL, 8);
+    httpOn->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableChoices(); });
+    pairPhone->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        // The code names the server as chosen here.
+        if (!UseHttpChoice())
+            return;
+        PairPhoneDialog pairing(this, remote.Http());
+        pairing.ShowModal();
+    });
+}
+
+bool RemoteControlDialog::UseHttpChoice()
+{
+    RemoteSettings chosen = settings;
+    chosen.httpPort = httpOn->GetValue() ? httpPort->GetValue() : 0;
+    NetworkAddress bound;
+    const bool wasNetwork =
+        NetworkAddress::Parse(settings.httpBind.utf8_string(), 0, bound) && !bound.IsLoopback();
+    if (httpNetwork->GetValue() != wasNetwork)
+        chosen.httpBind = httpNetwork->GetValue() ? "0.0.0.0" : DEFAULT_HTTP_BIND;
+    const bool same = chosen.httpPort == settings.httpPort &&
+                      chosen.httpBind == settings.httpBind &&
+                      remote.Http().On() == (chosen.httpPort != 0);
+    if (same)
+        return true;
+    std::string error;
+    if (!remote.Http().Use(chosen, error)) {
+        wxMessageBox(wxString::FromUTF8(error) + "\n\nThe phone remote is off.", "Error",
+                     wxOK | wxICON_ERROR, this);
+        settings.httpPort = 0;
+        settings.kept = true;
+        httpOn->SetValue(false);
+        EnableChoices();
+        return false;
+    }
+    settings.httpPort = chosen.httpPort;
+    settings.httpBind = chosen.httpBind;
+    settings.kept = true;
+    return true;
 }
 
 void RemoteControlDialog::ShowStatus()
@@ -115,6 +185,8 @@ void RemoteControlDialog::OnOK(wxCommandEvent&)
         return;
     }
     settings = chosen;
+    if (!UseHttpChoice())
+        return;
     refresh.Stop();
     SetReturnCode(wxID_OK);
     EndDialog(wxID_OK);

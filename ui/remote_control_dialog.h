@@ -36,12 +36,21 @@ public:
     wxStaticText* listening = nullptr;
     wxListBox* subscribers = nullptr;
     wxStaticText* refused = nullptr;
+    // The phone remote: HTTP on or off, its port, whether the local network
+    // may reach it, and pairing.
+    wxCheckBox* httpOn = nullptr;
+    wxSpinCtrl* httpPort = nullptr;
+    wxCheckBox* httpNetwork = nullptr;
+    wxButton* pairPhone = nullptr;
     wxButton* okButton = nullptr;
     wxButton* cancelButton = nullptr;
 
 private:
     void EnableChoices();
     void OnOK(wxCommandEvent& event);
+    void AddPhoneRemote(wxSizer* sizer);
+    // HTTP as chosen; false, said in a box, when it cannot be.
+    bool UseHttpChoice();
 
     RemoteControl& remote;
     RemoteSettings& settings;

@@ -71,11 +71,12 @@ expect() {
   actual=$(complete_line "$@" | sort | tr '\n' ' ')
   [ "$actual" = "$expected" ] || fail "completing '$*': '$actual', not '$expected'"
 }
-expect "--help --version bytes check erase ports program reset run send show simulate " lumidrop-cli ""
+expect "--help --version bytes check erase ports program remote reset run send show simulate " lumidrop-cli ""
 expect "program " lumidrop-cli pro
-expect "reset run " lumidrop-cli r
+expect "remote reset run " lumidrop-cli r
 expect "--baud " lumidrop-cli run show.cfg --b
-expect "--baud --config --from --help --osc --osc-allow --osc-bind --port " lumidrop-cli run show.cfg --
+expect "--baud --config --from --help --http --http-bind --osc --osc-allow --osc-bind --pair --port --role " lumidrop-cli run show.cfg --
+expect "devices revoke token " lumidrop-cli remote ""
 expect "--help --link " lumidrop-cli simulate --
 expect "115200 9600 " lumidrop-cli send --baud ""
 touch "$WORK/show.cfg"
