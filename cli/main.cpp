@@ -9,6 +9,7 @@
 #include "cli/port_options.h"
 #include "cli/remote_command.h"
 #include "cli/run_command.h"
+#include "cli/schedule_command.h"
 #include "cli/show_command.h"
 #include "cli/simulate_command.h"
 #include "cli/stop_signals.h"
@@ -16,6 +17,7 @@
 
 #include "lumidrop_version.h"
 
+#include <ctime>
 #include <iostream>
 
 #include <unistd.h>
@@ -145,14 +147,20 @@ int main(int argc, char** argv)
     CLI::App* run = app.add_subcommand(
         "run",
         "Run the show on the boards until stopped (SIGINT, SIGTERM, SIGQUIT, or q on a terminal, "
-        "where n, p, Space and 1 to 9 steer it); SIGHUP reads the show and the settings again");
+        "where n, p, Space and 1 to 9 steer it), or follow a schedule; SIGHUP reads the show (and "
+        "the schedule) and the settings again");
     run->footer(
         "Exit status: 0 stopped by SIGINT, SIGTERM, SIGQUIT or q; 2 the file, the scene, the "
-        "port setting or the remote-control settings cannot be used, the port can never work "
-        "(no serial port), or the command line is wrong.");
-    run->add_option("FILE", runFile, "Scenario file")->required();
-    run->add_option("--from", runFrom,
-                    "Start at this scene: its position N (1 is the first) or its name");
+        "schedule, the port setting or the remote-control settings cannot be used, the port can "
+        "never work (no serial port), or the command line is wrong.");
+    CLI::Option* runFileOption = run->add_option("FILE", runFile, "Scenario file");
+    CLI::Option* fromOption = run->add_option(
+        "--from", runFrom, "Start at this scene: its position N (1 is the first) or its name");
+    std::string runSchedule;
+    run->add_option("--schedule", runSchedule,
+                    "Follow this schedule (schedule.ini) instead of running one show")
+        ->excludes(runFileOption)
+        ->excludes(fromOption);
     AddPortOptions(run, portOptions);
     RemoteOptions remoteOptions;
     run->add_option("--osc", remoteOptions.oscPort,
@@ -175,17 +183,16 @@ int main(int argc, char** argv)
         "--http-bind", remoteOptions.httpBind,
         "The address the phone remote listens on (default: http_bind in the settings file, "
         "else 127.0.0.1); 0.0.0.0 for every network");
-    CLI::Option* pairOption = run->add_flag(
-        "--pair", remoteOptions.pair,
-        "Print a one-time pairing code as a QR code, with its link, for one phone");
+    CLI::Option* pairOption =
+        run->add_flag("--pair", remoteOptions.pair,
+                      "Print a one-time pairing code as a QR code, with its link, for one phone");
     run->add_option("--role", remoteOptions.pairRole,
                     "The role of the device --pair pairs: operator (default) or viewer")
         ->check(CLI::IsMember({"operator", "viewer"}))
         ->needs(pairOption);
     AddMqttRunOptions(run, remoteOptions.mqtt);
 
-    CLI::App* remote =
-        app.add_subcommand("remote", "The devices paired with the phone remote");
+    CLI::App* remote = app.add_subcommand("remote", "The devices paired with the phone remote");
     remote->require_subcommand(1);
     remote->footer(
         "Exit status: 0 done; 1 no such device, or the devices' file cannot be read or written; "
@@ -206,6 +213,28 @@ int main(int argc, char** argv)
     remoteToken->add_option("--role", tokenRole, "operator (default) or viewer")
         ->check(CLI::IsMember({"operator", "viewer"}));
 
+    CLI::App* schedule = app.add_subcommand(
+        "schedule", "Check a schedule (schedule.ini) or show what it runs in the coming days");
+    schedule->require_subcommand(1);
+    std::vector<std::string> scheduleCheckFiles;
+    CLI::App* scheduleCheck = schedule->add_subcommand(
+        "check", "List every problem of each schedule as FILE:LINE: [Section] key: what");
+    scheduleCheck->footer(
+        "Exit status: 0 no problem in any file; 1 problems found (the days of the coming year "
+        "on which an entry does not run for the sun among them), or the output cannot be "
+        "written; 2 a file cannot be read, or the command line is wrong.");
+    scheduleCheck->add_option("FILE", scheduleCheckFiles, "Schedule files")->required();
+    std::string scheduleNextFile;
+    int scheduleDays = 7;
+    CLI::App* scheduleNext = schedule->add_subcommand(
+        "next", "Print what runs now, then each start and end of the coming days at local time");
+    scheduleNext->footer(
+        "Exit status: 0 printed; 1 the output cannot be written; 2 the schedule cannot be read "
+        "or used, or the command line is wrong.");
+    scheduleNext->add_option("FILE", scheduleNextFile, "Schedule file")->required();
+    scheduleNext->add_option("--days", scheduleDays, "How many days (default 7)")
+        ->check(CLI::Range(1, 3660));
+
     std::string simulateLink;
     CLI::App* simulate = app.add_subcommand(
         "simulate",
@@ -225,6 +254,12 @@ int main(int argc, char** argv)
         return app.exit(done);
     } catch (const CLI::ParseError& error) {
         std::cerr << "lumidrop-cli: " << error.what() << "\n\n" << HelpFor(app);
+        return EXIT_UNUSABLE;
+    }
+
+    // A run needs a show or a schedule.
+    if (run->parsed() && runFile.empty() == runSchedule.empty()) {
+        std::cerr << "lumidrop-cli: run needs a FILE or --schedule FILE\n\n" << run->help();
         return EXIT_UNUSABLE;
     }
 
@@ -271,10 +306,12 @@ int main(int argc, char** argv)
         remoteOptions.allowGiven = oscAllow->count() > 0;
         remoteOptions.httpBindGiven = httpBind->count() > 0;
         TakeMqttRunOptions(run, remoteOptions.mqtt);
+        if (!runSchedule.empty())
+            return RunScheduleLoop(runSchedule, portOptions, remoteOptions, log);
         return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, remoteOptions, log);
     }
     if (remote->parsed()) {
-        const RemoteDevicesAction action = remoteRevoke->parsed() ? RemoteDevicesAction::REVOKE
+        const RemoteDevicesAction action = remoteRevoke->parsed()  ? RemoteDevicesAction::REVOKE
                                            : remoteToken->parsed() ? RemoteDevicesAction::TOKEN
                                                                    : RemoteDevicesAction::LIST;
         const int status =
@@ -282,6 +319,14 @@ int main(int argc, char** argv)
                              deviceName, tokenRole, out, std::cerr);
         return ExitAfterOutput(status, out, outputClosed, std::cerr);
     }
+    if (scheduleCheck->parsed())
+        return ExitAfterOutput(
+            RunScheduleCheck(scheduleCheckFiles, std::time(nullptr), out, std::cerr), out,
+            outputClosed, std::cerr);
+    if (scheduleNext->parsed())
+        return ExitAfterOutput(
+            RunScheduleNext(scheduleNextFile, scheduleDays, std::time(nullptr), out, std::cerr),
+            out, outputClosed, std::cerr);
     if (check->parsed())
         return ExitAfterOutput(RunCheck(checkFiles, checkSettings, checkJson, out, std::cerr), out,
                                outputClosed, std::cerr);

@@ -5,6 +5,7 @@
 #include "cli/findings_summary.h"
 #include "cli/phone_remote.h"
 #include "cli/port_check.h"
+#include "cli/schedule_command.h"
 #include "cli/service_notifier.h"
 #include "cli/stop_signals.h"
 #include "cli/tool_loop.h"
@@ -15,10 +16,13 @@
 #include "remote/osc_server.h"
 #include "remote/remote_control.h"
 #include "scenario/file_name.h"
+#include "session/schedule_driver.h"
+#include "session/schedule_listing.h"
 #include "session/show_session.h"
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,7 +46,8 @@ std::string ClockTime()
 
 // The show on its loop: the session's run and its tick, the port tried again
 // every second while it is away, and a line per scene on standard error.
-class ShowLoop : private SessionFrontEnd, private SessionObserver
+// With a schedule, its driver chooses the show and when it runs.
+class ShowLoop : private SessionFrontEnd, private SessionObserver, private ScheduleTeller
 {
 public:
     ShowLoop(const std::string& showFile, const PortOptions& portOptions,
@@ -66,6 +71,30 @@ public:
         return true;
     }
 
+    // The schedule to follow instead of one show.
+    bool LoadSchedule(const std::string& scheduleFile)
+    {
+        std::string problem;
+        zone = TimeZone::System(&problem);
+        if (!problem.empty())
+            err << "lumidrop-cli: " << problem << "\n";
+        ScheduleTeller& teller = *this;
+        driver = std::make_unique<ScheduleDriver>(session, teller, zone,
+                                                  [] { return std::time(nullptr); });
+        ScenarioFindings findings;
+        const ScheduleReadResult read = driver->Load(scheduleFile, &findings);
+        if (read.outcome == ScheduleRead::UNREADABLE) {
+            err << "lumidrop-cli: " << scheduleFile << ": cannot be read: " << read.reason << "\n";
+            return false;
+        }
+        PrintScheduleFindings(scheduleFile, findings, err);
+        if (!read) {
+            err << "lumidrop-cli: " << scheduleFile << ": the schedule cannot be used\n";
+            return false;
+        }
+        return true;
+    }
+
     const Scenario& Scenes() const { return session.Scenes(); }
 
     // A pairing code for `role` is printed once the phone remote is on.
@@ -79,12 +108,13 @@ public:
             return EXIT_UNUSABLE;
         }
         waiting = &loop;
-        session.Select(from);
+        if (!driver)
+            session.Select(from);
         StartRemoteControl();
-        StartPhoneRemote(remote.Http(), settings.remote,
-                         RemoteDevicesPath(options.config.empty() ? DefaultConfigPath()
-                                                                  : options.config),
-                         pairFor, isatty(STDERR_FILENO) != 0, err);
+        StartPhoneRemote(
+            remote.Http(), settings.remote,
+            RemoteDevicesPath(options.config.empty() ? DefaultConfigPath() : options.config),
+            pairFor, isatty(STDERR_FILENO) != 0, err);
         StartMqtt();
         reporter.quietStatus = true;
         keys.emplace(STDIN_FILENO);
@@ -98,11 +128,33 @@ public:
             SayMqttNotices();
             if (TakeReloadRequest())
                 ReloadOnHangUp();
+            if (driver) {
+                // A start the driver tries without the port says why once,
+                // as the loop's own attempts do.
+                reporter.quietMessages = !connected && saidAbsent;
+                driverTried = false;
+                driver->Follow();
+            }
+            if (!connected && driver && !driver->WantsRun() && !session.State().running) {
+                // Nothing to send until the schedule's next change (or a
+                // remote control's run): ready all the same, for a service
+                // manager that waits for it.
+                notifier.Ready(IdleStatus());
+                if (loop.WaitOrStop(RealMilliseconds(ShowSession::TICK_MS)))
+                    break;
+                continue;
+            }
             if (!connected) {
                 // Every attempt fails the same way while the port is away;
                 // once said is enough.
                 reporter.quietMessages = saidAbsent;
-                if (!session.Apply(RunCommand::Start()).Done()) {
+                // The schedule's driver (or, between entries, a remote
+                // control) may have started the run, or the driver tried to
+                // in this turn.
+                const bool startedByDriver = driver && session.State().running;
+                const bool failedForDriver = driverTried && !startedByDriver;
+                if (!startedByDriver &&
+                    (failedForDriver || !session.Apply(RunCommand::Start()).Done())) {
                     session.StopRun();
                     if (StopAsked())
                         break;
@@ -129,6 +181,9 @@ public:
                 reporter.quietMessages = false;
                 connected = true;
                 wasRunning = true;
+                stoppedSinceLook = false;
+                // The first scene line of the run, or the one again after the
+                // port is back: said here only, once.
                 SayScene(session.State(), true);
                 next = schedule.Start();
             }
@@ -229,10 +284,14 @@ private:
         if (state.running || !wasRunning || !connected)
             return false;
         wasRunning = false;
+        stoppedSinceLook = false;
         if (state.link != LinkState::OPEN) {
             Lost();
             return true;
         }
+        // The schedule stopped it, and said so.
+        if (driver && !driver->WantsRun())
+            return true;
         err << ClockTime() << " stopped; waiting for a command\n" << std::flush;
         notifier.Status("stopped; waiting for a command");
         return true;
@@ -347,6 +406,8 @@ private:
             connected = false;
             saidAbsent = false;
         }
+        if (driver)
+            driver->ReadAgain();
         session.ReadShowAgain();
         notifier.Ready(connected ? SceneStatus(session.State()) : WaitingStatus());
     }
@@ -366,26 +427,80 @@ private:
     void ActiveSceneGone(int number) override
     {
         err << "lumidrop-cli: " << file << ": scene " << number
-            << " is gone from the file read again; the run stopped\n"
+            << " is gone from the file read again; the run stopped"
+            << (driver ? ", and the schedule's entry starts again" : "") << "\n"
             << std::flush;
-        sceneGone = true;
+        // A schedule goes on: its entry is made to run again (or waits for
+        // its show to have the scene).
+        if (driver)
+            driver->RunStopped();
+        else
+            sceneGone = true;
+    }
+
+    // "idle until Entry1 at Fri 2027-12-24 18:00 CET".
+    std::string IdleStatus() const
+    {
+        const ScheduleState& state = session.State().schedule;
+        std::string status = "idle, nothing is sent";
+        if (state.nextAt >= 0)
+            status += ", until " + Utf8(state.next) + " at " + LocalTimeText(zone, state.nextAt);
+        return status;
+    }
+
+    // ScheduleTeller: each change of what runs and each reading of the
+    // schedule again, on standard error.
+    void ScheduleChanged(const std::string& line) override
+    {
+        err << ClockTime() << " " << line << "\n" << std::flush;
+        driverTried = true;
+    }
+    void ScheduleShowFailed(const std::string& what) override
+    {
+        err << "lumidrop-cli: " << what << "\n" << std::flush;
+    }
+    void ScheduleReadAgain(const ScheduleReadResult& read, const ScenarioFindings& findings,
+                           bool taken) override
+    {
+        const std::string& scheduleFile = FileNameBytes(session.State().schedule.file);
+        if (read.outcome == ScheduleRead::UNREADABLE) {
+            err << "lumidrop-cli: " << scheduleFile << ": cannot be read: " << read.reason
+                << "; the schedule stays as it was\n"
+                << std::flush;
+            return;
+        }
+        PrintScheduleFindings(scheduleFile, findings, err);
+        err << "lumidrop-cli: " << scheduleFile
+            << (taken ? ": read again" : ": cannot be used; the schedule stays as it was") << "\n"
+            << std::flush;
     }
 
     // SessionObserver: a line for each scene that becomes active, and again
-    // when a file read again changed its name or hold. A run that a command
-    // starts while the show waits on the tick counts its hold from its
-    // start; so does a scene a command moves to, so that players cued at
-    // one time keep step on the holds that follow.
+    // when a file read again changed its name or hold. Until the port has
+    // taken the run, the loop says the first line itself once it has. A run
+    // that a command starts (also one stopped and started again before the
+    // loop looked) counts its hold from its start, and says its scene even
+    // when it is the last one said; so does a scene a command moves to, so
+    // that players cued at one time keep step on the holds that follow.
     void SessionChanged(const SessionState& state) override
     {
+        // The show's messages name the show the schedule loaded.
+        if (driver)
+            file = FileNameBytes(state.file);
         const bool moved = state.running && wasRunning && state.active != activeSeen;
         activeSeen = state.active;
-        if (state.running && (!wasRunning || moved) && connected) {
+        if (!connected)
+            return;
+        if (!state.running && wasRunning)
+            stoppedSinceLook = true;
+        const bool started = state.running && (!wasRunning || stoppedSinceLook);
+        if (started || moved) {
             wasRunning = true;
+            stoppedSinceLook = false;
             if (waiting)
                 waiting->EndWait();
         }
-        SayScene(state, false);
+        SayScene(state, started);
     }
 
     // `scene 3 "Finale" hold 5.0 s`, for the active scene.
@@ -394,8 +509,12 @@ private:
         if (state.active < 0 || state.active >= static_cast<int>(state.scenes.size()))
             return "running";
         const SceneSummary& scene = state.scenes[state.active];
-        return "scene " + std::to_string(scene.number) + " \"" + Utf8(scene.name) + "\" hold " +
-               HoldText(scene.hold) + " s";
+        std::string line = "scene " + std::to_string(scene.number) + " \"" + Utf8(scene.name) +
+                           "\" hold " + HoldText(scene.hold) + " s";
+        // The entry of the schedule that started the show.
+        if (!state.schedule.file.empty())
+            line += " (" + Utf8(state.schedule.current) + ")";
+        return line;
     }
 
     // One line per scene change: `12:04:31 scene 3 "Finale" hold 5.0 s`.
@@ -421,8 +540,10 @@ private:
     TickSchedule schedule{ShowSession::TICK_MS, ToolClockNanoseconds};
     std::string lastLine;
     bool connected = false;
-    // The run went on at the last look.
+    // The run went on at the last look, and stopped since then (to start
+    // again, maybe, before the loop looks).
     bool wasRunning = false;
+    bool stoppedSinceLook = false;
     // The active scene the observer was last told of.
     int activeSeen = -1;
     ToolLoop* waiting = nullptr;
@@ -430,6 +551,10 @@ private:
     bool sceneGone = false;
     int64_t nextReminderNs = 0;
     ServiceNotifier notifier;
+    std::unique_ptr<ScheduleDriver> driver;
+    TimeZone zone = TimeZone::Utc();
+    // The driver made a change in this turn.
+    bool driverTried = false;
     // Taken when the run starts; the terminal gets its settings back when
     // the loop goes, however the run ended.
     std::optional<TerminalKeys> keys;
@@ -457,40 +582,66 @@ RemoteSettings RemoteSettingsWith(RemoteSettings settings, const RemoteOptions& 
     return settings;
 }
 
-int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOptions& options,
-                const RemoteOptions& remoteOptions, std::ostream& err)
+namespace {
+
+// The port, and the remote settings with the options over them; false (and
+// why on err) when they cannot be used: settings that would open the show
+// to the network unchecked stop it before it starts.
+bool PortAndRemote(const PortOptions& options, const RemoteOptions& remoteOptions,
+                   std::ostream& err, BoardPort& port, RemoteSettings& remote)
 {
-    BoardPort port;
     RemoteSettings fromFile;
     if (!ResolvePort(options, port, err, &fromFile))
-        return EXIT_UNUSABLE;
-    const RemoteSettings remote = RemoteSettingsWith(fromFile, remoteOptions);
-    // Settings that would open the show to the network unchecked stop it
-    // before it starts.
+        return false;
+    remote = RemoteSettingsWith(fromFile, remoteOptions);
     if (remote.oscPort != 0) {
         OscServerOptions checked;
         std::string error;
         if (!OscOptionsFrom(remote.oscPort, remote.oscBind.utf8_string(),
                             remote.oscAllow.utf8_string(), checked, error)) {
             err << "lumidrop-cli: " << error << "\n";
-            return EXIT_UNUSABLE;
+            return false;
         }
     }
-    if (!CheckPhoneRemote(remote, err))
-        return EXIT_UNUSABLE;
-    const RemoteSettings withMqtt = MqttSettingsWith(remote, remoteOptions.mqtt);
+    return CheckPhoneRemote(remote, err);
+}
+
+// The MQTT player the settings and options ask for, if any; false (and why
+// on err) when its settings cannot be used.
+bool MqttAtStart(ShowLoop& loop, const RemoteSettings& remote, const RemoteOptions& remoteOptions,
+                 std::ostream& err)
+{
     MqttPlayerOptions mqtt;
     bool mqttOn = false;
-    if (!MqttPlayerOptionsFor(withMqtt, mqtt, mqttOn, err))
-        return EXIT_UNUSABLE;
-    ShowLoop loop(file, options, port, remote, err);
+    if (!MqttPlayerOptionsFor(MqttSettingsWith(remote, remoteOptions.mqtt), mqtt, mqttOn, err))
+        return false;
     if (mqttOn)
         loop.UseMqtt(mqtt);
-    if (remoteOptions.pair) {
-        RemoteRole role = RemoteRole::OPERATOR;
-        ParseRemoteRole(remoteOptions.pairRole, role);
-        loop.PairAtStart(role);
-    }
+    return true;
+}
+
+void PairAtStart(ShowLoop& loop, const RemoteOptions& remoteOptions)
+{
+    if (!remoteOptions.pair)
+        return;
+    RemoteRole role = RemoteRole::OPERATOR;
+    ParseRemoteRole(remoteOptions.pairRole, role);
+    loop.PairAtStart(role);
+}
+
+} // namespace
+
+int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOptions& options,
+                const RemoteOptions& remoteOptions, std::ostream& err)
+{
+    BoardPort port;
+    RemoteSettings remote;
+    if (!PortAndRemote(options, remoteOptions, err, port, remote))
+        return EXIT_UNUSABLE;
+    ShowLoop loop(file, options, port, remote, err);
+    if (!MqttAtStart(loop, remote, remoteOptions, err))
+        return EXIT_UNUSABLE;
+    PairAtStart(loop, remoteOptions);
     if (!loop.Load())
         return EXIT_UNUSABLE;
     std::size_t first = 0;
@@ -502,4 +653,25 @@ int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOpti
         return EXIT_UNUSABLE;
     }
     return loop.Run(static_cast<int>(first));
+}
+
+int RunScheduleLoop(const std::string& scheduleFile, const PortOptions& options,
+                    const RemoteOptions& remoteOptions, std::ostream& err)
+{
+    BoardPort port;
+    RemoteSettings remote;
+    if (!PortAndRemote(options, remoteOptions, err, port, remote))
+        return EXIT_UNUSABLE;
+    ShowLoop loop(std::string(), options, port, remote, err);
+    if (!MqttAtStart(loop, remote, remoteOptions, err))
+        return EXIT_UNUSABLE;
+    PairAtStart(loop, remoteOptions);
+    if (!loop.LoadSchedule(scheduleFile))
+        return EXIT_UNUSABLE;
+    // SIGHUP reads the schedule, its show and the settings again.
+    if (!CatchStopSignals(HangUp::RELOADS)) {
+        err << "lumidrop-cli: cannot catch the stop signals\n";
+        return EXIT_UNUSABLE;
+    }
+    return loop.Run(0);
 }

@@ -41,3 +41,10 @@ RemoteSettings RemoteSettingsWith(RemoteSettings settings, const RemoteOptions& 
 // be used.
 int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOptions& options,
                 const RemoteOptions& remote, std::ostream& err);
+
+// `run --schedule FILE`: the schedule chooses the show and when it runs (see
+// session/schedule_driver.h); the rest as for one show, the remote controls
+// among it. Returns 0 once stopped, 2 when the schedule, the port setting or
+// the remote settings cannot be used.
+int RunScheduleLoop(const std::string& scheduleFile, const PortOptions& options,
+                    const RemoteOptions& remote, std::ostream& err);

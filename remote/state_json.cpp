@@ -1,6 +1,7 @@
 #include "remote/state_json.h"
 
 #include "remote/state_messages.h"
+#include "remote/utc_time.h"
 
 #include <cstdio>
 
@@ -43,15 +44,25 @@ nlohmann::ordered_json StateJson(const SessionState& state)
     nlohmann::ordered_json remaining = nullptr;
     if (state.remainingTenths >= 0)
         remaining = static_cast<double>(state.remainingTenths) / 10.0;
-    return {{"show", {{"name", name}, {"modified", state.modified}}},
-            {"scenes", scenes},
-            {"selected", NumberOrNull(state.selected, count)},
-            {"active", NumberOrNull(state.active, count)},
-            {"running", state.running},
-            {"paused", state.paused},
-            {"remaining", remaining},
-            {"autoTransfer", state.autoTransfer},
-            {"link", {{"state", LinkStateName(state.link)}, {"port", state.port.utf8_string()}}}};
+    nlohmann::ordered_json json = {
+        {"show", {{"name", name}, {"modified", state.modified}}},
+        {"scenes", scenes},
+        {"selected", NumberOrNull(state.selected, count)},
+        {"active", NumberOrNull(state.active, count)},
+        {"running", state.running},
+        {"paused", state.paused},
+        {"remaining", remaining},
+        {"autoTransfer", state.autoTransfer},
+        {"link", {{"state", LinkStateName(state.link)}, {"port", state.port.utf8_string()}}}};
+    // The entries by name only, as in the state messages.
+    if (!state.schedule.file.empty()) {
+        const std::string nextAt = UtcTimeText(state.schedule.nextAt);
+        json["schedule"] = {{"current", state.schedule.current.utf8_string()},
+                            {"next", state.schedule.next.utf8_string()},
+                            {"nextAt", nextAt.empty() ? nlohmann::ordered_json(nullptr)
+                                                      : nlohmann::ordered_json(nextAt)}};
+    }
+    return json;
 }
 
 nlohmann::ordered_json ErrorJson(const std::string& code, const std::string& reason)

@@ -10,8 +10,12 @@
 //    "selected": 1, "active": 1, "running": true, "paused": false,
 //    "remaining": 2.5, "autoTransfer": false,
 //    "link": {"state": "open", "port": "/dev/ttyUSB0"}}
+// and, while a schedule drives the session,
+//    "schedule": {"current": "Entry2", "next": "Idle",
+//                 "nextAt": "2027-12-24T22:00:00Z"}
 // Scene numbers count from 1; "selected", "active" and "remaining" are null
-// for none, "colour" is null for a first row without one.
+// for none, "colour" is null for a first row without one, "nextAt" null when
+// nothing comes within a year.
 #include "remote/remote_commands.h"
 #include "session/run_command.h"
 #include "session/session_state.h"

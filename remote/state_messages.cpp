@@ -1,5 +1,7 @@
 #include "remote/state_messages.h"
 
+#include "remote/utc_time.h"
+
 #include <wx/filename.h>
 
 const char* LinkStateName(LinkState link)
@@ -27,7 +29,7 @@ std::vector<StateMessage> StateMessages(const SessionState& state)
     const std::string name = active ? state.scenes[state.active].name.utf8_string() : std::string();
     const double remaining =
         state.remainingTenths >= 0 ? static_cast<double>(state.remainingTenths) / 10.0 : -1.0;
-    return {
+    std::vector<StateMessage> messages = {
         {"show",
          {Arg::String(file), Arg::Int(static_cast<int>(state.scenes.size())),
           Arg::Int(state.modified ? 1 : 0)}},
@@ -38,6 +40,13 @@ std::vector<StateMessage> StateMessages(const SessionState& state)
         {"autotransfer", {Arg::Int(state.autoTransfer ? 1 : 0)}},
         {"link", {Arg::String(LinkStateName(state.link)), Arg::String(state.port.utf8_string())}},
     };
+    // The entries by name only: the schedule's file is not told.
+    if (!state.schedule.file.empty())
+        messages.push_back({"schedule",
+                            {Arg::String(state.schedule.current.utf8_string()),
+                             Arg::String(state.schedule.next.utf8_string()),
+                             Arg::String(UtcTimeText(state.schedule.nextAt))}});
+    return messages;
 }
 
 std::vector<StateMessage> ChangedStateMessages(const std::vector<StateMessage>& before,

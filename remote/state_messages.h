@@ -39,7 +39,7 @@ struct StateArgument
 struct StateMessage
 {
     // "show", "scene", "running", "paused", "remaining", "autotransfer",
-    // "link".
+    // "link", "schedule".
     std::string name;
     std::vector<StateArgument> arguments;
 
@@ -61,6 +61,11 @@ const char* LinkStateName(LinkState link);
 //                          bar's half-second steps; -1 for none
 //   autotransfer 0|1
 //   link "open|closed|failed" "<port>"
+// and, while a schedule drives the session, one more:
+//   schedule "<current entry>" "<next entry>" "<its start, UTC>"
+//                          "Entry2", "Idle" between entries; the start as
+//                          2027-12-24T22:00:00Z, "" when nothing comes
+//                          within a year
 std::vector<StateMessage> StateMessages(const SessionState& state);
 
 // The messages of `now` that differ from `before`, in order; all of them

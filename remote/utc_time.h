@@ -15,3 +15,6 @@ bool ParseUtcTime(std::string_view text, WallClock::time_point& time);
 
 // "2025-06-01T20:15:00.250Z", to the millisecond.
 std::string UtcTimeText(WallClock::time_point time);
+// A schedule's instant (seconds since 1970) as 2027-12-24T22:00:00Z; empty
+// for none (below 0).
+std::string UtcTimeText(long long seconds);

@@ -34,6 +34,27 @@ enum class LinkState
     FAILED,
 };
 
+// What a schedule that drives the session runs now and next, for the remote
+// controls.
+struct ScheduleState
+{
+    // The schedule's file; empty while no schedule drives the session.
+    wxString file;
+    // "Entry2", or "Idle" between entries.
+    wxString current;
+    wxString next;
+    // When the next one starts, in seconds since 1970 (UTC); -1 when
+    // nothing changes within a year.
+    long long nextAt = -1;
+
+    bool operator==(const ScheduleState& other) const
+    {
+        return file == other.file && current == other.current && next == other.next &&
+               nextAt == other.nextAt;
+    }
+    bool operator!=(const ScheduleState& other) const { return !(*this == other); }
+};
+
 struct SessionState
 {
     // The show's file, empty while it has none; the title is its name
@@ -61,6 +82,7 @@ struct SessionState
     wxString port;
     // The last status text or message the session gave.
     wxString lastMessage;
+    ScheduleState schedule;
 
     bool operator==(const SessionState& other) const;
     bool operator!=(const SessionState& other) const { return !(*this == other); }

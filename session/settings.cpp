@@ -26,6 +26,7 @@ FrameSize ReadSettings(const IniFile& ini, Settings& settings)
     settings.activedir = ini.ReadString("Session", "activedir", "");
     settings.copydir = ini.ReadString("Session", "copydir", "");
     settings.file = ini.ReadString("Session", "file", "");
+    settings.schedule = ini.ReadString("Session", "schedule", "");
     RemoteSettings& remote = settings.remote;
     remote.oscPort = ini.ReadLong("Remote", "osc_port", 0);
     remote.oscBind = ini.ReadString("Remote", "osc_bind", "");
@@ -68,6 +69,8 @@ void WriteSettings(IniFile& ini, const Settings& settings, FrameSize frameSize)
     ini.WriteString("Session", "activedir", settings.activedir);
     ini.WriteString("Session", "copydir", settings.copydir);
     ini.WriteString("Session", "file", settings.file);
+    if (!settings.schedule.empty())
+        ini.WriteString("Session", "schedule", settings.schedule);
     ini.WriteString("Position", "frame",
                     wxString::Format("%d %d", frameSize.width, frameSize.height));
     if (settings.remote.kept) {

@@ -65,6 +65,9 @@ struct Settings
     wxString activedir;
     wxString copydir;
     wxString file;
+    // The schedule the window's Schedule dialog shows; written only once
+    // one was chosen.
+    wxString schedule;
     RemoteSettings remote;
 };
 
@@ -95,8 +98,9 @@ constexpr long BAUD_SETTING_HIGH = 1;
 // main window's size.
 FrameSize ReadSettings(const IniFile& ini, Settings& settings);
 
-// Writes the eight keys in their fixed order, `preview` when it is kept and
-// the [Remote] section when it is kept; write failures are ignored.
+// Writes the eight keys in their fixed order, `preview` when it is kept,
+// `schedule` when one was chosen and the [Remote] section when it is kept;
+// write failures are ignored.
 void WriteSettings(IniFile& ini, const Settings& settings, FrameSize frameSize);
 
 // "%d %d" as the frame size is stored; the defaults only for an empty text.

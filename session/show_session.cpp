@@ -75,7 +75,8 @@ bool SessionState::operator==(const SessionState& other) const
            running == other.running && paused == other.paused &&
            remainingTenths == other.remainingTenths && countdown == other.countdown &&
            autoTransfer == other.autoTransfer && inputLines == other.inputLines &&
-           link == other.link && port == other.port && lastMessage == other.lastMessage;
+           link == other.link && port == other.port && lastMessage == other.lastMessage &&
+           schedule == other.schedule;
 }
 
 ShowSession::ShowSession(Reporter& reporter, SessionFrontEnd& front, Settings& programSettings,
@@ -187,6 +188,7 @@ SessionState ShowSession::StateBesideScenes() const
     state.link = Link();
     state.port = settings.com;
     state.lastMessage = lastMessage;
+    state.schedule = scheduleState;
     return state;
 }
 
@@ -218,7 +220,8 @@ bool ShowSession::PublishedBesideScenesIsCurrent() const
            told.running == running && told.paused == paused &&
            told.remainingTenths == remainingTenths && told.countdown == countdown &&
            told.autoTransfer == autoTransfer && told.inputLines == inputState &&
-           told.link == Link() && told.port == settings.com && told.lastMessage == lastMessage;
+           told.link == Link() && told.port == settings.com && told.lastMessage == lastMessage &&
+           told.schedule == scheduleState;
 }
 
 bool ShowSession::PublishedScenesAreCurrent() const
@@ -297,6 +300,12 @@ ScenarioReadResult ShowSession::Load(const wxString& path, bool keepOnEmpty,
 void ShowSession::Select(int position)
 {
     selected = position;
+    Publish();
+}
+
+void ShowSession::SetScheduleState(const ScheduleState& state)
+{
+    scheduleState = state;
     Publish();
 }
 

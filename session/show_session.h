@@ -139,6 +139,9 @@ public:
 
     // --- State ----------------------------------------------------------------
     SessionState State() const;
+    // What the schedule that drives the session runs now and next (its
+    // driver tells it), published with the rest.
+    void SetScheduleState(const ScheduleState& state);
     void AddObserver(SessionObserver& observer);
     void RemoveObserver(SessionObserver& observer);
 
@@ -257,6 +260,7 @@ private:
     long long remainingTenths = -1;
     bool linkFailed = false;
     wxString lastMessage;
+    ScheduleState scheduleState;
 
     // The look at the show's file: ticks since the last one, and the
     // session's time in ticks, which the settling of a change is measured in.

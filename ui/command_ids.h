@@ -26,6 +26,7 @@ enum LumidropId
     ID_COLOUR_REQUEST = 122,
     ID_BOARD_PREVIEW = 123,
     ID_REMOTE_CONTROL = 124,
+    ID_SCHEDULE = 125,
     // The items of a scene tab's context menu.
     ID_COPY_SCENE = 140,
     ID_PASTE_SCENE = 141

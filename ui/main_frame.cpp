@@ -260,6 +260,8 @@ void LumidropFrame::BuildMenus()
                                       ToolImageStop()));
     controlMenu->Append(wxID_BACKWARD, "Pre&vious scene\tPgUp", "Move to the previous scene");
     controlMenu->Append(wxID_FORWARD, "&Next scene\tPgDn", "Move to the next scene");
+    controlMenu->Append(ID_SCHEDULE, "Sc&hedule...",
+                        "Show the next seven days of a schedule and start its shows");
     controlMenu->AppendSeparator();
     controlMenu->Append(ID_RESET_BOARDS, "&Reset Lumidrops",
                         "Reset the Lumidrops and the serial port");
@@ -331,6 +333,7 @@ void LumidropFrame::BindCommands()
         {wxID_PROPERTIES, &LumidropFrame::OnSettings},
         {ID_REMOTE_CONTROL, &LumidropFrame::OnRemoteControl},
         {ID_BOARD_PREVIEW, &LumidropFrame::OnBoardPreview},
+        {ID_SCHEDULE, &LumidropFrame::OnSchedule},
         {wxID_HELP, &LumidropFrame::OnUserGuide},
         {wxID_HELP_PROCEDURES, &LumidropFrame::OnTips},
         {wxID_ABOUT, &LumidropFrame::OnAbout},

@@ -304,6 +304,11 @@ public:
     void OnSettings(wxCommandEvent& event);
     void OnRemoteControl(wxCommandEvent& event);
     void OnBoardPreview(wxCommandEvent& event);
+    void OnSchedule(wxCommandEvent& event);
+    // Loads a show from the schedule (after the save step, as Open) and runs
+    // it from `scene` (from 1), the window in front; false when it did not
+    // start.
+    bool StartScheduledShow(const wxString& path, int scene);
 
     void OnUserGuide(wxCommandEvent& event);
     void OnTips(wxCommandEvent& event);

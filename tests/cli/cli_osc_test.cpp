@@ -132,7 +132,15 @@ TEST_F(CliOscTest, EachCommandPutsItsSceneOnTheLineAndIsAnswered)
             entry.scene < 0 ? std::vector<unsigned char>() : SceneBytes(entry.scene);
         EXPECT_EQ(Hex(expected), Hex(NewBytes())) << label;
     }
+    // The run started after the stop says its first scene, though it is the
+    // one said last before the stop (by input 2): Finale three times.
     EXPECT_EQ(0, tool->Stop(SIGTERM)) << tool->Text();
+    const std::vector<std::string>& lines = tool->Lines();
+    EXPECT_EQ(3, std::count_if(lines.begin(), lines.end(),
+                               [](const std::string& line) {
+                                   return line.find(" scene 2 \"Finale\"") != std::string::npos;
+                               }))
+        << tool->Text();
 }
 
 TEST_F(CliOscTest, ASubscriberGetsTheWholeStateThenEachChangeInOrder)

@@ -50,8 +50,18 @@ std::size_t Count(const std::vector<unsigned char>& all, const std::vector<unsig
     return count;
 }
 
-// The opening sequence, then the scenes on their holds; SIGTERM ends it
-// with everything sent and the port closed.
+// The lines from `from` up to `to` that contain `text`.
+int LinesWith(const RunningTool& tool, const std::string& text, int from, int to)
+{
+    const std::vector<std::string>& lines = tool.Lines();
+    return static_cast<int>(
+        std::count_if(lines.begin() + from, lines.begin() + to, [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+}
+
+// The opening sequence, then the scenes on their holds, each said once;
+// SIGTERM ends it with everything sent and the port closed.
 TEST_F(CliRunTest, RunStepsScenesOnTheirHoldsAndStopsOnSigterm)
 {
     RunningTool tool({"run", file, "--port", toolLine.SlaveName()}, Environment());
@@ -60,6 +70,7 @@ TEST_F(CliRunTest, RunStepsScenesOnTheirHoldsAndStopsOnSigterm)
     ASSERT_GE(first, 0) << tool.Text();
     const int second = tool.WaitForLine("scene 2 \"Finale\" hold 2.0 s", first + 1);
     ASSERT_GT(second, first) << tool.Text();
+    EXPECT_EQ(1, LinesWith(tool, " scene ", 0, second)) << tool.Text();
     ASSERT_GT(tool.WaitForLine("scene 1 \"Intro\"", second + 1), second) << tool.Text();
     EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
     EXPECT_EQ("lumidrop-cli: stopped", tool.Lines().back());
@@ -114,7 +125,8 @@ TEST_F(CliRunTest, PortMissingOrLostIsRecoveredUnderTheSameName)
     ASSERT_EQ(0, symlink(first.SlaveName().c_str(), port.c_str()));
     const int back = tool.WaitForLine("the port is back", waiting + 1);
     ASSERT_GT(back, waiting) << tool.Text();
-    ASSERT_GT(tool.WaitForLine("scene 2 \"Finale\"", back + 1), back) << tool.Text();
+    const int firstScene = tool.WaitForLine("scene 2 \"Finale\"", back + 1);
+    ASSERT_GT(firstScene, back) << tool.Text();
     std::vector<unsigned char> line = first.WaitForBytes(1 + finale.size());
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(KEEP_ALIVE, line[0]);
@@ -132,7 +144,12 @@ TEST_F(CliRunTest, PortMissingOrLostIsRecoveredUnderTheSameName)
     ASSERT_GT(lost, back) << tool.Text();
     const int again = tool.WaitForLine("the port is back", lost + 1);
     ASSERT_GT(again, lost) << tool.Text();
-    ASSERT_GT(tool.WaitForLine("scene 2 \"Finale\"", again + 1), again) << tool.Text();
+    const int sceneAgain = tool.WaitForLine("scene 2 \"Finale\"", again + 1);
+    ASSERT_GT(sceneAgain, again) << tool.Text();
+    // The scene is said once on each return of the port, the first
+    // included.
+    EXPECT_EQ(1, LinesWith(tool, " scene ", 0, lost)) << tool.Text();
+    EXPECT_EQ(1, LinesWith(tool, " scene ", lost, sceneAgain + 1)) << tool.Text();
     line = second.WaitForBytes(1 + finale.size());
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(KEEP_ALIVE, line[0]);

@@ -147,4 +147,25 @@ TEST_F(CliServiceNotifyTest, WaitingForThePortIsReadyWithTheReason)
     EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
 }
 
+// A schedule with nothing to run between its entries is ready too, without
+// touching the port; the state says until when. The clock is libfaketime's.
+TEST_F(CliServiceNotifyTest, AScheduleBetweenEntriesIsReadyWithWhatComesNext)
+{
+    const std::string schedule = Write("schedule.ini",
+                                       "[Entry1]\ndays=Fri\nstart=18:00\nend=23:00\nshow=show.cfg\n"
+                                       "[Idle]\noff=1\n");
+    std::vector<std::string> environment = Environment();
+    environment.push_back("TZ=Europe/Berlin");
+    environment.push_back("LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+    environment.push_back("FAKETIME=@2027-12-24 12:00:00");
+    RunningTool tool({"run", "--schedule", schedule, "--port", dir + "/absent"}, environment);
+    const std::string ready =
+        "READY=1\nSTATUS=idle, nothing is sent, until Entry1 at Fri 2027-12-24 18:00 CET";
+    const std::vector<std::string> messages = Until(ready);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(ready, messages.back());
+    EXPECT_EQ(0, tool.Stop(SIGTERM)) << tool.Text();
+    EXPECT_EQ(std::string::npos, tool.Text().find("waiting for the port")) << tool.Text();
+}
+
 } // namespace

@@ -23,9 +23,12 @@ public:
     // With `terminal` (the slave of a pseudo-terminal) as its standard
     // input, the tool runs as from a shell on that terminal: in a session
     // of its own whose controlling terminal it is, in its foreground.
+    // `launcher` (a program and its arguments, such as faketime's) starts
+    // the tool when given.
     RunningTool(const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment, int captured = STDERR_FILENO,
-                const std::string& terminal = std::string())
+                const std::string& terminal = std::string(),
+                const std::vector<std::string>& launcher = {})
     {
         int pipeFds[2];
         if (pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -46,11 +49,13 @@ public:
             for (const std::string& entry : environment)
                 putenv(const_cast<char*>(entry.c_str()));
             std::vector<char*> argv;
+            for (const std::string& argument : launcher)
+                argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(const_cast<char*>(LUMIDROP_CLI));
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
-            execv(LUMIDROP_CLI, argv.data());
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         close(pipeFds[1]);

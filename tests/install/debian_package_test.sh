@@ -43,6 +43,7 @@ for file in \
   ./usr/share/icons/hicolor/48x48/apps/example.lumidrop.Lumidrop.png \
   ./usr/lib/udev/rules.d/70-lumidrop.rules \
   ./usr/lib/systemd/system/lumidrop-show@.service \
+  ./usr/lib/systemd/system/lumidrop-schedule@.service \
   ./usr/share/bash-completion/completions/lumidrop-cli; do
   grep -qx "$file" <<<"$contents" || fail "the package lacks $file"
 done

@@ -88,6 +88,7 @@ check_manual_page() {
 check_manual_page man1/lumidrop-cli.1 "lumidrop-cli - check, show and list the bytes" \
   "EXIT STATUS" "check FILE..." "show FILE" "bytes FILE" "--json" "--scene SCENE" \
   "--scene-name NAME" "--program" "--from SCENE" "Page Down" "--version" "lumidrop-scenario(5)" \
+  "schedule next SCHEDULE" "--schedule SCHEDULE" "SCHEDULES" "[Idle]" \
   "Lumidrop $VERSION"
 check_manual_page man5/lumidrop-scenario.5 "lumidrop-scenario - the show file" \
   "rangeN=From:To; colour; blink; description" "R + 6" "40 83 126 169 212 255" \

@@ -30,7 +30,8 @@ text=$(pdftotext -layout "$PDF" - | tr -s ' ')
 for wanted in "The show file by hand" "rangeN=From:To; colour; blink; description" \
   "36 × R + 6 × G + B" "lumidrop-cli check show.cfg" "The command-line tool" \
   "build/lumidrop-cli" "Page Down" "No port is set: choose one in the settings (F2)" \
-  "not in the list" "It was not run."; do
+  "not in the list" "It was not run." "Shows on a timetable" "Control > Schedule..." \
+  "start=sunset-00:30"; do
   grep -qF -- "$wanted" <<<"$text" || fail "the guide does not say '$wanted'"
 done
 grep -q "Quit: saves a modified show" <<<"$text" || fail "the guide's File menu has no Quit"

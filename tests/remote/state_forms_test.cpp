@@ -107,6 +107,38 @@ TEST(StateFormsTest, TheStateAsJsonCountsScenesFromOne)
               StateJson(none).dump());
 }
 
+// While a schedule drives the session: its entries by name, the next one's
+// start in UTC, and never the schedule's file.
+TEST(StateFormsTest, AScheduleAddsItsEntriesToBothForms)
+{
+    SessionState state = RunningShow();
+    state.schedule.file = "/srv/lumidrop/schedule.ini";
+    state.schedule.current = "Entry2";
+    state.schedule.next = "Idle";
+    state.schedule.nextAt = 1830290400; // 2027-12-31 22:00 UTC
+    const std::vector<StateMessage> messages = StateMessages(state);
+    ASSERT_EQ(8u, messages.size());
+    EXPECT_EQ("schedule \"Entry2\" \"Idle\" \"2027-12-31T22:00:00Z\"\n", Text({messages.back()}));
+    const std::string json = StateJson(state).dump();
+    EXPECT_NE(std::string::npos, json.find(R"("schedule":{"current":"Entry2","next":"Idle",)"
+                                           R"("nextAt":"2027-12-31T22:00:00Z"}})"))
+        << json;
+    EXPECT_EQ(std::string::npos, json.find("schedule.ini")) << json;
+
+    // Nothing comes within a year.
+    state.schedule.next.clear();
+    state.schedule.nextAt = -1;
+    EXPECT_EQ("schedule \"Entry2\" \"\" \"\"\n", Text({StateMessages(state).back()}));
+    EXPECT_NE(std::string::npos, StateJson(state).dump().find(
+                                     R"("schedule":{"current":"Entry2","next":"","nextAt":null})"));
+
+    // A change of entry is told as one message.
+    SessionState later = state;
+    later.schedule.current = "Idle";
+    EXPECT_EQ("schedule \"Idle\" \"\" \"\"\n",
+              Text(ChangedStateMessages(StateMessages(state), StateMessages(later))));
+}
+
 TEST(StateFormsTest, ARefusalAsJsonHasItsSentenceAndWord)
 {
     EXPECT_EQ(

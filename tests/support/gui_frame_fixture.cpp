@@ -23,6 +23,7 @@ void FrameTest::SetUp()
     app.file.clear();
     app.activedir.clear();
     app.copydir.clear();
+    app.schedule.clear();
     app.remote = RemoteSettings();
     app.commandLineScenario.clear();
     CreateFrame();
