@@ -183,16 +183,16 @@ int main(int argc, char** argv)
         "--http-bind", remoteOptions.httpBind,
         "The address the phone remote listens on (default: http_bind in the settings file, "
         "else 127.0.0.1); 0.0.0.0 for every network");
-    CLI::Option* pairOption = run->add_flag(
-        "--pair", remoteOptions.pair,
-        "Print a one-time pairing code as a QR code, with its link, for one phone");
+    CLI::Option* pairOption =
+        run->add_flag("--pair", remoteOptions.pair,
+                      "Print a one-time pairing code as a QR code, with its link, for one phone");
     run->add_option("--role", remoteOptions.pairRole,
                     "The role of the device --pair pairs: operator (default) or viewer")
         ->check(CLI::IsMember({"operator", "viewer"}))
         ->needs(pairOption);
+    AddMqttRunOptions(run, remoteOptions.mqtt);
 
-    CLI::App* remote =
-        app.add_subcommand("remote", "The devices paired with the phone remote");
+    CLI::App* remote = app.add_subcommand("remote", "The devices paired with the phone remote");
     remote->require_subcommand(1);
     remote->footer(
         "Exit status: 0 done; 1 no such device, or the devices' file cannot be read or written; "
@@ -305,12 +305,13 @@ int main(int argc, char** argv)
         remoteOptions.bindGiven = oscBind->count() > 0;
         remoteOptions.allowGiven = oscAllow->count() > 0;
         remoteOptions.httpBindGiven = httpBind->count() > 0;
+        TakeMqttRunOptions(run, remoteOptions.mqtt);
         if (!runSchedule.empty())
             return RunScheduleLoop(runSchedule, portOptions, remoteOptions, log);
         return RunShowLoop(runFile, SceneChoiceFromText(runFrom), portOptions, remoteOptions, log);
     }
     if (remote->parsed()) {
-        const RemoteDevicesAction action = remoteRevoke->parsed() ? RemoteDevicesAction::REVOKE
+        const RemoteDevicesAction action = remoteRevoke->parsed()  ? RemoteDevicesAction::REVOKE
                                            : remoteToken->parsed() ? RemoteDevicesAction::TOKEN
                                                                    : RemoteDevicesAction::LIST;
         const int status =

@@ -12,6 +12,7 @@
 #include "cli/tool_reporter.h"
 #include "cli/tool_time.h"
 #include "link/link.h"
+#include "remote/mqtt_player.h"
 #include "remote/osc_server.h"
 #include "remote/remote_control.h"
 #include "scenario/file_name.h"
@@ -110,10 +111,11 @@ public:
         if (!driver)
             session.Select(from);
         StartRemoteControl();
-        StartPhoneRemote(remote.Http(), settings.remote,
-                         RemoteDevicesPath(options.config.empty() ? DefaultConfigPath()
-                                                                  : options.config),
-                         pairFor, isatty(STDERR_FILENO) != 0, err);
+        StartPhoneRemote(
+            remote.Http(), settings.remote,
+            RemoteDevicesPath(options.config.empty() ? DefaultConfigPath() : options.config),
+            pairFor, isatty(STDERR_FILENO) != 0, err);
+        StartMqtt();
         reporter.quietStatus = true;
         keys.emplace(STDIN_FILENO);
         if (keys->Active())
@@ -123,6 +125,7 @@ public:
         bool started = false;
         while (!StopAsked() && !sceneGone) {
             notifier.Alive();
+            SayMqttNotices();
             if (TakeReloadRequest())
                 ReloadOnHangUp();
             if (driver) {
@@ -205,6 +208,8 @@ public:
         remote.Http().Stop();
         notifier.Stopping();
         session.StopRun();
+        // The broker keeps the state of a run that ended, then offline.
+        mqtt.Stop();
         // Closing drains what is queued for the line.
         link_close();
         if (sceneGone)
@@ -307,6 +312,34 @@ private:
         }
         err << "lumidrop-cli: remote control over OSC on " << remote.OscStatus().listening << "\n"
             << std::flush;
+    }
+
+public:
+    // A player on the MQTT broker the options name, from the start of the
+    // run.
+    void UseMqtt(const MqttPlayerOptions& options) { mqttOptions = options; }
+
+private:
+    void StartMqtt()
+    {
+        if (!mqttOptions)
+            return;
+        std::string error;
+        if (!mqtt.Start(*mqttOptions, error)) {
+            err << "lumidrop-cli: " << error << " The show runs without MQTT.\n" << std::flush;
+            return;
+        }
+        err << "lumidrop-cli: MQTT player on " << mqtt.Description() << "\n" << std::flush;
+    }
+
+    // What the player has to say (the broker away, back), once each, in
+    // the log and as the service's status.
+    void SayMqttNotices()
+    {
+        for (const std::string& notice : mqtt.TakeNotices()) {
+            err << "lumidrop-cli: " << notice << "\n" << std::flush;
+            notifier.Status(notice);
+        }
     }
 
     // The port stopped taking bytes: the selected scene, which a run keeps on
@@ -447,18 +480,21 @@ private:
     // taken the run, the loop says the first line itself once it has. A run
     // that a command starts (also one stopped and started again before the
     // loop looked) counts its hold from its start, and says its scene even
-    // when it is the last one said.
+    // when it is the last one said; so does a scene a command moves to, so
+    // that players cued at one time keep step on the holds that follow.
     void SessionChanged(const SessionState& state) override
     {
         // The show's messages name the show the schedule loaded.
         if (driver)
             file = FileNameBytes(state.file);
+        const bool moved = state.running && wasRunning && state.active != activeSeen;
+        activeSeen = state.active;
         if (!connected)
             return;
         if (!state.running && wasRunning)
             stoppedSinceLook = true;
         const bool started = state.running && (!wasRunning || stoppedSinceLook);
-        if (started) {
+        if (started || moved) {
             wasRunning = true;
             stoppedSinceLook = false;
             if (waiting)
@@ -508,6 +544,8 @@ private:
     // again, maybe, before the loop looks).
     bool wasRunning = false;
     bool stoppedSinceLook = false;
+    // The active scene the observer was last told of.
+    int activeSeen = -1;
     ToolLoop* waiting = nullptr;
     bool saidAbsent = false;
     bool sceneGone = false;
@@ -520,9 +558,11 @@ private:
     // Taken when the run starts; the terminal gets its settings back when
     // the loop goes, however the run ended.
     std::optional<TerminalKeys> keys;
-    // Last, so that it goes first: no command comes in while the rest goes.
-    RemoteControl remote{session};
     std::optional<RemoteRole> pairFor;
+    std::optional<MqttPlayerOptions> mqttOptions;
+    // Last, so that they go first: no command comes in while the rest goes.
+    RemoteControl remote{session};
+    MqttPlayer mqtt{session};
 };
 
 } // namespace
@@ -566,6 +606,20 @@ bool PortAndRemote(const PortOptions& options, const RemoteOptions& remoteOption
     return CheckPhoneRemote(remote, err);
 }
 
+// The MQTT player the settings and options ask for, if any; false (and why
+// on err) when its settings cannot be used.
+bool MqttAtStart(ShowLoop& loop, const RemoteSettings& remote, const RemoteOptions& remoteOptions,
+                 std::ostream& err)
+{
+    MqttPlayerOptions mqtt;
+    bool mqttOn = false;
+    if (!MqttPlayerOptionsFor(MqttSettingsWith(remote, remoteOptions.mqtt), mqtt, mqttOn, err))
+        return false;
+    if (mqttOn)
+        loop.UseMqtt(mqtt);
+    return true;
+}
+
 void PairAtStart(ShowLoop& loop, const RemoteOptions& remoteOptions)
 {
     if (!remoteOptions.pair)
@@ -585,6 +639,8 @@ int RunShowLoop(const std::string& file, const SceneChoice& from, const PortOpti
     if (!PortAndRemote(options, remoteOptions, err, port, remote))
         return EXIT_UNUSABLE;
     ShowLoop loop(file, options, port, remote, err);
+    if (!MqttAtStart(loop, remote, remoteOptions, err))
+        return EXIT_UNUSABLE;
     PairAtStart(loop, remoteOptions);
     if (!loop.Load())
         return EXIT_UNUSABLE;
@@ -607,6 +663,8 @@ int RunScheduleLoop(const std::string& scheduleFile, const PortOptions& options,
     if (!PortAndRemote(options, remoteOptions, err, port, remote))
         return EXIT_UNUSABLE;
     ShowLoop loop(std::string(), options, port, remote, err);
+    if (!MqttAtStart(loop, remote, remoteOptions, err))
+        return EXIT_UNUSABLE;
     PairAtStart(loop, remoteOptions);
     if (!loop.LoadSchedule(scheduleFile))
         return EXIT_UNUSABLE;

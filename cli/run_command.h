@@ -2,6 +2,7 @@
 
 // `run FILE [--from SCENE]`: the show runs as the window's Transfer / run
 // does, on a loop of its own, until SIGINT or SIGTERM (or q on a terminal).
+#include "cli/mqtt_run_options.h"
 #include "cli/port_options.h"
 #include "cli/scene_choice.h"
 #include "session/settings.h"
@@ -26,6 +27,7 @@ struct RemoteOptions
     // --pair [--role viewer]: a pairing code printed at the start.
     bool pair = false;
     std::string pairRole = "operator";
+    MqttRunOptions mqtt;
 };
 
 // The settings with the options over them.

@@ -1,5 +1,6 @@
 #include "remote/http_api.h"
 
+#include "remote/command_body.h"
 #include "remote/page_files.h"
 #include "remote/remote_commands.h"
 #include "remote/state_json.h"
@@ -167,8 +168,8 @@ HttpResponse NotPairedPage(const char* why)
     return page;
 }
 
-// The argument of a command from its JSON body: nothing, or the one key the
-// command takes. False with the sentence for anything else.
+// The argument of a command from its JSON body, read as every transport
+// that carries JSON reads it. False with the sentence for anything else.
 bool ReadArgument(const RemoteCommand& command, const std::string& body, RemoteValue& value,
                   std::string& error)
 {
@@ -180,28 +181,7 @@ bool ReadArgument(const RemoteCommand& command, const std::string& body, RemoteV
         error = "The body is no JSON object.";
         return false;
     }
-    const std::string key = command.jsonKey;
-    for (auto item = parsed.begin(); item != parsed.end(); ++item) {
-        if (item.key() == key && !key.empty())
-            continue;
-        error = key.empty() ? std::string(command.name) + " takes no argument."
-                            : std::string(command.name) + " takes only \"" + key + "\".";
-        return false;
-    }
-    if (key.empty() || !parsed.contains(key))
-        return true;
-    const nlohmann::json& given = parsed[key];
-    if (given.is_boolean() && command.argument == RemoteArgument::SWITCH) {
-        value = RemoteValue::Of(given.get<bool>() ? 1.0 : 0.0);
-        return true;
-    }
-    if (given.is_number()) {
-        value = RemoteValue::Of(given.get<double>());
-        return true;
-    }
-    error = "\"" + key + "\" must be " +
-            (command.argument == RemoteArgument::SWITCH ? "true or false." : "a number.");
-    return false;
+    return RemoteArgumentFromBody(command, parsed, {}, value, error);
 }
 
 std::string CookieValue(std::string_view cookies, std::string_view name)

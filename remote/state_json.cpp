@@ -1,6 +1,7 @@
 #include "remote/state_json.h"
 
 #include "remote/state_messages.h"
+#include "remote/utc_time.h"
 
 #include <cstdio>
 

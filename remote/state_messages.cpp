@@ -1,6 +1,6 @@
 #include "remote/state_messages.h"
 
-#include <ctime>
+#include "remote/utc_time.h"
 
 #include <wx/filename.h>
 
@@ -47,19 +47,6 @@ std::vector<StateMessage> StateMessages(const SessionState& state)
                              Arg::String(state.schedule.next.utf8_string()),
                              Arg::String(UtcTimeText(state.schedule.nextAt))}});
     return messages;
-}
-
-std::string UtcTimeText(long long seconds)
-{
-    if (seconds < 0)
-        return {};
-    const std::time_t instant = static_cast<std::time_t>(seconds);
-    std::tm utc = {};
-    if (!gmtime_r(&instant, &utc))
-        return {};
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
 }
 
 std::vector<StateMessage> ChangedStateMessages(const std::vector<StateMessage>& before,

@@ -68,10 +68,6 @@ const char* LinkStateName(LinkState link);
 //                          within a year
 std::vector<StateMessage> StateMessages(const SessionState& state);
 
-// A schedule's instant (seconds since 1970) as 2027-12-24T22:00:00Z; empty
-// for none (below 0).
-std::string UtcTimeText(long long seconds);
-
 // The messages of `now` that differ from `before`, in order; all of them
 // when the lists do not match.
 std::vector<StateMessage> ChangedStateMessages(const std::vector<StateMessage>& before,

@@ -45,6 +45,16 @@ FrameSize ReadSettings(const IniFile& ini, Settings& settings)
                   !remote.httpsKey.empty();
     if (remote.httpBind.empty())
         remote.httpBind = DEFAULT_HTTP_BIND;
+    // The MQTT keys are the file's own: the window reads them and never
+    // changes them, so nothing writes them back.
+    remote.mqttUrl = ini.ReadString("Remote", "mqtt_url", "");
+    remote.mqttName = ini.ReadString("Remote", "mqtt_name", "");
+    remote.mqttGroups = ini.ReadString("Remote", "mqtt_groups", "");
+    remote.mqttCredentials = ini.ReadString("Remote", "mqtt_credentials", "");
+    remote.mqttCa = ini.ReadString("Remote", "mqtt_ca", "");
+    remote.mqttPrefix = ini.ReadString("Remote", "mqtt_prefix", "lumidrop");
+    if (remote.mqttPrefix.empty())
+        remote.mqttPrefix = "lumidrop";
     return size;
 }
 

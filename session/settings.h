@@ -31,6 +31,21 @@ struct RemoteSettings
     long httpConnections = 64;
     // The section is written: it was in the file, or was changed.
     bool kept = false;
+
+    // MQTT: empty is off; mqtt://host[:1883] or mqtts://host[:8883].
+    wxString mqttUrl;
+    // The player's name in its topics; empty: this computer's host name.
+    wxString mqttName;
+    // The groups it answers to besides its name and all ("front, windows").
+    wxString mqttGroups;
+    // A file with the user name on its first line and the password on its
+    // second, readable by its owner alone.
+    wxString mqttCredentials;
+    // The certificate authority a TLS broker is checked against; empty:
+    // the system's.
+    wxString mqttCa;
+    // The first level of every topic.
+    wxString mqttPrefix = "lumidrop";
 };
 
 constexpr const char* DEFAULT_OSC_BIND = "127.0.0.1";

@@ -53,8 +53,8 @@ void LumidropFrame::OnRemoteControl(wxCommandEvent&)
     if (dialog.ShowModal() != wxID_OK)
         return;
     ShowRemoteSign();
-    SetStatusText(remote.OscOn() || remote.Http().On() ? "Remote control is on"
-                                                        : "Remote control is off",
+    SetStatusText(remote.OscOn() || remote.Http().On() || mqtt.On() ? "Remote control is on"
+                                                                    : "Remote control is off",
                   0);
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 #include <wx/accel.h>
 #include <wx/app.h>
@@ -73,8 +74,8 @@ std::array<int, 3> StatusFieldWidths(const wxStatusBar* bar)
             WidestText(bar, {"120.0"}) + margins + bar->GetClientSize().y};
 }
 
-// The fourth field, there while remote control is on.
-const char* const REMOTE_SIGN = "Remote: OSC";
+// The fourth field, there while remote control is on, begins so.
+const char* const REMOTE_SIGN = "Remote: ";
 
 // A time field as wide as the longest value it is meant to hold.
 wxTextCtrl* TimeField(wxWindow* parent, const char* longestValue)
@@ -190,6 +191,7 @@ LumidropFrame::LumidropFrame(const wxString& title, const wxSize& size,
     }
 
     StartRemoteControl();
+    StartMqtt();
 
     // Boxes raised while the window was built wait until it is on the
     // screen, where the start-up shows them after the recovery questions.
@@ -201,6 +203,7 @@ LumidropFrame::~LumidropFrame()
     // No command comes in from the network while the window goes.
     remote.StopOsc();
     remote.Http().Stop();
+    mqtt.Stop();
     timer.Stop();
     session.SetWaker(nullptr);
     session.RemoveObserver(*this);
@@ -416,11 +419,16 @@ void LumidropFrame::ShowRemoteSign()
     wxStatusBar* bar = GetStatusBar();
     if (!bar)
         return;
-    const bool http = remote.Http().On();
-    const wxString sign = remote.OscOn() ? (http ? wxString(REMOTE_SIGN) + ", HTTP"
-                                                 : wxString(REMOTE_SIGN))
-                                         : wxString("Remote: HTTP");
-    const int fields = remote.OscOn() || http ? 4 : 3;
+    // One field names every remote control that is on: "Remote: OSC",
+    // "Remote: OSC, HTTP, MQTT".
+    wxString on;
+    for (const auto& [name, isOn] : {std::pair<const char*, bool>{"OSC", remote.OscOn()},
+                                     {"HTTP", remote.Http().On()},
+                                     {"MQTT", mqtt.On()}}) {
+        if (isOn)
+            on += (on.empty() ? "" : ", ") + wxString(name);
+    }
+    const int fields = on.empty() ? 3 : 4;
     if (bar->GetFieldsCount() != fields) {
         const std::array<int, 3> three = StatusFieldWidths(bar);
         std::vector<int> widths(three.begin(), three.end());
@@ -428,13 +436,13 @@ void LumidropFrame::ShowRemoteSign()
             // The size grip moves to the new last field.
             const int margins = 2 * (bar->GetBorderX() + STATUS_TEXT_MARGIN);
             widths[2] -= bar->GetClientSize().y;
-            widths.push_back(bar->GetTextExtent(wxString(REMOTE_SIGN) + ", HTTP").x + margins +
-                             bar->GetClientSize().y);
+            widths.push_back(bar->GetTextExtent(wxString(REMOTE_SIGN) + "OSC, HTTP, MQTT").x +
+                             margins + bar->GetClientSize().y);
         }
         bar->SetFieldsCount(fields, widths.data());
     }
     if (fields == 4)
-        ShowStatus(sign, 3);
+        ShowStatus(REMOTE_SIGN + on, 3);
 }
 
 bool LumidropFrame::IsAutoTransferOn() const

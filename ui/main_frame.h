@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/live_boards.h"
+#include "remote/mqtt_player.h"
 #include "remote/remote_control.h"
 #include "scenario/scenario_model.h"
 #include "scenario/show.h"
@@ -58,6 +59,8 @@ public:
     const ShowSession& Session() const { return session; }
     // Remote control of the session: OSC.
     RemoteControl& Remote() { return remote; }
+    // A player on an MQTT broker, when the settings name one.
+    MqttPlayer& Mqtt() { return mqtt; }
 
     // --- Windows ------------------------------------------------------------
     wxNotebook* Notebook() const { return notebook; }
@@ -229,6 +232,10 @@ public:
     // Switches remote control as the settings ask; why it cannot is said in
     // a box (once the window is on the screen).
     void StartRemoteControl();
+    // Joins the broker the settings name; what it has to say (the broker
+    // away, back) shows once in the status bar.
+    void StartMqtt();
+    void ShowMqttNotices();
     // The status bar shows a field of its own while remote control is on.
     void ShowRemoteSign();
 
@@ -377,6 +384,7 @@ private:
     LiveBoards live;
     // After the session, so that it goes first.
     RemoteControl remote{session};
+    MqttPlayer mqtt{session};
 
     std::array<wxGrid*, MAX_SCENES> grids{};
     int currentScene = -1;

@@ -4,11 +4,14 @@
 // line.
 #include "cli/cli_board_fixture.h"
 #include "cli/running_tool.h"
+#include "support/mosquitto_broker.h"
 #include "support/osc_tools.h"
 
 #include <csignal>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -280,6 +283,62 @@ TEST_F(CliScheduleTest, RemoteControlSeesTheEntriesAndItsCommandHoldsUntilTheNex
     const std::size_t sent = Find(line, FirstSceneBytes(WINDOW_SHOW, 1));
     ASSERT_NE(std::string::npos, sent) << Hex(line);
     EXPECT_NE(std::string::npos, Find(line, FirstSceneBytes(SPRING_SHOW), sent)) << Hex(line);
+}
+
+// The schedule's player on a broker: the state it retains names the
+// entries as the HTTP API's does, a command to it reaches the line, and it
+// goes offline with the run.
+TEST_F(CliScheduleTest, AnMqttPlayerPublishesTheEntriesAndTakesCommands)
+{
+    const std::string schedule =
+        Write("schedule.ini",
+              "[Entry1]\ndays=Fri\nstart=17:00\nend=18:00\nshow=window.cfg\n"
+              "[Entry2]\ndays=Fri\nstart=18:00\nend=23:00\nshow=spring.cfg\n");
+    MosquittoBroker broker(dir, {"shop"});
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    const std::string credentials =
+        Write("shop.credentials", "shop\n" + MosquittoBroker::PasswordOf("shop") + "\n");
+    chmod(credentials.c_str(), 0600);
+    const std::string settings =
+        Write("shop.ini", "[Remote]\nmqtt_credentials=" + credentials + "\nmqtt_groups=windows\n");
+    // Every state the player publishes from now on, the retained one first.
+    const auto states = broker.Subscribe({"lumidrop/shop/state"});
+    const auto tool =
+        RunScheduleFrom("2027-12-24 17:59:20", schedule,
+                        {"--config", settings, "--mqtt", broker.Url(), "--name", "shop"});
+    ASSERT_GE(tool->WaitForLine("MQTT: connected to " + broker.Url() + " as shop"), 0)
+        << tool->Text();
+    const int open = tool->WaitForLine("scene 1 \"Open\" hold 0.0 s (Entry1)");
+    ASSERT_GE(open, 0) << tool->Text();
+    // 18:00 in Berlin in December is 17:00 UTC.
+    EXPECT_GE(states->WaitForLine(R"("schedule":{"current":"Entry1","next":"Entry2",)"
+                                  R"("nextAt":"2027-12-24T17:00:00Z"})"),
+              0)
+        << states->Text();
+
+    ASSERT_TRUE(broker.Publish("lumidrop/group/windows/cmd/go", "{\"scene\": 2}"));
+    ASSERT_GT(tool->WaitForLine("scene 2 \"Sale\" hold 0.0 s (Entry1)", open), open)
+        << tool->Text();
+    ASSERT_GE(tool->WaitForLine("scene 1 \"Spring\" hold 0.0 s (Entry2)", open), 0) << tool->Text();
+    const int next = states->WaitForLine(R"("schedule":{"current":"Entry2","next":"Idle",)"
+                                         R"("nextAt":"2027-12-24T22:00:00Z"})");
+    ASSERT_GE(next, 0) << states->Text();
+    // The entry changes first, then its show is loaded and runs.
+    const int running =
+        states->WaitForLine(R"({"show":{"name":"spring.cfg","modified":false})", next);
+    ASSERT_GE(running, next) << states->Text();
+    const std::string& published = states->Lines()[running];
+    const nlohmann::json state =
+        nlohmann::json::parse(published.substr(published.find(' ') + 1), nullptr, false);
+    EXPECT_EQ("Entry2", state["schedule"]["current"]) << published;
+    EXPECT_EQ(std::string::npos, published.find("schedule.ini")) << published;
+
+    EXPECT_EQ(0, tool->Stop(SIGTERM)) << tool->Text();
+    EXPECT_EQ("offline", broker.Retained("lumidrop/shop/status"));
+    const std::vector<unsigned char> line = Settled(toolLine);
+    const std::size_t sale = Find(line, FirstSceneBytes(WINDOW_SHOW, 1));
+    ASSERT_NE(std::string::npos, sale) << Hex(line);
+    EXPECT_NE(std::string::npos, Find(line, FirstSceneBytes(SPRING_SHOW), sale)) << Hex(line);
 }
 
 TEST_F(CliScheduleTest, RunRefusesAScheduleItCannotFollow)

@@ -92,7 +92,7 @@ expect "--help check next " lumidrop-cli schedule ""
 expect "--days --help " lumidrop-cli schedule next window.ini --
 expect "--schedule " lumidrop-cli run --sc
 expect "--baud " lumidrop-cli run show.cfg --b
-expect "--baud --config --from --help --http --http-bind --osc --osc-allow --osc-bind --pair --port --role --schedule " lumidrop-cli run show.cfg --
+expect "--baud --config --from --group --help --http --http-bind --mqtt --name --osc --osc-allow --osc-bind --pair --port --role --schedule " lumidrop-cli run show.cfg --
 expect "devices revoke token " lumidrop-cli remote ""
 expect "--help --link " lumidrop-cli simulate --
 expect "115200 9600 " lumidrop-cli send --baud ""

@@ -292,3 +292,40 @@ TEST_F(SettingsTest, TheRemoteSectionReadsBackAndIsWrittenOnlyOnceKept)
 }
 
 } // namespace
+
+namespace {
+
+// The MQTT keys are read by the one reader, and the window's own writing of
+// the settings leaves them as the person wrote them.
+TEST_F(SettingsTest, TheMqttKeysAreReadAndKeptThroughTheWindowsWrite)
+{
+    Settings absent;
+    Read(absent);
+    EXPECT_EQ("", absent.remote.mqttUrl);
+    EXPECT_EQ("lumidrop", absent.remote.mqttPrefix);
+
+    const std::string keys =
+        "mqtt_url=mqtts://broker.lan:8883\nmqtt_name=shop-1\n"
+        "mqtt_groups=windows, front\nmqtt_credentials=/etc/lumidrop/mqtt\n"
+        "mqtt_ca=/etc/lumidrop/ca.pem\nmqtt_prefix=site1/lumidrop\n";
+    WriteFile("[Remote]\n" + keys);
+    Settings read;
+    Read(read);
+    EXPECT_EQ("mqtts://broker.lan:8883", read.remote.mqttUrl);
+    EXPECT_EQ("shop-1", read.remote.mqttName);
+    EXPECT_EQ("windows, front", read.remote.mqttGroups);
+    EXPECT_EQ("/etc/lumidrop/mqtt", read.remote.mqttCredentials);
+    EXPECT_EQ("/etc/lumidrop/ca.pem", read.remote.mqttCa);
+    EXPECT_EQ("site1/lumidrop", read.remote.mqttPrefix);
+    {
+        IniFile ini("lumidrop.ini", directory);
+        WriteSettings(ini, read, FrameSize{480, 320});
+    }
+    Settings again;
+    Read(again);
+    EXPECT_EQ(read.remote.mqttUrl, again.remote.mqttUrl);
+    EXPECT_EQ(read.remote.mqttCredentials, again.remote.mqttCredentials);
+    EXPECT_EQ(read.remote.mqttPrefix, again.remote.mqttPrefix);
+}
+
+} // namespace

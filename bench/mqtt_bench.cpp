@@ -1,0 +1,337 @@
+// MQTT players: the built lumidrop-cli run on pseudo-terminals of its own,
+// on Debian's mosquitto broker on loopback, cued by a libmosquitto client as
+// an operator's tool would:
+//   CommandToFirstByte   lumidrop/<name>/cmd/go through the broker to the
+//                        first byte of the scene at the other end of the
+//                        line (goal: median under 10 ms)
+//   PlayersFollowAll     50 players on one machine following
+//                        lumidrop/all/cmd/next: the spread between the first
+//                        and the last player's first byte (goal: under
+//                        20 ms)
+// Run by hand:  build/bench/mqtt_bench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <mosquitto.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/mosquitto_broker.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr unsigned char KEEP_ALIVE = 0xF8;
+constexpr int PLAYERS = 50;
+std::string g_folder;
+
+const char* const SHOW =
+    "[Scene1]\nname=A\nfade=0\nhold=0\nrange1=1:10; 180; 0\n"
+    "[Scene2]\nname=B\nfade=5\nhold=0\nrange1=3:3; 1; 2\n";
+
+// A player on a pseudo-terminal of its own.
+class Player
+{
+public:
+    Player(const MosquittoBroker& broker, const std::string& name)
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master);
+        unlockpt(master);
+        const std::string slave = ptsname(master);
+        // Held open, so that the line stays up between the tool's writes.
+        slaveFd = open(slave.c_str(), O_RDWR | O_NOCTTY);
+        const std::string credentials = g_folder + "/" + name + ".credentials";
+        std::ofstream(credentials) << name << "\n" << MosquittoBroker::PasswordOf(name) << "\n";
+        chmod(credentials.c_str(), 0600);
+        const std::string settings = g_folder + "/" + name + ".ini";
+        std::ofstream(settings) << "[Remote]\nmqtt_url=" << broker.Url()
+                                << "\nmqtt_credentials=" << credentials << "\n";
+        const std::string show = g_folder + "/show.cfg";
+        std::vector<std::string> arguments = {LUMIDROP_CLI, "run",    show,     "--port", slave,
+                                              "--config",   settings, "--name", name};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const std::string home = "XDG_CONFIG_HOME=" + g_folder;
+        std::vector<char*> env;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            env.push_back(*entry);
+        env.push_back(const_cast<char*>(home.c_str()));
+        env.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn(&pid, LUMIDROP_CLI, &actions, nullptr, argv.data(), env.data());
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    ~Player()
+    {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        close(slaveFd);
+        close(master);
+    }
+
+    int Master() const { return master; }
+
+    // The run's first scene, which goes out after the start's pause, then
+    // quiet: a cue sent before it would time that pause. False when none
+    // came.
+    bool WaitForStart(std::chrono::milliseconds quiet)
+    {
+        if (FirstByte(std::chrono::seconds(10)) == Clock::time_point())
+            return false;
+        WaitForQuiet(quiet, std::chrono::seconds(10));
+        return true;
+    }
+
+    // Reads until no byte but keep-alives came for `quiet`.
+    void WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+    {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end && FirstByte(quiet) != Clock::time_point()) {
+        }
+    }
+
+    // The time the next byte other than a keep-alive arrived; none within
+    // `limit`.
+    Clock::time_point FirstByte(std::chrono::milliseconds limit)
+    {
+        const auto end = Clock::now() + limit;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            if (left.count() <= 0)
+                return {};
+            pollfd ready = {master, POLLIN, 0};
+            if (poll(&ready, 1, static_cast<int>(left.count()) + 1) != 1)
+                return {};
+            const Clock::time_point at = Clock::now();
+            if (SceneByteIn())
+                return at;
+        }
+    }
+
+    // Reads what is there; true when a byte other than a keep-alive came.
+    bool SceneByteIn()
+    {
+        unsigned char buffer[4096];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] != KEEP_ALIVE)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    int master = -1;
+    int slaveFd = -1;
+    pid_t pid = -1;
+};
+
+// The operator's client: libmosquitto, on a thread of its own.
+class Operator
+{
+public:
+    explicit Operator(const MosquittoBroker& broker)
+    {
+        mosquitto_lib_init();
+        client = mosquitto_new("bench-operator", true, nullptr);
+        mosquitto_int_option(client, MOSQ_OPT_TCP_NODELAY, 1);
+        mosquitto_username_pw_set(client, MosquittoBroker::OPERATOR,
+                                  MosquittoBroker::OPERATOR_PASSWORD);
+        mosquitto_connect(client, "127.0.0.1", broker.Port(), 30);
+        mosquitto_loop_start(client);
+    }
+
+    ~Operator()
+    {
+        mosquitto_disconnect(client);
+        mosquitto_loop_stop(client, false);
+        mosquitto_destroy(client);
+    }
+
+    void Publish(const std::string& topic, const std::string& payload)
+    {
+        mosquitto_publish(client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                          payload.data(), 1, false);
+    }
+
+private:
+    mosquitto* client = nullptr;
+};
+
+// The players are online once each has its retained status.
+bool AllOnline(const MosquittoBroker& broker, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::string topic = "lumidrop/p" + std::to_string(i) + "/status";
+        std::string status;
+        for (int attempt = 0; attempt < 100 && status != "online"; ++attempt)
+            status = broker.Retained(topic);
+        if (status != "online")
+            return false;
+    }
+    return true;
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+std::vector<std::string> Names(int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back("p" + std::to_string(i));
+    return names;
+}
+
+void CommandToFirstByte(benchmark::State& state)
+{
+    MosquittoBroker broker(g_folder, Names(1));
+    if (!broker.Start()) {
+        state.SkipWithError("the broker did not start");
+        return;
+    }
+    Player player(broker, "p0");
+    if (!AllOnline(broker, 1)) {
+        state.SkipWithError("the player is not online");
+        return;
+    }
+    if (!player.WaitForStart(std::chrono::milliseconds(500))) {
+        state.SkipWithError("the player's first scene did not come");
+        return;
+    }
+    Operator cue(broker);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string go[2] = {"{\"scene\": 1}", "{\"scene\": 2}"};
+    std::vector<double> latencies;
+    int next = 1;
+    for (auto _ : state) {
+        const Clock::time_point sent = Clock::now();
+        cue.Publish("lumidrop/p0/cmd/go", go[next]);
+        const Clock::time_point first = player.FirstByte(std::chrono::seconds(2));
+        if (first == Clock::time_point()) {
+            state.SkipWithError("no byte on the line");
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(first - sent).count();
+        state.SetIterationTime(seconds);
+        latencies.push_back(seconds * 1000.0);
+        player.WaitForQuiet(std::chrono::milliseconds(20), std::chrono::seconds(2));
+        next = 1 - next;
+    }
+    state.counters["median_ms"] = Percentile(latencies, 0.5);
+    state.counters["p95_ms"] = Percentile(latencies, 0.95);
+    state.counters["max_ms"] = Percentile(latencies, 1.0);
+    state.counters["goal_ms"] = 10.0;
+}
+
+void PlayersFollowAll(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    MosquittoBroker broker(g_folder, Names(count));
+    if (!broker.Start()) {
+        state.SkipWithError("the broker did not start");
+        return;
+    }
+    std::vector<std::unique_ptr<Player>> players;
+    for (int i = 0; i < count; ++i)
+        players.push_back(std::make_unique<Player>(broker, "p" + std::to_string(i)));
+    if (!AllOnline(broker, count)) {
+        state.SkipWithError("not every player is online");
+        return;
+    }
+    for (auto& player : players) {
+        if (!player->WaitForStart(std::chrono::milliseconds(300))) {
+            state.SkipWithError("a player's first scene did not come");
+            return;
+        }
+    }
+    Operator cue(broker);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<double> spreads;
+    std::vector<double> lasts;
+    for (auto _ : state) {
+        const Clock::time_point sent = Clock::now();
+        cue.Publish("lumidrop/all/cmd/next", "");
+        std::vector<Clock::time_point> first(players.size());
+        std::size_t arrived = 0;
+        const Clock::time_point end = sent + std::chrono::seconds(5);
+        std::vector<pollfd> fds;
+        for (auto& player : players)
+            fds.push_back({player->Master(), POLLIN, 0});
+        while (arrived < players.size() && Clock::now() < end) {
+            if (poll(fds.data(), fds.size(), 100) <= 0)
+                continue;
+            const Clock::time_point at = Clock::now();
+            for (std::size_t i = 0; i < players.size(); ++i) {
+                if (!(fds[i].revents & POLLIN))
+                    continue;
+                if (players[i]->SceneByteIn() && first[i] == Clock::time_point()) {
+                    first[i] = at;
+                    ++arrived;
+                }
+            }
+        }
+        if (arrived < players.size()) {
+            state.SkipWithError("a player's line stayed quiet");
+            return;
+        }
+        const auto [earliest, latest] = std::minmax_element(first.begin(), first.end());
+        const double spread = std::chrono::duration<double>(*latest - *earliest).count();
+        state.SetIterationTime(spread);
+        spreads.push_back(spread * 1000.0);
+        lasts.push_back(std::chrono::duration<double>(*latest - sent).count() * 1000.0);
+        for (auto& player : players)
+            player->WaitForQuiet(std::chrono::milliseconds(20), std::chrono::seconds(2));
+    }
+    state.counters["median_spread_ms"] = Percentile(spreads, 0.5);
+    state.counters["max_spread_ms"] = Percentile(spreads, 1.0);
+    state.counters["median_last_ms"] = Percentile(lasts, 0.5);
+    state.counters["goal_ms"] = 20.0;
+}
+
+BENCHMARK(CommandToFirstByte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(PlayersFollowAll)
+    ->Arg(PLAYERS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    char pattern[] = "/tmp/lumidrop-mqtt-bench-XXXXXX";
+    if (!mkdtemp(pattern))
+        return 1;
+    g_folder = pattern;
+    std::ofstream(g_folder + "/show.cfg") << SHOW;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const std::string remove = "rm -rf '" + g_folder + "'";
+    return std::system(remove.c_str()) == 0 ? 0 : 1;
+}
