@@ -24,40 +24,23 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "bench/tool_on_terminal.h"
+#include "support/free_port.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr unsigned char KEEP_ALIVE = 0xF8;
+using Clock = ToolOnTerminal::Clock;
 constexpr int STREAMS = 200;
 constexpr int REQUESTS_PER_SECOND = 50;
 int g_seconds = 30;
 std::string g_folder;
-
-int FreeTcpPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 int Connect(int port)
 {
@@ -91,16 +74,11 @@ std::string Run(const std::string& command)
 
 // The tool running a show on a pseudo-terminal of its own, the phone remote
 // on, and a bearer token for the benchmark.
-class RunningShow
+class RunningShow : public ToolOnTerminal
 {
 public:
     explicit RunningShow(const std::string& show)
     {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(master);
-        unlockpt(master);
-        const std::string slave = ptsname(master);
-        slaveFd = open(slave.c_str(), O_RDWR | O_NOCTTY);
         port = FreeTcpPort();
         const std::string path = g_folder + "/show.cfg";
         std::ofstream(path) << show;
@@ -109,73 +87,16 @@ public:
             << "[Remote]\nhttp_connections=" << STREAMS + 56 << "\n";
         const std::string config = "XDG_CONFIG_HOME=" + g_folder;
         token = Run(config + " " LUMIDROP_CLI " remote token --name bench 2>/dev/null");
-        const std::string portText = std::to_string(port);
-        std::vector<std::string> arguments = {LUMIDROP_CLI, "run", path, "--port", slave,
-                                              "--http", portText};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::vector<char*> env;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            env.push_back(*entry);
-        env.push_back(const_cast<char*>(config.c_str()));
-        env.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn(&pid, LUMIDROP_CLI, &actions, nullptr, argv.data(), env.data());
-        posix_spawn_file_actions_destroy(&actions);
+        Start({LUMIDROP_CLI, "run", path, "--port", Line(), "--http", std::to_string(port)},
+              {config});
         WaitForQuiet(std::chrono::milliseconds(1000), std::chrono::seconds(10));
     }
     ~RunningShow()
     {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        close(slaveFd);
-        close(master);
+        // The tool ends before its devices' file goes; the base would stop
+        // it only after this.
+        Stop();
         std::remove((g_folder + "/lumidrop/remote-devices.ini").c_str());
-    }
-
-    void WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
-    {
-        const auto end = Clock::now() + limit;
-        while (Clock::now() < end) {
-            if (FirstByte(quiet) == Clock::time_point())
-                return;
-        }
-    }
-
-    Clock::time_point FirstByte(std::chrono::milliseconds limit)
-    {
-        const auto end = Clock::now() + limit;
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-            if (left.count() <= 0)
-                return {};
-            pollfd ready = {master, POLLIN, 0};
-            if (poll(&ready, 1, static_cast<int>(left.count()) + 1) != 1)
-                return {};
-            const Clock::time_point at = Clock::now();
-            unsigned char buffer[4096];
-            const ssize_t n = read(master, buffer, sizeof buffer);
-            for (ssize_t i = 0; i < n; ++i) {
-                if (buffer[i] != KEEP_ALIVE)
-                    return at;
-            }
-        }
-    }
-
-    long ResidentKiB() const
-    {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("VmRSS:", 0) == 0)
-                return std::atol(line.c_str() + 6);
-        }
-        return -1;
     }
 
     std::string Request(const std::string& method, const std::string& path,
@@ -191,11 +112,6 @@ public:
 
     int port = 0;
     std::string token;
-
-private:
-    int master = -1;
-    int slaveFd = -1;
-    pid_t pid = -1;
 };
 
 // Reads one answer with a Content-Length from a keep-alive connection.
@@ -219,12 +135,6 @@ bool ReadAnswer(int fd)
     }
 }
 
-double Percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
-
 void HttpPostToFirstByte(benchmark::State& state)
 {
     RunningShow show("[Scene1]\nname=A\nfade=0\nhold=0\nrange1=1:10; 180; 0\n"
@@ -232,7 +142,7 @@ void HttpPostToFirstByte(benchmark::State& state)
     const int fd = Connect(show.port);
     const std::string go[2] = {show.Request("POST", "/api/v1/go", "{\"scene\": 1}"),
                                show.Request("POST", "/api/v1/go", "{\"scene\": 2}")};
-    std::vector<double> latencies;
+    FirstByteLatencies latencies;
     int next = 1;
     for (auto _ : state) {
         const Clock::time_point sent = Clock::now();
@@ -240,25 +150,18 @@ void HttpPostToFirstByte(benchmark::State& state)
             state.SkipWithError("the request was not sent");
             break;
         }
-        const Clock::time_point first = show.FirstByte(std::chrono::seconds(2));
-        if (first == Clock::time_point() || !ReadAnswer(fd)) {
+        if (!latencies.Take(state, show, sent) || !ReadAnswer(fd)) {
             state.SkipWithError("no byte on the line, or no answer");
             break;
         }
-        const double seconds = std::chrono::duration<double>(first - sent).count();
-        state.SetIterationTime(seconds);
-        latencies.push_back(seconds * 1000.0);
         show.WaitForQuiet(std::chrono::milliseconds(20), std::chrono::seconds(2));
         next = 1 - next;
     }
     close(fd);
-    if (latencies.empty())
+    if (latencies.Empty())
         return;
-    state.counters["median_ms"] = Percentile(latencies, 0.5);
-    state.counters["p95_ms"] = Percentile(latencies, 0.95);
-    state.counters["p99_ms"] = Percentile(latencies, 0.99);
-    state.counters["max_ms"] = Percentile(latencies, 1.0);
-    state.counters["goal_ms"] = 5.0;
+    latencies.Report(state, 5.0);
+    state.counters["p99_ms"] = latencies.At(0.99);
 }
 
 void TickDriftWithStreams(benchmark::State& state)

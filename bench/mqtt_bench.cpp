@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -21,20 +20,16 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <mosquitto.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "bench/tool_on_terminal.h"
 #include "support/mosquitto_broker.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr unsigned char KEEP_ALIVE = 0xF8;
+using Clock = ToolOnTerminal::Clock;
 constexpr int PLAYERS = 50;
 std::string g_folder;
 
@@ -43,17 +38,11 @@ const char* const SHOW =
     "[Scene2]\nname=B\nfade=5\nhold=0\nrange1=3:3; 1; 2\n";
 
 // A player on a pseudo-terminal of its own.
-class Player
+class Player : public ToolOnTerminal
 {
 public:
     Player(const MosquittoBroker& broker, const std::string& name)
     {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(master);
-        unlockpt(master);
-        const std::string slave = ptsname(master);
-        // Held open, so that the line stays up between the tool's writes.
-        slaveFd = open(slave.c_str(), O_RDWR | O_NOCTTY);
         const std::string credentials = g_folder + "/" + name + ".credentials";
         std::ofstream(credentials) << name << "\n" << MosquittoBroker::PasswordOf(name) << "\n";
         chmod(credentials.c_str(), 0600);
@@ -61,35 +50,9 @@ public:
         std::ofstream(settings) << "[Remote]\nmqtt_url=" << broker.Url()
                                 << "\nmqtt_credentials=" << credentials << "\n";
         const std::string show = g_folder + "/show.cfg";
-        std::vector<std::string> arguments = {LUMIDROP_CLI, "run",    show,     "--port", slave,
-                                              "--config",   settings, "--name", name};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        const std::string home = "XDG_CONFIG_HOME=" + g_folder;
-        std::vector<char*> env;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            env.push_back(*entry);
-        env.push_back(const_cast<char*>(home.c_str()));
-        env.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn(&pid, LUMIDROP_CLI, &actions, nullptr, argv.data(), env.data());
-        posix_spawn_file_actions_destroy(&actions);
+        Start({LUMIDROP_CLI, "run", show, "--port", Line(), "--config", settings, "--name", name},
+              {"XDG_CONFIG_HOME=" + g_folder});
     }
-
-    ~Player()
-    {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        close(slaveFd);
-        close(master);
-    }
-
-    int Master() const { return master; }
 
     // The run's first scene, which goes out after the start's pause, then
     // quiet: a cue sent before it would time that pause. False when none
@@ -101,50 +64,6 @@ public:
         WaitForQuiet(quiet, std::chrono::seconds(10));
         return true;
     }
-
-    // Reads until no byte but keep-alives came for `quiet`.
-    void WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
-    {
-        const auto end = Clock::now() + limit;
-        while (Clock::now() < end && FirstByte(quiet) != Clock::time_point()) {
-        }
-    }
-
-    // The time the next byte other than a keep-alive arrived; none within
-    // `limit`.
-    Clock::time_point FirstByte(std::chrono::milliseconds limit)
-    {
-        const auto end = Clock::now() + limit;
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-            if (left.count() <= 0)
-                return {};
-            pollfd ready = {master, POLLIN, 0};
-            if (poll(&ready, 1, static_cast<int>(left.count()) + 1) != 1)
-                return {};
-            const Clock::time_point at = Clock::now();
-            if (SceneByteIn())
-                return at;
-        }
-    }
-
-    // Reads what is there; true when a byte other than a keep-alive came.
-    bool SceneByteIn()
-    {
-        unsigned char buffer[4096];
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        for (ssize_t i = 0; i < n; ++i) {
-            if (buffer[i] != KEEP_ALIVE)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    int master = -1;
-    int slaveFd = -1;
-    pid_t pid = -1;
 };
 
 // The operator's client: libmosquitto, on a thread of its own.
@@ -193,12 +112,6 @@ bool AllOnline(const MosquittoBroker& broker, int count)
     return true;
 }
 
-double Percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
-
 std::vector<std::string> Names(int count)
 {
     std::vector<std::string> names;
@@ -226,26 +139,19 @@ void CommandToFirstByte(benchmark::State& state)
     Operator cue(broker);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::string go[2] = {"{\"scene\": 1}", "{\"scene\": 2}"};
-    std::vector<double> latencies;
+    FirstByteLatencies latencies;
     int next = 1;
     for (auto _ : state) {
         const Clock::time_point sent = Clock::now();
         cue.Publish("lumidrop/p0/cmd/go", go[next]);
-        const Clock::time_point first = player.FirstByte(std::chrono::seconds(2));
-        if (first == Clock::time_point()) {
+        if (!latencies.Take(state, player, sent)) {
             state.SkipWithError("no byte on the line");
             return;
         }
-        const double seconds = std::chrono::duration<double>(first - sent).count();
-        state.SetIterationTime(seconds);
-        latencies.push_back(seconds * 1000.0);
         player.WaitForQuiet(std::chrono::milliseconds(20), std::chrono::seconds(2));
         next = 1 - next;
     }
-    state.counters["median_ms"] = Percentile(latencies, 0.5);
-    state.counters["p95_ms"] = Percentile(latencies, 0.95);
-    state.counters["max_ms"] = Percentile(latencies, 1.0);
-    state.counters["goal_ms"] = 10.0;
+    latencies.Report(state, 10.0);
 }
 
 void PlayersFollowAll(benchmark::State& state)

@@ -23,22 +23,13 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "bench/tool_on_terminal.h"
 #include "remote/osc_peer.h"
-#include "support/osc_tools.h"
+#include "support/free_port.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr unsigned char KEEP_ALIVE = 0xF8;
+using Clock = ToolOnTerminal::Clock;
 int g_seconds = 30;
 std::string g_folder;
 
@@ -51,110 +42,24 @@ void Drain(const OscPeer& peer)
 }
 
 // The tool running a show on a pseudo-terminal of its own, with OSC on.
-class RunningShow
+class RunningShow : public ToolOnTerminal
 {
 public:
     explicit RunningShow(const std::string& show)
     {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(master);
-        unlockpt(master);
-        const std::string slave = ptsname(master);
-        // Held open, so that the line stays up between the tool's writes.
-        slaveFd = open(slave.c_str(), O_RDWR | O_NOCTTY);
         port = FreeUdpPort();
         const std::string path = g_folder + "/show.cfg";
         std::ofstream(path) << show;
-        const std::string portText = std::to_string(port);
-        const std::string config = "XDG_CONFIG_HOME=" + g_folder;
-        std::vector<std::string> arguments = {LUMIDROP_CLI, "run",         path,
-                                              "--port",     slave,         "--osc",
-                                              portText,     "--osc-allow", "127.0.0.1"};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::vector<char*> env;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            env.push_back(*entry);
-        env.push_back(const_cast<char*>(config.c_str()));
-        env.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn(&pid, LUMIDROP_CLI, &actions, nullptr, argv.data(), env.data());
-        posix_spawn_file_actions_destroy(&actions);
+        Start({LUMIDROP_CLI, "run", path, "--port", Line(), "--osc", std::to_string(port),
+               "--osc-allow", "127.0.0.1"},
+              {"XDG_CONFIG_HOME=" + g_folder});
         // The opening sequence, whose pauses are shorter than a second, and
         // the first scene.
         WaitForQuiet(std::chrono::milliseconds(1000), std::chrono::seconds(10));
     }
-    ~RunningShow()
-    {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        close(slaveFd);
-        close(master);
-    }
-
-    // Reads until no byte but keep-alives came for `quiet`.
-    void WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
-    {
-        const auto end = Clock::now() + limit;
-        while (Clock::now() < end) {
-            const Clock::time_point at = FirstByte(quiet);
-            if (at == Clock::time_point())
-                return;
-        }
-    }
-
-    // The time the next byte other than a keep-alive arrived; none within
-    // `limit`.
-    Clock::time_point FirstByte(std::chrono::milliseconds limit)
-    {
-        const auto end = Clock::now() + limit;
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-            if (left.count() <= 0)
-                return {};
-            pollfd ready = {master, POLLIN, 0};
-            if (poll(&ready, 1, static_cast<int>(left.count()) + 1) != 1)
-                return {};
-            const Clock::time_point at = Clock::now();
-            unsigned char buffer[4096];
-            const ssize_t n = read(master, buffer, sizeof buffer);
-            for (ssize_t i = 0; i < n; ++i) {
-                if (buffer[i] != KEEP_ALIVE)
-                    return at;
-            }
-        }
-    }
-
-    // The tool's resident memory in KiB.
-    long ResidentKiB() const
-    {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("VmRSS:", 0) == 0)
-                return std::atol(line.c_str() + 6);
-        }
-        return -1;
-    }
 
     int port = 0;
-
-private:
-    int master = -1;
-    int slaveFd = -1;
-    pid_t pid = -1;
 };
-
-double Percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
 
 void OscCommandToFirstByte(benchmark::State& state)
 {
@@ -164,29 +69,22 @@ void OscCommandToFirstByte(benchmark::State& state)
     OscPeer sender;
     const std::vector<unsigned char> go[2] = {IntMessage("/lumidrop/go", {1}),
                                               IntMessage("/lumidrop/go", {2})};
-    std::vector<double> latencies;
+    FirstByteLatencies latencies;
     int next = 1;
     for (auto _ : state) {
         const Clock::time_point sent = Clock::now();
         sender.Send(show.port, go[next]);
-        const Clock::time_point first = show.FirstByte(std::chrono::seconds(2));
-        if (first == Clock::time_point()) {
+        if (!latencies.Take(state, show, sent)) {
             state.SkipWithError("no byte on the line");
             return;
         }
-        const double seconds = std::chrono::duration<double>(first - sent).count();
-        state.SetIterationTime(seconds);
-        latencies.push_back(seconds * 1000.0);
         // The rest of the scene, and the reply, before the next command.
         show.WaitForQuiet(std::chrono::milliseconds(20), std::chrono::seconds(2));
         Drain(sender);
         next = 1 - next;
     }
-    state.counters["median_ms"] = Percentile(latencies, 0.5);
-    state.counters["p95_ms"] = Percentile(latencies, 0.95);
-    state.counters["p99_ms"] = Percentile(latencies, 0.99);
-    state.counters["max_ms"] = Percentile(latencies, 1.0);
-    state.counters["goal_ms"] = 5.0;
+    latencies.Report(state, 5.0);
+    state.counters["p99_ms"] = latencies.At(0.99);
 }
 
 void TickDriftUnderFlood(benchmark::State& state)

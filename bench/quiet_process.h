@@ -12,12 +12,20 @@
 
 extern char** environ;
 
-inline int RunQuietly(const std::vector<std::string>& arguments)
+// `arguments` as a spawn takes them: pointers into the strings, which must
+// outlive the spawn, then the null that ends them.
+inline std::vector<char*> SpawnArguments(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+inline int RunQuietly(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv = SpawnArguments(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

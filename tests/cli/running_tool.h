@@ -3,13 +3,14 @@
 // The built tool running beside the test, for subcommands that go on until
 // stopped: the test reads its standard error line by line as it comes and
 // sends it signals.
+#include "support/output_lines.h"
+
 #include <chrono>
 #include <csignal>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,7 +60,7 @@ public:
             _exit(127);
         }
         close(pipeFds[1]);
-        errFd = pipeFds[0];
+        output.ReadFrom(pipeFds[0]);
     }
 
     ~RunningTool()
@@ -68,14 +69,12 @@ public:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        if (errFd >= 0)
-            close(errFd);
     }
 
     RunningTool(const RunningTool&) = delete;
     RunningTool& operator=(const RunningTool&) = delete;
 
-    bool Started() const { return pid > 0 && errFd >= 0; }
+    bool Started() const { return pid > 0 && output.Open(); }
 
     // Reads standard error until a line from `from` on contains `text`
     // (bounded); the index of that line, or -1. Lines before `from` were
@@ -83,17 +82,7 @@ public:
     int WaitForLine(const std::string& text, std::size_t from = 0,
                     std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            for (std::size_t at = from; at < lines.size(); ++at) {
-                if (lines[at].find(text) != std::string::npos)
-                    return static_cast<int>(at);
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count())))
-                return -1;
-        }
+        return output.WaitForLine(text, from, limit);
     }
 
     // Sends the signal and waits (bounded by the test's own timeout) for the
@@ -108,8 +97,7 @@ public:
     // itself; its exit code, or -1 when it ended otherwise.
     int WaitForExit()
     {
-        while (ReadSome(-1)) {
-        }
+        output.ReadToEnd();
         int status = 0;
         waitpid(pid, &status, 0);
         exited = true;
@@ -120,47 +108,13 @@ public:
 
     // Stops reading: the tool's next writes to the output fail, as when a
     // reader such as `head` had enough.
-    void CloseOutput()
-    {
-        if (errFd >= 0)
-            close(errFd);
-        errFd = -1;
-    }
+    void CloseOutput() { output.Close(); }
 
-    const std::vector<std::string>& Lines() const { return lines; }
-
-    std::string Text() const
-    {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
-    }
+    const std::vector<std::string>& Lines() const { return output.Lines(); }
+    std::string Text() const { return output.Text(); }
 
 private:
-    // False at the end of the output or when nothing came within the time.
-    bool ReadSome(int milliseconds)
-    {
-        if (errFd < 0)
-            return false;
-        pollfd ready = {errFd, POLLIN, 0};
-        if (poll(&ready, 1, milliseconds) != 1)
-            return false;
-        char buffer[4096];
-        const ssize_t n = read(errFd, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        partial.append(buffer, static_cast<std::size_t>(n));
-        for (std::size_t end; (end = partial.find('\n')) != std::string::npos;) {
-            lines.push_back(partial.substr(0, end));
-            partial.erase(0, end + 1);
-        }
-        return true;
-    }
-
     pid_t pid = -1;
-    int errFd = -1;
     bool exited = false;
-    std::string partial;
-    std::vector<std::string> lines;
+    OutputLines output;
 };

@@ -4,9 +4,11 @@
 // free loopback port with a password file and an ACL as the README's
 // configuration has them, and its own clients (mosquitto_pub,
 // mosquitto_sub) as the operator's account.
+#include "support/free_port.h"
+#include "support/spawned_program.h"
+
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -14,173 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <pwd.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
-
-// A TCP port on 127.0.0.1 that nobody holds now: the system picks it.
-inline int FreeTcpPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
-
-inline bool TcpPortTakes(int port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool taken = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return taken;
-}
-
-// A program found on PATH, running beside the test; its standard output is
-// read line by line as it comes (its standard error goes to `errorLog`,
-// else nowhere).
-class SpawnedProgram
-{
-public:
-    explicit SpawnedProgram(const std::vector<std::string>& arguments,
-                            const std::string& errorLog = "/dev/null")
-    {
-        int pipeFds[2];
-        if (pipe2(pipeFds, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        outFd = pipeFds[0];
-    }
-
-    ~SpawnedProgram()
-    {
-        Stop(SIGKILL);
-        if (outFd >= 0)
-            close(outFd);
-    }
-
-    SpawnedProgram(const SpawnedProgram&) = delete;
-    SpawnedProgram& operator=(const SpawnedProgram&) = delete;
-
-    bool Started() const { return pid > 0; }
-    int ExitCode() const { return exitCode; }
-
-    // The signal, then the end; the exit code, or -1 when it ended
-    // otherwise.
-    int Stop(int signal)
-    {
-        if (pid <= 0)
-            return -1;
-        kill(pid, signal);
-        return Wait();
-    }
-
-    int Wait()
-    {
-        if (pid <= 0)
-            return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return exitCode;
-    }
-
-    // Reads until a line from `from` on contains `text` (bounded); its
-    // index, or -1.
-    int WaitForLine(const std::string& text, std::size_t from = 0,
-                    std::chrono::milliseconds limit = std::chrono::seconds(15))
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            for (std::size_t at = from; at < lines.size(); ++at) {
-                if (lines[at].find(text) != std::string::npos)
-                    return static_cast<int>(at);
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count())))
-                return -1;
-        }
-    }
-
-    // Everything until the program ends (it must end by itself).
-    const std::vector<std::string>& ReadToEnd()
-    {
-        while (ReadSome(-1)) {
-        }
-        Wait();
-        return lines;
-    }
-
-    const std::vector<std::string>& Lines() const { return lines; }
-
-    std::string Text() const
-    {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
-    }
-
-private:
-    bool ReadSome(int milliseconds)
-    {
-        if (outFd < 0)
-            return false;
-        pollfd ready = {outFd, POLLIN, 0};
-        if (poll(&ready, 1, milliseconds) != 1)
-            return false;
-        char buffer[4096];
-        const ssize_t n = read(outFd, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        partial.append(buffer, static_cast<std::size_t>(n));
-        for (std::size_t end; (end = partial.find('\n')) != std::string::npos;) {
-            lines.push_back(partial.substr(0, end));
-            partial.erase(0, end + 1);
-        }
-        return true;
-    }
-
-    pid_t pid = -1;
-    int exitCode = -1;
-    int outFd = -1;
-    std::string partial;
-    std::vector<std::string> lines;
-};
 
 // The broker with its accounts: "operator" publishes commands and reads
 // everything; each player's account, named as the player, publishes only
@@ -289,7 +127,7 @@ public:
             dir + "/mosquitto.log");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < end) {
-            if (TcpPortTakes(port))
+            if (TcpPortListening(port))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

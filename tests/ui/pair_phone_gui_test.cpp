@@ -3,6 +3,7 @@
 // listed and Revoke removes it; the status bar tells the phone remote is on.
 #include "board/board_fixture.h"
 #include "remote/qr_code.h"
+#include "support/free_port.h"
 #include "ui/pair_phone_dialog.h"
 
 #include <cstdlib>
@@ -20,19 +21,6 @@
 #include <wx/statusbr.h>
 
 namespace {
-
-int FreeTcpPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // One request over a socket of its own; the whole answer as it came.
 std::string Exchange(int port, const std::string& request)
