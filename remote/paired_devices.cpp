@@ -10,7 +10,6 @@
 #include <ctime>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,13 +144,11 @@ PairedDevices::FileStamp PairedDevices::Stamp() const
     return found;
 }
 
-int PairedDevices::LockFile()
+std::unique_ptr<FileLock> PairedDevices::LockFile() const
 {
-    const std::string lockPath = path + ".lock";
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::flock(fd, LOCK_EX);
-    return fd;
+    if (path.empty())
+        return nullptr;
+    return std::make_unique<FileLock>(LockFileName(path));
 }
 
 bool PairedDevices::ReadLocked(std::string* error)
@@ -250,11 +247,8 @@ bool PairedDevices::WriteLocked(std::string& error)
 bool PairedDevices::Load(std::string* error)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    const int held = path.empty() ? -1 : LockFile();
-    const bool ok = ReadLocked(error);
-    if (held >= 0)
-        ::close(held);
-    return ok;
+    const auto held = LockFile();
+    return ReadLocked(error);
 }
 
 void PairedDevices::RefreshLocked()
@@ -288,16 +282,7 @@ bool PairedDevices::Add(std::string_view wanted, RemoteRole role, std::string& t
                         PairedDevice& added, std::string& error)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    const int held = path.empty() ? -1 : LockFile();
-    struct Unlock
-    {
-        int fd;
-        ~Unlock()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } unlock{held};
+    const auto held = LockFile();
     if (!ReadLocked(&error))
         return false;
     if (devices.size() >= MAX_DEVICES) {
@@ -339,16 +324,7 @@ bool PairedDevices::Add(std::string_view wanted, RemoteRole role, std::string& t
 bool PairedDevices::Remove(const std::string& name, std::string& error)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    const int held = path.empty() ? -1 : LockFile();
-    struct Unlock
-    {
-        int fd;
-        ~Unlock()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } unlock{held};
+    const auto held = LockFile();
     if (!ReadLocked(&error))
         return false;
     const auto found = std::find_if(devices.begin(), devices.end(),
@@ -386,14 +362,12 @@ void PairedDevices::KeepLastSeen()
     std::lock_guard<std::mutex> lock(mutex);
     if (!lastSeenChanged || path.empty())
         return;
-    const int held = LockFile();
+    const auto held = LockFile();
     // The file as it is now, so that a device removed meanwhile stays
     // removed; the times read keep the later of the two.
     std::string error;
     if (ReadLocked(&error) && Stamp().exists)
         WriteLocked(error);
-    if (held >= 0)
-        ::close(held);
 }
 
 std::uint64_t PairedDevices::Changes()

@@ -7,9 +7,11 @@
 // another process (lumidrop-cli remote revoke while the window serves) is
 // read again on the next look. Safe to use from any thread.
 #include "remote/remote_commands.h"
+#include "scenario/file_lock.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -102,8 +104,9 @@ private:
     bool ReadLocked(std::string* error);
     bool WriteLocked(std::string& error);
     void RefreshLocked();
-    // Held across a read, a change and the write, between processes.
-    int LockFile();
+    // Held across a read, a change and the write, between processes; none
+    // for devices kept in memory only.
+    std::unique_ptr<FileLock> LockFile() const;
 
     std::string path;
     Clock clock;
