@@ -230,14 +230,7 @@ BENCHMARK(PlayersFollowAll)
 
 int main(int argc, char** argv)
 {
-    char pattern[] = "/tmp/lumidrop-mqtt-bench-XXXXXX";
-    if (!mkdtemp(pattern))
-        return 1;
-    g_folder = pattern;
-    std::ofstream(g_folder + "/show.cfg") << SHOW;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const std::string remove = "rm -rf '" + g_folder + "'";
-    return std::system(remove.c_str()) == 0 ? 0 : 1;
+    return RunToolBenchmarks(argc, argv, "mqtt", g_folder, nullptr, [](const std::string& folder) {
+        std::ofstream(folder + "/show.cfg") << SHOW;
+    });
 }

@@ -168,17 +168,5 @@ BENCHMARK(TickDriftUnderFlood)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--seconds=", 10) == 0)
-            g_seconds = std::atoi(argv[i] + 10);
-    }
-    char folder[] = "/tmp/lumidrop-osc-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return 1;
-    g_folder = folder;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::system(("rm -rf '" + g_folder + "'").c_str());
-    return 0;
+    return RunToolBenchmarks(argc, argv, "osc", g_folder, &g_seconds);
 }

@@ -12,8 +12,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -189,3 +193,30 @@ public:
 private:
     std::vector<double> milliseconds;
 };
+
+// A tool benchmark's main: `--seconds=N` taken into `seconds` where the
+// benchmark has such a length, a folder of its own in /tmp named after `name`
+// for the tool's settings and shows (so no user's settings are read or
+// changed), `prepare` given the folder, the registered benchmarks run, and
+// the folder removed. Returns the exit status.
+inline int RunToolBenchmarks(int argc, char** argv, const std::string& name, std::string& folder,
+                             int* seconds = nullptr,
+                             const std::function<void(const std::string&)>& prepare = {})
+{
+    for (int i = 1; seconds && i < argc; ++i) {
+        if (std::strncmp(argv[i], "--seconds=", 10) == 0)
+            *seconds = std::atoi(argv[i] + 10);
+    }
+    std::string pattern = "/tmp/lumidrop-" + name + "-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return 1;
+    folder = pattern;
+    if (prepare)
+        prepare(folder);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code removed;
+    std::filesystem::remove_all(folder, removed);
+    return removed ? 1 : 0;
+}
