@@ -40,7 +40,7 @@ void BM_PreviewRedrawAfterEdit(benchmark::State& state)
     frame->SelectedGrid();
     // All boards in one colour, a block of them over it in another.
     SceneRow all;
-    all.cells = {"1", wxString::Format("%d", BOARD_COUNT), " ", "0", ""};
+    all.cells = {"1", wxString::Format("%ld", BOARD_COUNT), " ", "0", ""};
     all.background = CubeColour(0);
     SceneRow block;
     block.cells = {"5000", "5100", " ", "", ""};
