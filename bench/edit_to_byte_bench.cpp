@@ -3,11 +3,9 @@
 // scene read at the other end of a pseudo-terminal, on a real main window
 // holding the largest show (64 scenes of 512 rows). Run under xvfb-run:
 //   xvfb-run -a build/bench/edit_to_byte_bench
-#include "app/lumidrop_app.h"
-#include "bench/generated_scenario.h"
+#include "bench/window_bench.h"
 #include "board/scene_encoding.h"
 #include "link/link.h"
-#include "scenario/scenario_writer.h"
 #include "ui/main_frame.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +13,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,25 +23,10 @@
 #include <unistd.h>
 
 #include <wx/grid.h>
-#include <wx/init.h>
-#include <wx/log.h>
-
-class BenchApp : public LumidropApp
-{
-public:
-    bool OnInit() override
-    {
-        SetApp(this);
-        PrepareDirectories();
-        return true;
-    }
-};
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string g_showFile;
 
 // The master side of a pseudo-terminal, read on a thread of its own, which
 // notes when the first byte after each Arm arrived and counts all bytes.
@@ -117,17 +99,10 @@ void BM_EditToFirstByte(benchmark::State& state)
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    LumidropApp& app = App();
-    app.com = wxString::FromUTF8(line.SlaveName());
-    app.baud = 0;
-    app.autorun = true;
-    app.tip = -1;
-    app.file = g_showFile;
-    app.commandLineScenario.clear();
-    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320), App().ForWindow());
-    frame->Timer().Stop();
-    frame->Show();
-    wxYield();
+    BenchWindowStart start;
+    start.port = wxString::FromUTF8(line.SlaveName());
+    start.autorun = true;
+    LumidropFrame* frame = StartBenchWindow(start);
     wxGrid* grid = frame->SelectedGrid();
     if (frame->SceneCount() != MAX_SCENES || !grid || !link_isopen()) {
         state.SkipWithError("the show did not open, or the link");
@@ -164,42 +139,15 @@ void BM_EditToFirstByte(benchmark::State& state)
         state.counters["median_us"] = latencies[latencies.size() / 2];
         state.counters["p90_us"] = latencies[latencies.size() * 9 / 10];
     }
-    frame->Timer().Stop();
-    frame->Destroy();
-    wxTheApp->ProcessIdle();
+    CloseBenchWindow(frame);
     link_close();
 }
 
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 BENCHMARK(BM_EditToFirstByte)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 int main(int argc, char** argv)
 {
-    char pattern[] = "/tmp/lumidrop-edit-bench-XXXXXX";
-    if (!mkdtemp(pattern))
-        return 1;
-    const std::string home = pattern;
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    g_showFile = home + "/largest.cfg";
-    if (!WriteScenarioFile(g_showFile, GeneratedScenario(MAX_SAVED_ROWS), nullptr))
-        return 1;
-
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    if (!wxTheApp->CallOnInit())
-        return 3;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    std::system(("rm -rf '" + home + "'").c_str());
-    return 0;
+    return RunWindowBenchmarks(argc, argv, "edit", true);
 }

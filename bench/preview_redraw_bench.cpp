@@ -2,7 +2,7 @@
 // boards: the edit goes the way a typed value goes, then the pane is drawn
 // as its paint routine draws it. Run under xvfb-run.
 // Target: under 16 ms, a frame of the screen, so that typing stays smooth.
-#include "app/lumidrop_app.h"
+#include "bench/window_bench.h"
 #include "ui/board_preview_pane.h"
 #include "ui/main_frame.h"
 
@@ -10,25 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
+#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/grid.h>
-#include <wx/init.h>
-#include <wx/log.h>
-
-class BenchApp : public LumidropApp
-{
-public:
-    bool OnInit() override
-    {
-        SetApp(this);
-        PrepareDirectories();
-        return true;
-    }
-};
 
 namespace {
 
@@ -37,21 +23,15 @@ constexpr long BOARD_COUNT = 10000;
 
 using Clock = std::chrono::steady_clock;
 
+// An empty show with the board preview shown, large enough to draw the
+// boards at a useful size.
 LumidropFrame* StartedFrame()
 {
-    LumidropApp& app = App();
-    app.com.clear();
-    app.baud = 0;
-    app.autorun = false;
-    app.tip = -1;
-    app.file.clear();
-    app.commandLineScenario.clear();
-    app.preview = true;
-    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(800, 600), App().ForWindow());
-    frame->Timer().Stop();
-    frame->Show();
-    wxYield();
-    return frame;
+    BenchWindowStart start;
+    start.largestShow = false;
+    start.preview = true;
+    start.size = wxSize(800, 600);
+    return StartBenchWindow(start);
 }
 
 void BM_PreviewRedrawAfterEdit(benchmark::State& state)
@@ -60,7 +40,7 @@ void BM_PreviewRedrawAfterEdit(benchmark::State& state)
     frame->SelectedGrid();
     // All boards in one colour, a block of them over it in another.
     SceneRow all;
-    all.cells = {"1", wxString::Format("%d", BOARD_COUNT), " ", "0", ""};
+    all.cells = {"1", wxString::Format("%ld", BOARD_COUNT), " ", "0", ""};
     all.background = CubeColour(0);
     SceneRow block;
     block.cells = {"5000", "5100", " ", "", ""};
@@ -88,44 +68,16 @@ void BM_PreviewRedrawAfterEdit(benchmark::State& state)
     }
     if (canvas->Preview().boards.size() != static_cast<std::size_t>(BOARD_COUNT))
         state.SkipWithError("the scene does not select 10,000 boards");
-    const double ms = std::chrono::duration<double, std::milli>(total).count() /
-                      std::max<benchmark::IterationCount>(1, state.iterations());
-    state.counters["mean_ms"] = ms;
-    state.counters["target_ms"] = TARGET_MS;
+    ReportMeanAgainstTarget(state, total, TARGET_MS);
     state.counters["drawn_cells"] = static_cast<double>(canvas->DrawnCells());
-    state.SetLabel(ms < TARGET_MS ? "target met" : "TARGET NOT MET");
-    frame->Timer().Stop();
-    frame->Destroy();
-    wxTheApp->ProcessIdle();
+    CloseBenchWindow(frame);
 }
 
 } // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 BENCHMARK(BM_PreviewRedrawAfterEdit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    char pattern[] = "/tmp/lumidrop-preview-bench-XXXXXX";
-    if (!mkdtemp(pattern))
-        return 1;
-    const std::string home = pattern;
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    if (!wxTheApp->CallOnInit())
-        return 3;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    std::system(("rm -rf '" + home + "'").c_str());
-    return 0;
+    return RunWindowBenchmarks(argc, argv, "preview", false);
 }

@@ -8,46 +8,26 @@
 // once. Run under xvfb-run; each run takes about 17 s.
 //
 // Goal: the time beyond the pauses under 2 % of their sum, in all three.
-#include "app/lumidrop_app.h"
 #include "bench/generated_scenario.h"
 #include "bench/quiet_process.h"
+#include "bench/window_bench.h"
 #include "board/board_operations.h"
 #include "link/link.h"
 #include "link/pseudo_terminal.h"
 #include "link/wait.h"
-#include "scenario/scenario_writer.h"
 #include "ui/main_frame.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/modalhook.h>
-
-class BenchApp : public LumidropApp
-{
-public:
-    bool OnInit() override
-    {
-        SetApp(this);
-        PrepareDirectories();
-        return true;
-    }
-};
 
 namespace {
 
 constexpr double TARGET_PERCENT = 2.0;
-
-std::string g_home;
-std::string g_showFile;
 
 // Answers every message box with OK without showing it.
 class AnswerBoxes : public wxModalDialogHook
@@ -130,16 +110,12 @@ void BM_ProgramInTheWindow(benchmark::State& state)
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    LumidropApp& app = App();
-    app.com = wxString::FromUTF8(pty.SlaveName());
-    app.baud = 0;
-    app.autorun = false;
-    app.tip = -1;
-    app.file = g_showFile;
-    app.commandLineScenario.clear();
-    auto* frame = new LumidropFrame("Lumidrop configuration", wxSize(480, 320), App().ForWindow());
-    frame->Show();
-    wxYield();
+    BenchWindowStart start;
+    start.port = wxString::FromUTF8(pty.SlaveName());
+    // The tick left running as in the program, since Program serves the
+    // event loop.
+    start.tickStopped = false;
+    LumidropFrame* frame = StartBenchWindow(start);
     AnswerBoxes answer;
     answer.Register();
     Clock::duration total{};
@@ -158,9 +134,7 @@ void BM_ProgramInTheWindow(benchmark::State& state)
     Report(state, total, static_cast<double>(pausedMs));
     if (frame->SceneCount() != MAX_SCENES)
         state.SkipWithError("the show did not open");
-    frame->Timer().Stop();
-    frame->Destroy();
-    wxTheApp->ProcessIdle();
+    CloseBenchWindow(frame);
     link_close();
 }
 
@@ -206,8 +180,8 @@ void BM_ProgramInTheTool(benchmark::State& state)
     Clock::duration total{};
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        const int status = RunQuietly(
-            {LUMIDROP_CLI, "program", g_showFile, "--port", pty.SlaveName(), "--baud", "9600"});
+        const int status = RunQuietly({LUMIDROP_CLI, "program", LargestShowFile(), "--port",
+                                       pty.SlaveName(), "--baud", "9600"});
         total += Clock::now() - start;
         if (status != 0)
             state.SkipWithError(("exit status " + std::to_string(status)).c_str());
@@ -217,36 +191,11 @@ void BM_ProgramInTheTool(benchmark::State& state)
 
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 BENCHMARK(BM_ProgramInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProgramInTheCore)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProgramInTheTool)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    char pattern[] = "/tmp/lumidrop-program-bench-XXXXXX";
-    if (!mkdtemp(pattern))
-        return 1;
-    g_home = pattern;
-    setenv("HOME", g_home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (g_home + "/config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (g_home + "/state").c_str(), 1);
-    g_showFile = g_home + "/largest.cfg";
-    if (!WriteScenarioFile(g_showFile, GeneratedScenario(MAX_SAVED_ROWS), nullptr))
-        return 1;
-
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    if (!wxTheApp->CallOnInit())
-        return 3;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    std::system(("rm -rf '" + g_home + "'").c_str());
-    return 0;
+    return RunWindowBenchmarks(argc, argv, "program", true);
 }
